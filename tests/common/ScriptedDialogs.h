@@ -16,6 +16,7 @@
 // Cancel (an empty optional or false for the other kinds). Every dialog shown is recorded.
 #pragma once
 
+#include "common/QtPrinters.h"
 #include "ui/Dialogs.h"
 
 #include <deque>
