@@ -88,17 +88,30 @@ void Status::attach(QMainWindow* window) {
     if (!window)
         return;
     QStatusBar* bar = window->statusBar();
-    s.messageLabel = new QLabel(s.message, bar);
-    s.messageLabel->setObjectName(QStringLiteral("lblStatusMessage"));
-    s.messageLabel->setTextFormat(Qt::PlainText);
-    bar->addWidget(s.messageLabel, 1);
-    s.progressBar = new QProgressBar(bar);
-    s.progressBar->setObjectName(QStringLiteral("pbStatus"));
-    s.progressBar->setMaximumWidth(200);
-    bar->addPermanentWidget(s.progressBar);
-    s.dateLabel = new QLabel(bar);
-    s.dateLabel->setObjectName(QStringLiteral("lblStatusDate"));
-    bar->addPermanentWidget(s.dateLabel);
+    bar->show(); // a bar added to a window already shown stays hidden otherwise
+    // A second attach to the same window takes the panels it made the first time.
+    s.messageLabel = bar->findChild<QLabel*>(QStringLiteral("lblStatusMessage"));
+    s.progressBar = bar->findChild<QProgressBar*>(QStringLiteral("pbStatus"));
+    s.dateLabel = bar->findChild<QLabel*>(QStringLiteral("lblStatusDate"));
+    s.waitLabel = window->findChild<QLabel*>(QStringLiteral("waitWindow"), Qt::FindDirectChildrenOnly);
+    if (!s.messageLabel) {
+        s.messageLabel = new QLabel(bar);
+        s.messageLabel->setObjectName(QStringLiteral("lblStatusMessage"));
+        s.messageLabel->setTextFormat(Qt::PlainText);
+        bar->addWidget(s.messageLabel, 1);
+    }
+    s.messageLabel->setText(s.message);
+    if (!s.progressBar) {
+        s.progressBar = new QProgressBar(bar);
+        s.progressBar->setObjectName(QStringLiteral("pbStatus"));
+        s.progressBar->setMaximumWidth(200);
+        bar->addPermanentWidget(s.progressBar);
+    }
+    if (!s.dateLabel) {
+        s.dateLabel = new QLabel(bar);
+        s.dateLabel->setObjectName(QStringLiteral("lblStatusDate"));
+        bar->addPermanentWidget(s.dateLabel);
+    }
     setDate(QDate::currentDate());
     applyProgress();
     showWaitLabel();
