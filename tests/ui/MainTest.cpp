@@ -10,7 +10,11 @@ namespace {
 
 TEST(Main, HeadlessRunEndsWithZeroOnceIdle) {
     // The program is built beside the tests folder of the build tree.
+#ifdef Q_OS_WIN
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../vareno.exe");
+#else
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../vareno");
+#endif
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "program not built: " << program.toStdString();
     QTemporaryDir home;
