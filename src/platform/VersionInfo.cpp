@@ -10,7 +10,7 @@ const VersionInfo& VersionInfo::current() {
     static const VersionInfo info{
         QStringLiteral("ZORV Mitgliederverwaltung"),
         QStringLiteral("Mitgliederverwaltung für Vereine, Kreise und Landesverbände"),
-        QStringLiteral("vareno-Projekt"),
+        QStringLiteral("2026 vareno-Projekt"),
         QStringLiteral("vareno"),
         QStringLiteral(VARENO_VERSION),
         QStringLiteral("Mitglieder, Beiträge, Listen, Wettkämpfe und Verbandsmeldungen"),
