@@ -418,6 +418,14 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefusedAndNothingIsWritten) {
     x.targetFolder = path("linked");
     EXPECT_EQ(ZipArchive::extract(x).status, ZipStatus::UnsafePath);
     EXPECT_EQ(filesBelow(outside), QStringList{});
+
+    // Nor does a link in place of the file itself.
+    writeFile(outside + "/datei.txt", "draußen");
+    ASSERT_TRUE(QFile::link(outside + "/datei.txt", path("linked/datei.txt")));
+    craftArchive(path("file.zip"), {{"datei.txt", "evil", 0}});
+    x.archivePath = path("file.zip");
+    EXPECT_EQ(ZipArchive::extract(x).status, ZipStatus::UnsafePath);
+    EXPECT_EQ(readFile(outside + "/datei.txt"), "draußen");
 }
 
 // Lets the first block of the large file through, then cancels.
