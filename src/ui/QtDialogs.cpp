@@ -1,0 +1,150 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+// German labels of the Qt file dialog (used where Qt draws the dialog itself).
+void labelFileDialog(QFileDialog& dialog, const QString& acceptText) {
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, acceptText);
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+}
+
+std::optional<QString> runFileDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+Answer QtDialogs::message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                          Answer defaultButton) {
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText); // message texts may hold "<" and ">"
+    box.setText(text);
+    box.setIcon(toQt(icon));
+    const auto answers = buttonsOf(buttons);
+    for (Answer answer : answers) {
+        QPushButton* button = box.addButton(toQt(answer));
+        button->setText(buttonText(answer));
+    }
+    box.setDefaultButton(toQt(effectiveDefault(buttons, defaultButton)));
+    // Escape and the close box: Cancel when offered, else No, else OK.
+    const Answer escape = offers(buttons, Answer::Cancel)
+                              ? Answer::Cancel
+                              : (offers(buttons, Answer::No) ? Answer::No : Answer::Ok);
+    box.setEscapeButton(toQt(escape));
+    box.exec();
+    for (Answer answer : answers) {
+        if (box.clickedButton() == box.button(toQt(answer)))
+            return answer;
+    }
+    return escape;
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& caption,
+                                        const QString& initial) {
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& path,
+                                           const QString& filter) {
+    QFileDialog dialog(dialogParent(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    labelFileDialog(dialog, QStringLiteral("Speichern"));
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& path,
+                                           const QString& filter) {
+    QFileDialog dialog(dialogParent(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    labelFileDialog(dialog, QStringLiteral("Öffnen"));
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::pickFolder(const QString& caption, const QString& path) {
+    QFileDialog dialog(dialogParent(), caption, path);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    labelFileDialog(dialog, QStringLiteral("Auswählen"));
+    return runFileDialog(dialog);
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(caption);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, const QString& caption) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, dialogParent(), caption);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+} // namespace ui
