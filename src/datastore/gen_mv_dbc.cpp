@@ -1,7 +1,9 @@
 // make_db: a new area database from nothing, with every table of the catalogue and the views.
 #include "datastore/gen_mv_dbc.h"
 
-#include "datastore/CreationUi.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
+#include "ui/Status.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +54,8 @@ bool prepareFolder(const QString& folder) {
     const QString question = QStringLiteral("Sollen die Dateien im Verzeichnis") + "\n" +
                              QDir::toNativeSeparators(folder) + "\n" +
                              QStringLiteral("überschrieben werden?");
-    if (!CreationUi::instance().askOkCancel(question, kCaption))
+    if (ui::Dialogs::instance().message(question, kCaption, ui::Icon::Question, ui::Buttons::OkCancel,
+                                        ui::Answer::Ok) != ui::Answer::Ok)
         return false;
     // Every file directly in the folder goes, hidden ones too; sub folders (backups, lists) stay.
     for (const QFileInfo& file :
@@ -64,7 +67,7 @@ bool prepareFolder(const QString& folder) {
 } // namespace
 
 void DisplayStatus(const QString& lcmessage) {
-    CreationUi::instance().status(lcmessage);
+    ui::Status::wait(lcmessage);
 }
 
 const std::vector<engine::ViewDef>& area_views() {
@@ -92,13 +95,12 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
     const QString name = QStringLiteral("mv") + QString::number(pnbid);
     const QString path = folder + engine::containerFileName(pnbid);
 
-    CreationUi& ui = CreationUi::instance();
     if (db.areaAttached() && comparablePath(db.areaPath()) == comparablePath(path)) {
-        ui.information(QStringLiteral("Geöffnete Datenbank kann nicht überschrieben werden."), kCaption);
+        ui::messageBox(QStringLiteral("Geöffnete Datenbank kann nicht überschrieben werden."), kCaption);
         return false;
     }
     if (databaseNamedOpen(db, name)) {
-        ui.information(name, QStringLiteral("Datenbank ist offen"));
+        ui::messageBox(name, QStringLiteral("Datenbank ist offen"));
         return false;
     }
 
@@ -110,7 +112,7 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
 
     // The process's current folder is left alone; what matters is that the folder can be used.
     if (!QDir(folder).isReadable()) {
-        ui.information(QStringLiteral("Es konnte nicht zum Verzeichnis") + "\n" +
+        ui::messageBox(QStringLiteral("Es konnte nicht zum Verzeichnis") + "\n" +
                            QDir::toNativeSeparators(folder) + "\n" + QStringLiteral("gewechselt werden."),
                        kCaption);
         return false;
@@ -137,12 +139,12 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
     });
     if (!st.ok()) {
         // What was created so far stays in the folder; a new run offers to delete it.
-        ui.errorBox(st.error(), failedIn, failedLine);
+        ui::showErrorBox(st.number(), failedLine, failedIn, st.error().detail, st.error().message);
         return false;
     }
 
     DisplayStatus(QStringLiteral("Datenbank-Container und Tabellen erstellt."));
-    ui.information(QStringLiteral("Datenbank erfolgreich angelegt."), QStringLiteral("Mitgliderverwaltung"));
+    ui::messageBox(QStringLiteral("Datenbank erfolgreich angelegt."), QStringLiteral("Mitgliderverwaltung"));
     return true;
 }
 

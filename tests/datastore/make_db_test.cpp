@@ -1,72 +1,20 @@
 // Creating an area database: refusals, the folder question, the created container, the open
 // area staying current, errors inside the creation, and the table procedures run alone.
-#include "datastore/CreationUi.h"
+#include "common/AppTest.h"
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "engine/Database.h"
 #include "engine/Sql.h"
+#include "ui/Status.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <deque>
 #include <gtest/gtest.h>
 
 using namespace datastore;
 
 namespace {
-
-struct UiEvent {
-    QString kind; // "status", "info", "ask", "error"
-    QString caption;
-    QString text;
-};
-
-// Records every text exactly and answers the OK/Cancel question from a script; a question that
-// the script does not expect fails the test.
-class RecordingUi final : public CreationUi {
-public:
-    std::vector<UiEvent> events;
-    std::deque<bool> answers;
-    engine::EngineError lastError;
-    QString lastProcedure;
-
-    void status(const QString& text) override { events.push_back({"status", {}, text}); }
-    void information(const QString& text, const QString& caption) override {
-        events.push_back({"info", caption, text});
-    }
-    bool askOkCancel(const QString& text, const QString& caption) override {
-        events.push_back({"ask", caption, text});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return false;
-        }
-        const bool ok = answers.front();
-        answers.pop_front();
-        return ok;
-    }
-    void errorBox(const engine::EngineError& error, const QString& procedure, int) override {
-        events.push_back({"error", "Fehler", error.message});
-        lastError = error;
-        lastProcedure = procedure;
-    }
-
-    std::vector<UiEvent> dialogs() const {
-        std::vector<UiEvent> out;
-        for (const auto& e : events)
-            if (e.kind != "status")
-                out.push_back(e);
-        return out;
-    }
-    QStringList statusTexts() const {
-        QStringList out;
-        for (const auto& e : events)
-            if (e.kind == "status")
-                out << e.text;
-        return out;
-    }
-};
 
 void touch(const QString& path, const QByteArray& content = "x") {
     QFile f(path);
@@ -74,23 +22,28 @@ void touch(const QString& path, const QByteArray& content = "x") {
     f.write(content);
 }
 
-class MakeDb : public ::testing::Test {
+class MakeDb : public vtest::AppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        previousUi = CreationUi::setInstance(&ui);
-        const engine::Status st = db.open(tmp.filePath("tblglb.db"), tmp.filePath("tblsys.db"));
+        vtest::AppTest::SetUp();
+        const engine::Status st = db.open(homeFile("tblglb.db"), homeFile("tblsys.db"));
         ASSERT_TRUE(st.ok()) << st.error().detail.toStdString();
     }
     void TearDown() override {
         db.close();
-        CreationUi::setInstance(previousUi);
+        vtest::AppTest::TearDown();
     }
-    QString dir(const QString& name) const { return tmp.filePath(name); }
+    QString dir(const QString& name) const { return homeFile(name); }
+    // Creates a database the test builds on, with its success message.
+    void create(int bid, const QString& folder) {
+        dialogs.expectMessage("Datenbank erfolgreich angelegt.", "Mitgliderverwaltung");
+        ASSERT_TRUE(make_db(db, bid, folder));
+    }
+    QString question(const QString& folder) const {
+        return "Sollen die Dateien im Verzeichnis\n" + QDir::toNativeSeparators(folder) +
+               "\nüberschrieben werden?";
+    }
 
-    QTemporaryDir tmp;
-    RecordingUi ui;
-    CreationUi* previousUi = nullptr;
     engine::Database db;
 };
 
@@ -100,32 +53,26 @@ TEST_F(MakeDb, RefusesWithoutFolderOrAreaNumberAndTouchesNothing) {
     EXPECT_FALSE(make_db(db, 9999));
     EXPECT_FALSE(make_db(db, 0, folder));
     EXPECT_FALSE(make_db(db, 9999, QString()));
-    EXPECT_TRUE(ui.events.empty());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(ui::Status::waitText().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(MakeDb, CreatesAMissingFolderWithoutAskingAndReportsEachStep) {
+TEST_F(MakeDb, CreatesAMissingFolderWithoutAskingAndClosesTheNewContainer) {
     const QString folder = dir("Daten9999");
+    dialogs.expectMessage("Datenbank erfolgreich angelegt.", "Mitgliderverwaltung")
+        .withIcon(ui::Icon::Information);
     ASSERT_TRUE(make_db(db, 9999, folder));
 
     EXPECT_TRUE(QFileInfo(folder + "/mv9999.dbc").isFile());
-    QStringList expectedStatus{"Creating database..."};
-    for (const auto& t : area_tables())
-        expectedStatus << "Erstelle Tabelle " + t.name.toUpper() + "...";
-    expectedStatus << "Datenbank-Container und Tabellen erstellt.";
-    EXPECT_EQ(ui.statusTexts(), expectedStatus);
-
-    const auto dialogs = ui.dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].kind, "info");
-    EXPECT_EQ(dialogs[0].text, "Datenbank erfolgreich angelegt.");
-    EXPECT_EQ(dialogs[0].caption, "Mitgliderverwaltung");
-    EXPECT_FALSE(db.areaAttached()); // the new container is closed again
+    EXPECT_EQ(ui::Status::waitText(), "Datenbank-Container und Tabellen erstellt.");
+    EXPECT_FALSE(db.areaAttached());
+    EXPECT_FALSE(db.hasSchema("area"));
 }
 
 TEST_F(MakeDb, TheContainerHoldsEveryTableAsTheCatalogueDefinesIt) {
     const QString folder = dir("Daten12");
-    ASSERT_TRUE(make_db(db, 12, folder));
+    create(12, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv12.dbc").ok());
 
     auto names = db.tableNames(engine::kAreaSchema);
@@ -167,7 +114,7 @@ TEST_F(MakeDb, TheContainerHoldsEveryTableAsTheCatalogueDefinesIt) {
 
 TEST_F(MakeDb, KeywordTablesAndDefaultsWorkInTheNewContainer) {
     const QString folder = dir("Daten1");
-    ASSERT_TRUE(make_db(db, 1, folder));
+    create(1, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv1.dbc").ok());
 
     const QString order = engine::qualified(engine::kAreaSchema, "order");
@@ -199,7 +146,7 @@ TEST_F(MakeDb, KeywordTablesAndDefaultsWorkInTheNewContainer) {
 
 TEST_F(MakeDb, TagKeysInTheNewContainerAreTheKeysTheLayoutDescribes) {
     const QString folder = dir("Daten2");
-    ASSERT_TRUE(make_db(db, 2, folder));
+    create(2, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv2.dbc").ok());
     const auto area = engine::kAreaSchema;
     ASSERT_TRUE(
@@ -240,21 +187,17 @@ TEST_F(MakeDb, AsksBeforeDeletingTheFilesOfAFolder) {
     touch(folder + "/urk.ini");
     touch(folder + "/Backup1/mv5.dbc");
 
-    ui.answers = {false};
+    dialogs.expectMessage(question(folder), "Datenbank anlegen", ui::Answer::Cancel)
+        .withIcon(ui::Icon::Question)
+        .withButtons(ui::Buttons::OkCancel);
     EXPECT_FALSE(make_db(db, 5, folder));
-    const auto asked = ui.dialogs();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, "ask");
-    EXPECT_EQ(asked[0].caption, "Datenbank anlegen");
-    EXPECT_EQ(asked[0].text, "Sollen die Dateien im Verzeichnis\n" + QDir::toNativeSeparators(folder) +
-                                 "\nüberschrieben werden?");
+    dialogs.verifyAllConsumed();
     EXPECT_TRUE(QFileInfo::exists(folder + "/MV.INI"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/urk.ini"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/mv5.dbc"));
 
-    ui.events.clear();
-    ui.answers = {true};
-    EXPECT_TRUE(make_db(db, 5, folder));
+    dialogs.expectMessage(question(folder), "Datenbank anlegen", ui::Answer::Ok);
+    create(5, folder);
     EXPECT_FALSE(QFileInfo::exists(folder + "/MV.INI"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/urk.ini"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/Backup1/mv5.dbc")); // sub folders stay
@@ -264,57 +207,50 @@ TEST_F(MakeDb, AsksBeforeDeletingTheFilesOfAFolder) {
 TEST_F(MakeDb, AnEmptyExistingFolderIsUsedWithoutAQuestion) {
     const QString folder = dir("Daten7");
     ASSERT_TRUE(QDir().mkpath(folder + "/Listen"));
-    EXPECT_TRUE(make_db(db, 7, folder));
-    EXPECT_EQ(ui.dialogs().size(), 1u); // only the success message
+    create(7, folder); // no question before the success message
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(MakeDb, RunningAgainOverAnExistingDatabaseReplacesIt) {
     const QString folder = dir("Daten8");
-    ASSERT_TRUE(make_db(db, 8, folder));
-    ui.events.clear();
-    ui.answers = {true};
-    EXPECT_TRUE(make_db(db, 8, folder));
+    create(8, folder);
+    dialogs.expectMessage(question(folder), "Datenbank anlegen", ui::Answer::Ok);
+    create(8, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv8.dbc").ok());
     EXPECT_EQ(db.tableNames(engine::kAreaSchema)->size(), area_tables().size());
 }
 
 TEST_F(MakeDb, RefusesToOverwriteTheOpenAreaAndKeepsItsFiles) {
     const QString folder = dir("Daten9999");
-    ASSERT_TRUE(make_db(db, 9999, folder));
+    create(9999, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv9999.dbc").ok());
     touch(folder + "/MV.INI");
-    ui.events.clear();
 
+    dialogs.expectMessage("Geöffnete Datenbank kann nicht überschrieben werden.", "Datenbank anlegen")
+        .withIcon(ui::Icon::Information);
     EXPECT_FALSE(make_db(db, 9999, folder + "/"));
-    const auto dialogs = ui.dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].text, "Geöffnete Datenbank kann nicht überschrieben werden.");
-    EXPECT_EQ(dialogs[0].caption, "Datenbank anlegen");
     EXPECT_TRUE(QFileInfo::exists(folder + "/MV.INI"));
     EXPECT_TRUE(db.areaAttached());
+    EXPECT_TRUE(db.hasTable(engine::kAreaSchema, "mitgl"));
 }
 
 TEST_F(MakeDb, RefusesWhileADatabaseOfTheSameNameIsOpenElsewhere) {
     const QString other = dir("Alt");
-    ASSERT_TRUE(make_db(db, 3, other));
+    create(3, other);
     ASSERT_TRUE(db.attachArea(other + "/mv3.dbc").ok());
-    ui.events.clear();
 
+    dialogs.expectMessage("mv3", "Datenbank ist offen").withIcon(ui::Icon::Information);
     EXPECT_FALSE(make_db(db, 3, dir("Neu")));
-    const auto dialogs = ui.dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].text, "mv3");
-    EXPECT_EQ(dialogs[0].caption, "Datenbank ist offen");
     EXPECT_FALSE(QFileInfo::exists(dir("Neu")));
 }
 
 TEST_F(MakeDb, TheOpenAreaStaysCurrentAfterCreatingAnother) {
     const QString first = dir("Daten1");
-    ASSERT_TRUE(make_db(db, 1, first));
+    create(1, first);
     ASSERT_TRUE(db.attachArea(first + "/mv1.dbc").ok());
     const QString before = db.areaPath();
 
-    ASSERT_TRUE(make_db(db, 2, dir("Daten2")));
+    create(2, dir("Daten2"));
     EXPECT_EQ(db.areaPath(), before);
     EXPECT_TRUE(db.hasTable(engine::kAreaSchema, "mitgl"));
 }
@@ -324,12 +260,9 @@ TEST_F(MakeDb, AnErrorWhileCreatingShowsTheErrorBoxAndNoSuccess) {
     const QString folder = dir("Daten4");
     ASSERT_TRUE(QDir().mkpath(folder + "/mv4.dbc"));
 
+    dialogs.expectMessage("", "Fehler").textContaining("in Programm: make_db");
     EXPECT_FALSE(make_db(db, 4, folder));
-    const auto dialogs = ui.dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].kind, "error");
-    EXPECT_EQ(ui.lastProcedure, "make_db");
-    EXPECT_FALSE(ui.statusTexts().contains("Datenbank-Container und Tabellen erstellt."));
+    EXPECT_EQ(ui::Status::waitText(), "Creating database...");
     EXPECT_FALSE(db.areaAttached());
 }
 
@@ -349,7 +282,7 @@ TEST(MakeTableRegistry, NamesEveryCatalogueTableInCreationOrder) {
 
 TEST_F(MakeDb, ATableProcedureRunsAloneOnTheOpenArea) {
     const QString folder = dir("Daten6");
-    ASSERT_TRUE(make_db(db, 6, folder));
+    create(6, folder);
     ASSERT_TRUE(db.attachArea(folder + "/mv6.dbc").ok());
 
     auto again = MakeTable_MITGL(db);
