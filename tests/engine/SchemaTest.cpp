@@ -419,3 +419,26 @@ TEST_F(EngineDb, TransactionSpansAllFilesAndNests) {
     EXPECT_EQ(count(), 2);
     EXPECT_FALSE(db.inTransaction());
 }
+
+TEST_F(EngineDb, AutoIncrementValuesAreReservedOnAppend) {
+    openArea();
+    ASSERT_OK(db.createTable(kAreaSchema, TableDef{"plz", {IAuto("plzid"), C("plz", 5)}, {}}));
+    EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 1);
+    EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 2); // 1 was never written: a gap
+    ASSERT_OK(db.exec("INSERT INTO area.plz (plzid, plz) VALUES (2, '12345')"));
+    ASSERT_OK(db.exec("INSERT INTO area.plz (plz) VALUES ('99999')")); // a plain insert continues after 2
+    EXPECT_EQ(db.queryValue("SELECT max(plzid) FROM area.plz")->toInt(), 3);
+    // A number of a row marked deleted is not handed out again before the pack.
+    ASSERT_OK(db.exec("INSERT INTO area.plz__del (plzid, plz) VALUES (10, '1')"));
+    EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 11);
+    ASSERT_OK(db.createTable(kAreaSchema, TableDef{"sb", {I("sb")}, {}}));
+    EXPECT_FALSE(db.reserveAutoInc(kAreaSchema, "sb").ok());
+}
+
+TEST_F(KeyTable, QualifiedKeyExpressionStillUsesTheIndex) {
+    const QString key = tagKeySql(def, *def.tag("fname_vnam"), "m").value();
+    EXPECT_NE(key.indexOf("\"m\".\"fname\""), -1);
+    const QString p = plan(
+        QString("SELECT m.mid FROM area.mitgl m JOIN area.mitgl n ON n.mid = m.mid ORDER BY %1").arg(key));
+    EXPECT_NE(p.indexOf("INDEX mitgl__fname_vnam"), -1) << p.toStdString();
+}
