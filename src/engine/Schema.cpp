@@ -527,6 +527,39 @@ Status Database::vacuumIfWorthIt(const QString& schema) {
     return exec(QStringLiteral("VACUUM %1").arg(sch));
 }
 
+Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& table) {
+    auto def = tableDef(schema, table);
+    if (!def)
+        return def.error();
+    const QString field = def->autoIncField();
+    if (field.isEmpty())
+        return invalid(QStringLiteral("Tabelle %1 ohne Autowert").arg(table));
+    const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
+    const Value name(def->name);
+    Transaction tx(*this);
+    if (!tx.begun())
+        return tx.begun().error();
+    if (Status s = exec(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
+                                       " (SELECT 1 FROM %1 WHERE name = ?)")
+                            .arg(seq),
+                        {name, name});
+        !s)
+        return s.error();
+    if (Status s = exec(QStringLiteral("UPDATE %1 SET seq = max(seq, (SELECT coalesce(max(%2), 0) FROM %3),"
+                                       " (SELECT coalesce(max(%2), 0) FROM %4)) + 1 WHERE name = ?")
+                            .arg(seq, quoteIdent(field), qualified(schema, def->name),
+                                 qualified(schema, shadowTableName(def->name))),
+                        {name});
+        !s)
+        return s.error();
+    auto v = queryValue(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(seq), {name});
+    if (!v)
+        return v.error();
+    if (Status s = tx.commit(); !s)
+        return s.error();
+    return v->toInt();
+}
+
 Status Database::createView(const QString& schema, const ViewDef& view) {
     if (!cat::validName(view.name))
         return invalid(QStringLiteral("Ansichtsname \"%1\"").arg(view.name));

@@ -56,17 +56,20 @@ bool isPlainColumnTag(const TableDef& table, const TagDef& tag) {
     return f && f->type != FieldType::Memo;
 }
 
-Result<QString> tagKeyExpr(const TableDef& table, const TagDef& tag) {
+Result<QString> tagKeyExpr(const TableDef& table, const TagDef& tag, const QString& qualifier) {
+    const auto column = [&](const QString& name) {
+        return qualifier.isEmpty() ? quoteIdent(name) : quoteIdent(qualifier) + u'.' + quoteIdent(name);
+    };
     if (tag.parts.empty())
         return badPart(table, tag, QStringLiteral("Der Schlüssel hat keine Teile."));
     if (isPlainColumnTag(table, tag))
-        return quoteIdent(table.field(tag.parts[0].field)->name);
+        return column(table.field(tag.parts[0].field)->name);
     QStringList pieces;
     for (const TagPart& p : tag.parts) {
         const FieldDef* f = table.field(p.field);
         if (!f)
             return badPart(table, tag, QStringLiteral("Unbekanntes Feld %1.").arg(p.field));
-        const QString col = quoteIdent(f->name);
+        const QString col = column(f->name);
         const bool text = f->type == FieldType::Char;
         switch (p.kind) {
         case K::Field:
@@ -124,8 +127,8 @@ Result<QString> tagKeyExpr(const TableDef& table, const TagDef& tag) {
     return pieces.join(QStringLiteral(" || "));
 }
 
-Result<QString> tagKeySql(const TableDef& table, const TagDef& tag) {
-    auto expr = tagKeyExpr(table, tag);
+Result<QString> tagKeySql(const TableDef& table, const TagDef& tag, const QString& qualifier) {
+    auto expr = tagKeyExpr(table, tag, qualifier);
     if (!expr || tag.collation != Collation::Uniqwt)
         return expr;
     const bool single = isPlainColumnTag(table, tag);
