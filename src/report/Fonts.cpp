@@ -110,16 +110,9 @@ Fonts::Fonts() : d(std::make_unique<Impl>()) {
     FT_Init_FreeType(&d->library);
 }
 
-Fonts::~Fonts() {
-    for (Face& f : d->faces) {
-        if (f.cairo)
-            cairo_font_face_destroy(f.cairo);
-        if (f.ft)
-            FT_Done_Face(f.ft);
-    }
-    if (d->library)
-        FT_Done_FreeType(d->library);
-}
+// The fonts live as long as the process: Cairo's font caches may still refer to the FreeType
+// faces when static objects are destroyed, so they are left to the end of the process.
+Fonts::~Fonts() = default;
 
 Fonts& Fonts::instance() {
     static Fonts fonts;

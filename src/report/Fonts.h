@@ -41,7 +41,7 @@ public:
     Status load(FontFamily family, int style);
     QString filePath(FontFamily family, int style) const;
 
-    // Metrics in layout units (1/10000 inch) at the spec's size. The font must be loaded.
+    // Metrics in layout units (1/10000 inch) at the font's size. The font must be loaded.
     double textWidth(const FontSpec& font, QStringView text);
     double ascent(const FontSpec& font);
     double descent(const FontSpec& font);

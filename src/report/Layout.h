@@ -115,7 +115,7 @@ public:
     Record* header() { return findFirst(ObjType::Header, HeaderCode); }
     const Record* header() const { return findFirst(ObjType::Header, HeaderCode); }
 
-    // File the layout was loaded from (or saved to); relative pictures are found beside it.
+    // File the layout was loaded from; relative pictures are found beside it.
     QString path() const { return path_; }
     void setPath(const QString& path) { path_ = path; }
     // The file name shown in messages.

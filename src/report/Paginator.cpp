@@ -39,7 +39,6 @@ struct Band {
     CompiledCondition when;
     Expr group;
     std::vector<int> objs;
-    bool usesPage = false;
     bool hasTotals = false;
 };
 
@@ -263,9 +262,7 @@ Status Runner::compile() {
             o.imageW = size.width();
             o.imageH = size.height();
         }
-        const bool pageRef = o.expr.usesPage() || o.when.usesPageTotal();
         needsPageTotal_ = needsPageTotal_ || o.expr.usesPageTotal() || o.when.usesPageTotal();
-        bands_[owner].usesPage = bands_[owner].usesPage || pageRef;
         bands_[owner].objs.push_back(int(objs_.size()));
         objs_.push_back(std::move(o));
     }
@@ -479,9 +476,9 @@ void Runner::flow(const Band* b, int row, bool fullRow) {
     if (h < 0)
         return;
     const int page = env_.pageNo;
-    const int column = col_;
     makeRoom(h, fullRow, row);
-    if (b->usesPage && (page != env_.pageNo || column != col_))
+    // A new page has laid out its own bands meanwhile (and changed _pageno).
+    if (page != env_.pageNo)
         h = prepare(*b, row);
     place(h, fullRow);
 }
@@ -500,10 +497,11 @@ void Runner::printDetail(int row) {
         lastRow_ = row;
         return;
     }
+    const int page = env_.pageNo;
     makeRoom(h, false, row);
     accumulate(row);
     lastRow_ = row;
-    if (d->hasTotals || d->usesPage)
+    if (d->hasTotals || page != env_.pageNo)
         h = prepare(*d, row);
     place(h, false);
 }
