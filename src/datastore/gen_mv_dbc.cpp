@@ -70,11 +70,6 @@ void DisplayStatus(const QString& lcmessage) {
     ui::Status::wait(lcmessage);
 }
 
-const std::vector<engine::ViewDef>& area_views() {
-    static const std::vector<engine::ViewDef> views;
-    return views;
-}
-
 engine::Status create_area_views(engine::Database& db, const QString& schema) {
     for (const auto& view : area_views()) {
         DisplayStatus(QStringLiteral("Creating view %1...").arg(view.name.toUpper()));
