@@ -22,26 +22,27 @@ namespace engine {
 enum class FieldType { Char, Integer, Numeric, Currency, Date, DateTime, Logical, Memo };
 
 struct FieldDef {
-    QString name;            // as the system names it, lower case (`straße` keeps its ß)
+    QString name; // as the system names it, lower case (`straße` keeps its ß)
     FieldType type = FieldType::Char;
-    int width = 0;           // C(n): n; N(p,s): p; others 0
-    int decimals = 0;        // N(p,s): s
+    int width = 0;    // C(n): n; N(p,s): p; others 0
+    int decimals = 0; // N(p,s): s
     bool nullable = true;
-    bool autoInc = false;    // integer filled on insert, 1, 2, 3 …; never NULL
-    QVariant defaultValue;   // invalid QVariant: no default (blank value for the type)
-    QString comment;         // field comment kept in the container (only `wbk` has them)
+    bool autoInc = false;  // integer filled on insert, 1, 2, 3 …; never NULL
+    QVariant defaultValue; // invalid QVariant: no default (blank value for the type)
+    QString comment;       // field comment kept in the container (only `wbk` has them)
 };
 
 // One part of a tag's key expression. A key is the plain concatenation of its parts.
 struct TagPart {
     enum class Kind {
-        Field,      // the whole field: C(n) padded with blanks to n, D as YYYYMMDD (blank date 8 blanks),
-                    // I/N as their natural order (a single numeric part only)
-        Trim,       // the text field with trailing and leading blanks removed
-        Left,       // the first `n` characters of the padded text field
-        Digits,     // an integer as `n` digits with leading zeros (PADL(STR(x), n, "0"))
-        Str,        // an integer as text right-aligned in `n` characters (STR(x, n))
-        Upper,      // the padded text field in upper case
+        Field,   // the whole field: C(n) padded with blanks to n, D as YYYYMMDD (blank date 8 blanks),
+                 // I/N as their natural order (a single numeric part only)
+        Trim,    // the text field with trailing and leading blanks removed
+        Left,    // the first `n` characters of the padded text field
+        Digits,  // an integer as `n` digits with leading zeros (PADL(STR(x), n, "0"))
+        Str,     // an integer as text right-aligned in `n` characters (STR(x, n))
+        Upper,   // the padded text field in upper case
+        TrimStr, // an integer as its decimal digits without blanks (ALLTRIM(STR(x)))
     };
     Kind kind = Kind::Field;
     QString field;
@@ -52,8 +53,8 @@ enum class Collation { None, Machine, Uniqwt };
 enum class TagKind { Regular, Candidate, Primary };
 
 struct TagDef {
-    QString name;                // tag name, lower case
-    std::vector<TagPart> parts;  // key expression parts, concatenated
+    QString name;               // tag name, lower case
+    std::vector<TagPart> parts; // key expression parts, concatenated
     Collation collation = Collation::Machine;
     TagKind kind = TagKind::Regular;
 
@@ -61,14 +62,14 @@ struct TagDef {
 };
 
 struct TableDef {
-    QString name;                // table name, lower case (`order`, `as` are SQL keywords: always quoted)
+    QString name; // table name, lower case (`order`, `as` are SQL keywords: always quoted)
     std::vector<FieldDef> fields;
-    std::vector<TagDef> tags;    // in creation order
+    std::vector<TagDef> tags; // in creation order
 
-    const FieldDef* field(const QString& fieldName) const;  // case-insensitive, nullptr when unknown
-    const TagDef* tag(const QString& tagName) const;        // case-insensitive, nullptr when unknown
-    int fieldIndex(const QString& fieldName) const;         // -1 when unknown
-    QString autoIncField() const;                           // empty when the table has none
+    const FieldDef* field(const QString& fieldName) const; // case-insensitive, nullptr when unknown
+    const TagDef* tag(const QString& tagName) const;       // case-insensitive, nullptr when unknown
+    int fieldIndex(const QString& fieldName) const;        // -1 when unknown
+    QString autoIncField() const;                          // empty when the table has none
 };
 
 // Short builders so that layouts read like the tables they transcribe.
@@ -84,12 +85,13 @@ FieldDef M(const QString& name, bool nullable = true);
 FieldDef withDefault(FieldDef f, const QVariant& value);
 FieldDef withComment(FieldDef f, const QString& comment);
 
-TagPart part(const QString& field);               // Kind::Field
-TagPart trimmed(const QString& field);            // Kind::Trim
-TagPart left(const QString& field, int n);        // Kind::Left
-TagPart digits(const QString& field, int n);      // Kind::Digits
-TagPart str(const QString& field, int n);         // Kind::Str
-TagPart upper(const QString& field);              // Kind::Upper
+TagPart part(const QString& field);          // Kind::Field
+TagPart trimmed(const QString& field);       // Kind::Trim
+TagPart left(const QString& field, int n);   // Kind::Left
+TagPart digits(const QString& field, int n); // Kind::Digits
+TagPart str(const QString& field, int n);    // Kind::Str
+TagPart upper(const QString& field);         // Kind::Upper
+TagPart trimmedStr(const QString& field);    // Kind::TrimStr
 
 // A tag on one whole field, the tag named like the field.
 TagDef tag(const QString& field, Collation c = Collation::Machine, TagKind k = TagKind::Regular);
@@ -97,4 +99,4 @@ TagDef tag(const QString& field, Collation c = Collation::Machine, TagKind k = T
 TagDef tag(const QString& name, std::vector<TagPart> parts, Collation c = Collation::Machine,
            TagKind k = TagKind::Regular);
 
-}  // namespace engine
+} // namespace engine

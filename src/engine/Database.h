@@ -1,0 +1,135 @@
+// The one connection of the program run: tblglb.db is main, tblsys.db is attached as `sys`, the
+// open area's container mv<bid>.dbc as `area`. Tests create their own instances in temp folders.
+// Every operation returns a Status or Result; nothing throws.
+#pragma once
+
+#include "engine/EngineError.h"
+#include "engine/Sql.h"
+#include "engine/TableDef.h"
+#include "engine/Value.h"
+#include "engine/ViewDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+inline const QString kMainSchema = QStringLiteral("main");
+inline const QString kSysSchema = QStringLiteral("sys");
+inline const QString kAreaSchema = QStringLiteral("area");
+
+// Names of the SQL objects that stand for a table's parts.
+QString shadowTableName(const QString& table);                  // <table>__del
+QString tagIndexName(const QString& table, const QString& tag); // <table>__<tag>
+
+// File name of an area's container: mv<bid>.dbc (area 9999 → "mv9999.dbc").
+QString containerFileName(int bid);
+
+// A tag as the catalogue of a container keeps it.
+struct TagInfo {
+    int position = 0;   // 1-based creation order
+    TagDef def;         // name, parts, collation, kind
+    QString expression; // the SQL key expression (as tagKeySql gives it)
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // ---- connection -------------------------------------------------------------------------
+    // Opens (creating when missing) the global file as main and attaches the system file as `sys`;
+    // registers UNIQWT, short_eq, vupper and like; journal_mode=DELETE, foreign_keys=OFF; makes sure
+    // both files carry the catalogue tables.
+    Status open(const QString& globalDbPath, const QString& sysDbPath);
+    void close(); // detaches everything and closes the connection
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+    QString mainPath() const { return mainPath_; }
+    QString sysPath() const { return sysPath_; }
+
+    // Attaches an existing container as `area` (detaching a previous one first).
+    Status attachArea(const QString& containerPath);
+    Status detachArea();
+    bool areaAttached() const { return !areaPath_.isEmpty(); }
+    QString areaPath() const { return areaPath_; } // as given to attachArea; empty when none
+
+    // Creates a fresh container file with its catalogue tables, attaches it under a temporary
+    // schema name, runs `build(schema)` to fill it (tables, views), and detaches it again. The
+    // open area stays attached. Refuses (ErrFileExists) when the file exists; a failing build
+    // returns its error, the file stays as far as it got.
+    Status createContainer(const QString& path,
+                           const std::function<Status(const QString& schema)>& build = {});
+
+    // Low-level attach under any free name (backup checks, the structure update of another file).
+    Status attachFile(const QString& path, const QString& schema);
+    Status detachFile(const QString& schema);
+    bool hasSchema(const QString& schema) const;
+    QString schemaPath(const QString& schema) const; // file of an attached schema, empty if none
+
+    // ---- statements -------------------------------------------------------------------------
+    Result<Statement> prepare(const QString& sql) const { return Statement::prepare(db_, sql); }
+    Status exec(const QString& sql, const std::vector<Value>& params = {}) const;
+    Result<std::vector<Row>> query(const QString& sql, const std::vector<Value>& params = {}) const;
+    Result<Value> queryValue(const QString& sql, const std::vector<Value>& params = {}) const;
+    bool inTransaction() const;
+
+    // ---- catalogue and schema ---------------------------------------------------------------
+    // Catalogue tables _fields, _tags, _views (created by open/createContainer; idempotent).
+    Status ensureCatalogue(const QString& schema);
+
+    // The table, its shadow table, its tags in their order, and the catalogue rows.
+    // Refuses (ErrFileExists) when the table exists already.
+    Status createTable(const QString& schema, const TableDef& def);
+    bool hasTable(const QString& schema, const QString& table) const;
+    Result<QStringList> tableNames(const QString& schema) const; // catalogue order
+    // The layout as the catalogue keeps it (fields in order, tags in order).
+    Result<TableDef> tableDef(const QString& schema, const QString& table) const;
+
+    // Structure update (add only). Each refuses when the field/tag exists; check with has*().
+    Status addField(const QString& schema, const QString& table, const FieldDef& field);
+    bool hasField(const QString& schema, const QString& table, const QString& field) const;
+    Status addTag(const QString& schema, const QString& table, const TagDef& tag); // appended last
+    bool hasTag(const QString& schema, const QString& table, const QString& tag) const;
+    Result<std::vector<TagInfo>> listTags(const QString& schema, const QString& table) const;
+    Result<int> tagCount(const QString& schema, const QString& table) const;
+    Status dropTag(const QString& schema, const QString& table, const QString& tag);
+    Status dropAllTags(const QString& schema, const QString& table);
+    // Tags the catalogue lists whose index is missing from the file.
+    Result<QStringList> missingTags(const QString& schema, const QString& table) const;
+    // Creates missing tag indexes and rebuilds all of the table's indexes.
+    Status reindex(const QString& schema, const QString& table);
+    // pack: empties the shadow table (VACUUM of the file only when free pages are worth it);
+    // zap: empties table and shadow.
+    Status pack(const QString& schema, const QString& table);
+    Status zap(const QString& schema, const QString& table);
+    Status vacuumIfWorthIt(const QString& schema);
+
+    // Views: a real SQLite VIEW (the select without its parameter conditions) plus the _views row.
+    Status createView(const QString& schema, const ViewDef& view);
+    bool hasView(const QString& schema, const QString& view) const;
+    Result<ViewDef> viewDef(const QString& schema, const QString& view) const;
+
+    // Key expression of a tag from the catalogue (see tagKeySql in TagSql.h) and a seek key.
+    Result<QString> tagKeySql(const QString& schema, const QString& table, const QString& tag) const;
+    Result<Value> padKey(const QString& schema, const QString& table, const QString& tag,
+                         const std::vector<Value>& values) const;
+
+private:
+    Status registerFunctions();
+    Status setPragmas(const QString& schema);
+
+    sqlite3* db_ = nullptr;
+    QString mainPath_;
+    QString sysPath_;
+    QString areaPath_;
+    int tempCounter_ = 0;
+};
+
+} // namespace engine
