@@ -111,6 +111,11 @@ public:
     Status zap(const QString& schema, const QString& table);
     Status vacuumIfWorthIt(const QString& schema);
 
+    // Reserves the next value of the table's auto-increment field (from sqlite_sequence, above every
+    // value in the table and its shadow) so that a buffered new row knows it before it is written;
+    // a row that is never written leaves a gap. Commits at once unless a transaction is open.
+    Result<int64_t> reserveAutoInc(const QString& schema, const QString& table);
+
     // Views: a real SQLite VIEW (the select without its parameter conditions) plus the _views row.
     Status createView(const QString& schema, const ViewDef& view);
     bool hasView(const QString& schema, const QString& view) const;

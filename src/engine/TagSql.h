@@ -17,11 +17,13 @@ namespace engine {
 // number, logical) whose stored values sort like the padded key.
 bool isPlainColumnTag(const TableDef& table, const TagDef& tag);
 
-// The key expression without collation, columns unqualified: "mkqnr",
+// The key expression without collation: "mkqnr",
 // substr("venr" || '    ', 1, 4) || substr("mkqnr" || '            ', 1, 12), …
-Result<QString> tagKeyExpr(const TableDef& table, const TagDef& tag);
+// Columns are unqualified unless `qualifier` (a table alias of a join) is given: "m"."mkqnr"; SQLite
+// still uses the index for the qualified form.
+Result<QString> tagKeyExpr(const TableDef& table, const TagDef& tag, const QString& qualifier = {});
 // The expression as indexed and as cursors must use it: UNIQWT tags add COLLATE UNIQWT.
-Result<QString> tagKeySql(const TableDef& table, const TagDef& tag);
+Result<QString> tagKeySql(const TableDef& table, const TagDef& tag, const QString& qualifier = {});
 
 // A seek key in the form the key expression yields, from one value per part (fewer values give a
 // leading partial key for prefix seeks). Plain column tags give the value in its stored form.

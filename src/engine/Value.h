@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 struct sqlite3_stmt;
@@ -19,16 +20,17 @@ class Value {
 public:
     enum class Kind { Null, Text, Integer, Number, Money, Date, DateTime, Logical, Memo };
 
-    Value() = default;                                     // NULL
-    Value(const QString& s) : v_(s), kind_(Kind::Text) {}  // NOLINT: implicit for bind lists
-    Value(const char* s) : Value(QString::fromUtf8(s)) {}  // NOLINT
-    Value(int i) : v_(int64_t(i)), kind_(Kind::Integer) {} // NOLINT
-    Value(int64_t i) : v_(i), kind_(Kind::Integer) {}      // NOLINT
-    Value(double d) : v_(d), kind_(Kind::Number) {}        // NOLINT
-    Value(Money m) : v_(m), kind_(Kind::Money) {}          // NOLINT
-    Value(const Date& d);                                  // NOLINT: a NULL date gives NULL
-    Value(const DateTime& dt);                             // NOLINT: a NULL date-time gives NULL
-    Value(bool b) : v_(b), kind_(Kind::Logical) {}         // NOLINT
+    Value() = default;                                    // NULL
+    Value(const QString& s) : v_(s), kind_(Kind::Text) {} // NOLINT: implicit for bind lists
+    Value(const char* s) : Value(QString::fromUtf8(s)) {} // NOLINT
+    // Any integer type (int, qlonglong, int64_t …); bool has its own constructor.
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    Value(T i) : v_(int64_t(i)), kind_(Kind::Integer) {} // NOLINT
+    Value(double d) : v_(d), kind_(Kind::Number) {}      // NOLINT
+    Value(Money m) : v_(m), kind_(Kind::Money) {}        // NOLINT
+    Value(const Date& d);                                // NOLINT: a NULL date gives NULL
+    Value(const DateTime& dt);                           // NOLINT: a NULL date-time gives NULL
+    Value(bool b) : v_(b), kind_(Kind::Logical) {}       // NOLINT
 
     static Value null() { return {}; }
     static Value text(const QString& s) { return Value(s); }

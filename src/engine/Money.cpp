@@ -1,0 +1,96 @@
+#include "engine/Money.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Money Money::fromDouble(double amount) {
+    return Money(static_cast<int64_t>(std::llround(amount * kScale)));
+}
+
+std::optional<Money> Money::parse(const QString& text) {
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (s[0] == u'-' || s[0] == u'+') {
+        negative = s[0] == u'-';
+        ++i;
+    }
+    int64_t whole = 0;
+    int digits = 0;
+    bool grouped = false; // a thousands dot was seen: every group after it has three digits
+    int groupDigits = 0;
+    for (; i < s.size() && s[i] != u','; ++i) {
+        const QChar c = s[i];
+        if (c == u'.') {
+            if (digits == 0 || (grouped && groupDigits != 3) || (!grouped && groupDigits > 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        ++groupDigits;
+        if (whole > (INT64_MAX / kScale) / 10)
+            return std::nullopt;
+        whole = whole * 10 + (c.unicode() - u'0');
+        ++digits;
+    }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    int64_t frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < s.size()) { // the comma
+        ++i;
+        for (; i < s.size(); ++i) {
+            const QChar c = s[i];
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            const int d = c.unicode() - u'0';
+            if (fracDigits < 4)
+                frac = frac * 10 + d;
+            else if (fracDigits == 4)
+                roundUp = d >= 5;
+            ++fracDigits;
+        }
+        if (digits == 0 && fracDigits == 0)
+            return std::nullopt;
+    } else if (digits == 0) {
+        return std::nullopt;
+    }
+    for (int k = std::min(fracDigits, 4); k < 4; ++k)
+        frac *= 10;
+    int64_t units = whole * kScale + frac + (roundUp ? 1 : 0);
+    return Money(negative ? -units : units);
+}
+
+QString Money::toString(int decimals, bool groupThousands) const {
+    decimals = std::clamp(decimals, 0, 4);
+    int64_t div = 1;
+    for (int k = decimals; k < 4; ++k)
+        div *= 10;
+    const bool negative = v_ < 0;
+    // Magnitude as unsigned so that the smallest int64 still works.
+    uint64_t mag = negative ? uint64_t(0) - uint64_t(v_) : uint64_t(v_);
+    mag = (mag + uint64_t(div) / 2) / uint64_t(div); // half away from zero
+    uint64_t fracScale = 1;
+    for (int k = 0; k < decimals; ++k)
+        fracScale *= 10;
+    const uint64_t whole = mag / fracScale;
+    const uint64_t frac = mag % fracScale;
+    QString w = QString::number(whole);
+    if (groupThousands)
+        for (int pos = int(w.size()) - 3; pos > 0; pos -= 3)
+            w.insert(pos, u'.');
+    QString out = (negative && mag != 0) ? QStringLiteral("-") + w : w;
+    if (decimals > 0)
+        out += u',' + QString::number(frac).rightJustified(decimals, u'0');
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,11 @@
+// Registers the German collation and SQL functions on a connection.
+#pragma once
+
+struct sqlite3;
+
+namespace engine {
+
+// UNIQWT collation; short_eq(a, b), vupper(s), like(pattern, text[, escape]). Returns a SQLite code.
+int registerGermanFunctions(sqlite3* db);
+
+} // namespace engine

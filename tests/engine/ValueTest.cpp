@@ -1,0 +1,189 @@
+#include "EngineFixture.h"
+
+#include "engine/Value.h"
+
+#include <sqlite3.h>
+
+using namespace engine;
+
+TEST(Money, ParsesGermanInput) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> units;
+    } cases[] = {
+        {"1.234,5", 12345000},
+        {"12,3456", 123456},
+        {"-5", -50000},
+        {" 7,50 ", 75000},
+        {"0,00005", 1},
+        {"-0,00004", 0},
+        {"1.234.567", 12345670000},
+        {"1234", 12340000},
+        {",5", 5000},
+        {"+3", 30000},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.23", std::nullopt},
+        {"12.3456,1", std::nullopt},
+        {"1.234.", std::nullopt},
+        {"-", std::nullopt},
+        {"1e5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto m = Money::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->units(), *c.units) << c.text;
+        }
+    }
+}
+
+TEST(Money, FormatsGermanWithTwoDecimals) {
+    struct Case {
+        int64_t units;
+        const char* text;
+    } cases[] = {
+        {12345000, "1.234,50"},
+        {0, "0,00"},
+        {-50000, "-5,00"},
+        {123456, "12,35"},
+        {123449, "12,34"},
+        {-123450, "-12,35"},
+        {12345678900000, "1.234.567.890,00"},
+        {40, "0,00"},
+        {-40, "0,00"},
+        {999950, "100,00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Money::fromUnits(c.units).toString().toStdString(), c.text) << c.units;
+    EXPECT_EQ(Money::fromUnits(123456).toString(4, false).toStdString(), "12,3456");
+    EXPECT_EQ(Money::fromUnits(12345000).toString(0).toStdString(), "1.235");
+}
+
+TEST(Money, SumsAreExactToFourPlaces) {
+    Money sum;
+    for (int i = 0; i < 1000; ++i)
+        sum += *Money::parse("0,1");
+    EXPECT_EQ(sum.units(), 1000000); // 100,0000 exactly; a double sum of 0.1 drifts
+    Money cents;
+    for (int i = 0; i < 3; ++i)
+        cents += *Money::parse("0,0001");
+    EXPECT_EQ(cents.toString(4).toStdString(), "0,0003");
+    EXPECT_EQ((Money::fromWhole(10) - *Money::parse("3,3333") * 3).units(), 1);
+}
+
+TEST(Value, TextIsCutToWidthInCharactersAndRightTrimmed) {
+    struct Case {
+        const char* in;
+        int width;
+        const char* out;
+    } cases[] = {
+        {"Müller", 3, "Mül"},    {"Straße 1", 6, "Straße"}, {"  links", 10, "  links"}, {"ab   ", 10, "ab"},
+        {"abc   def", 5, "abc"}, {"ÄÖÜäöüß", 7, "ÄÖÜäöüß"}, {"ÄÖÜäöüßx", 7, "ÄÖÜäöüß"}, {"", 4, ""},
+    };
+    for (const Case& c : cases) {
+        auto v = forField(C("f", c.width), Value(QString::fromUtf8(c.in)));
+        ASSERT_OK(v);
+        EXPECT_EQ(v->toText().toStdString(), c.out) << c.in;
+    }
+}
+
+TEST(Value, ConversionForFieldsRoundsAndRefuses) {
+    EXPECT_EQ(forField(N("n", 8, 2), Value(1.005))->toDouble(), 1.01);
+    EXPECT_EQ(forField(N("n", 8, 2), Value(-2.675))->toDouble(), -2.68);
+    EXPECT_EQ(forField(N("n", 4, 0), Value(2009.5))->kind(), Value::Kind::Integer);
+    EXPECT_EQ(forField(N("n", 4, 0), Value(2009.5))->toInt(), 2010);
+    EXPECT_EQ(forField(Y("y"), Value(3))->toMoney().units(), 30000);
+    EXPECT_EQ(forField(L("l"), Value(1))->kind(), Value::Kind::Logical);
+    EXPECT_EQ(forField(D("d"), Value("24.12.2009"))->toDate(), Date::of(2009, 12, 24));
+    EXPECT_EQ(forField(D("d"), Value(""))->toDate(), Date::empty());
+    EXPECT_EQ(forField(I("i"), Value("12")).number(), ErrTypeMismatch);
+    EXPECT_EQ(forField(C("c", 5), Value(12)).number(), ErrTypeMismatch);
+    EXPECT_EQ(forField(D("d"), Value("31.02.2009")).number(), ErrTypeMismatch);
+    EXPECT_EQ(forField(C("c", 5, false), Value()).number(), ErrNullNotAllowed);
+    EXPECT_TRUE(forField(C("c", 5), Value())->isNull());
+}
+
+TEST(Value, InitialValueOfNewRows) {
+    EXPECT_TRUE(Value::initial(C("a", 4)).isNull());
+    EXPECT_EQ(Value::initial(C("a", 4, false)), Value(""));
+    EXPECT_EQ(Value::initial(D("d", false)), Value(Date::empty()));
+    EXPECT_EQ(Value::initial(Y("y", false)), Value(Money()));
+    EXPECT_EQ(Value::initial(withDefault(L("l"), true)), Value(true));
+    EXPECT_EQ(Value::initial(withDefault(C("h", 50), "<Hinweis>")), Value("<Hinweis>"));
+    EXPECT_TRUE(Value::initial(IAuto("mid")).isNull());
+}
+
+TEST(Date, StatesAndForms) {
+    EXPECT_TRUE(Date::fromStorage("")->isEmpty());
+    EXPECT_EQ(Date::fromStorage("2009-12-24")->toGerman().toStdString(), "24.12.2009");
+    EXPECT_FALSE(Date::fromStorage("2009-02-30").has_value());
+    EXPECT_FALSE(Date::fromStorage("24.12.2009").has_value());
+    EXPECT_EQ(Date::parseGerman("1.2.09")->toStorage().toStdString(), "2009-02-01");
+    EXPECT_EQ(Date::empty().toDtos().toStdString(), "        ");
+    EXPECT_TRUE(Date::null() < Date::empty());
+    EXPECT_TRUE(Date::empty() < Date::of(1900, 1, 1));
+    EXPECT_TRUE(Value(Date::null()).isNull());
+    EXPECT_FALSE(Value(Date::empty()).isNull());
+    EXPECT_EQ(DateTime::fromStorage("2009-12-24T13:05:09")->toStorage().toStdString(), "2009-12-24T13:05:09");
+    EXPECT_FALSE(DateTime::fromStorage("2009-12-24 13:05:09").has_value());
+}
+
+// Every type through a real table with keyword and umlaut names, read back as written.
+TEST_F(EngineDb, ValuesRoundTripThroughStorage) {
+    openArea();
+    TableDef t{"order",
+               {IAuto("as"), C("straße", 10), C("leer", 5, false), M("memo"), I("anzahl"), N("satz", 6, 2),
+                N("jahr", 4, 0), Y("betrag"), D("geboren"), D("austritt", false), T("zeit"), L("aktiv")},
+               {}};
+    ASSERT_OK(db.createTable(kAreaSchema, t));
+    struct Case {
+        const char* name;
+        std::vector<Value> values; // without the auto field
+    } cases[] = {
+        {"values",
+         {Value("Hauptstraße 1"), Value("x"), Value::memo("Zeile 1\nZeile 2  "), Value(42), Value(12.345),
+          Value(2009), Value(*Money::parse("1.234,5678")), Value(Date::of(2009, 12, 24)),
+          Value(Date::empty()), Value(*DateTime::fromStorage("2009-12-24T13:05:09")), Value(true)}},
+        {"nulls and empties",
+         {Value(), Value(""), Value(), Value(), Value(), Value(), Value(), Value(), Value(Date::empty()),
+          Value(), Value(false)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Value> stored;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            auto v = forField(t.fields[i + 1], c.values[i]);
+            ASSERT_OK(v);
+            stored.push_back(v.value());
+        }
+        QStringList cols, marks;
+        for (size_t i = 1; i < t.fields.size(); ++i) {
+            cols << quoteIdent(t.fields[i].name);
+            marks << "?";
+        }
+        ASSERT_OK(db.exec(QString("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(qualified(kAreaSchema, "order"), cols.join(","), marks.join(",")),
+                          stored));
+        const int64_t id = sqlite3_last_insert_rowid(db.handle());
+        auto st = db.prepare(
+            QString("SELECT * FROM %1 WHERE %2 = ?").arg(qualified(kAreaSchema, "order"), quoteIdent("as")));
+        ASSERT_OK(st);
+        ASSERT_OK(st->bind(1, Value(id)));
+        ASSERT_TRUE(st->step().valueOr(false));
+        for (size_t i = 1; i < t.fields.size(); ++i)
+            EXPECT_EQ(st->column(int(i), t.fields[i]).debugString().toStdString(),
+                      stored[i - 1].debugString().toStdString())
+                << c.name << " field " << t.fields[i].name.toStdString();
+    }
+    // NULL and the empty date stay apart in storage.
+    auto r = rows(
+        QString("SELECT geboren IS NULL, austritt FROM %1 ORDER BY 1").arg(qualified(kAreaSchema, "order")));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1][0].toInt(), 1);
+    EXPECT_EQ(r[1][1], Value(""));
+    // Currency sums in SQL are exact integers of ten-thousandths.
+    EXPECT_EQ(
+        db.queryValue(QString("SELECT sum(betrag) FROM %1").arg(qualified(kAreaSchema, "order")))->toInt(),
+        12345678);
+}
