@@ -1,5 +1,6 @@
 #include "datastore/area_schema.h"
 
+#include "datastore/area_table_list.h"
 #include "datastore/tables_family.h"
 
 #include <QStringList>
@@ -10,15 +11,11 @@ namespace datastore {
 namespace {
 
 // The order in which make_db creates the tables. No table refers to another in the container,
-// so the order carries no dependency; it is kept because listings and logs follow it.
+// so the order carries no dependency; listings and the index rebuild follow it.
 const QStringList& creation_order() {
-    static const QStringList order = {
-        "wkmeldg", "a_satz",  "abt",     "adr",     "ak",      "akhg",     "as",       "blz",      "c_satz",
-        "dz",      "wkort",   "wa",      "eh",      "fkt",     "grp",      "la",       "li",       "lidz",
-        "lvve",    "mitgl",   "mitglbu", "mitgldz", "mitgleh", "mitglfkt", "mitglli",  "mitglll",  "mitgltel",
-        "mitglve", "mitglwk", "mitglak", "mldg",    "order",   "org",      "plz",      "sb",       "sk",
-        "status",  "tbl_def", "telbez",  "ueb",     "vb",      "ve",       "wbk",      "wbkeintr", "konfig",
-        "beitrag", "feinst",  "buchung", "konten",  "steuer",  "wkausw",   "erlwaffg", "mitglbh"};
+#define VARENO_TABLE_NAME(UPPER, lower) QStringLiteral(#lower),
+    static const QStringList order = {VARENO_AREA_TABLE_LIST(VARENO_TABLE_NAME)};
+#undef VARENO_TABLE_NAME
     return order;
 }
 

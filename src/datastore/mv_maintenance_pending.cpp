@@ -5,7 +5,9 @@
 
 namespace datastore {
 
-bool mv_reindex(bool) { return true; }
+bool mv_reindex(bool) {
+    return true;
+}
 
 void MvUpdate::m_update_view_wkmitgl() {}
 void MvUpdate::m_update_view_vevorstand() {}
@@ -17,4 +19,4 @@ void MvUpdate::m_add_table_mitglbh() {}
 void MvUpdate::m_bereinige_status() {}
 void MvUpdate::m_install_pdf_printer() {}
 
-}  // namespace datastore
+} // namespace datastore

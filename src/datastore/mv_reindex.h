@@ -7,4 +7,4 @@ namespace datastore {
 // Runs on the area database of oApp. False when refused before anything changed.
 bool mv_reindex(bool lzap = false);
 
-}  // namespace datastore
+} // namespace datastore

@@ -19,4 +19,4 @@ public:
     void m_install_pdf_printer();
 };
 
-}  // namespace datastore
+} // namespace datastore

@@ -60,7 +60,7 @@ TableDef mitgldz() {
 TableDef mitgleh() {
     return {"mitgleh",
             {C("mkqnr", 12), I("eh"), I("ehjahr"), D("erfdat")},
-            {tag("ehrung", {part("mkqnr"), trimmedStr("ehjahr")}), tag("eh"), tag("mkqnr")}};
+            {tag("ehrung", {part("mkqnr"), trimmed("ehjahr")}), tag("eh"), tag("mkqnr")}};
 }
 
 TableDef mitglfkt() {

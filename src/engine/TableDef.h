@@ -35,14 +35,13 @@ struct FieldDef {
 // One part of a tag's key expression. A key is the plain concatenation of its parts.
 struct TagPart {
     enum class Kind {
-        Field,   // the whole field: C(n) padded with blanks to n, D as YYYYMMDD (blank date 8 blanks),
-                 // I/N as their natural order (a single numeric part only)
-        Trim,    // the text field with trailing and leading blanks removed
-        Left,    // the first `n` characters of the padded text field
-        Digits,  // an integer as `n` digits with leading zeros (PADL(STR(x), n, "0"))
-        Str,     // an integer as text right-aligned in `n` characters (STR(x, n))
-        Upper,   // the padded text field in upper case
-        TrimStr, // an integer as its decimal digits without blanks (ALLTRIM(STR(x)))
+        Field,  // the whole field: C(n) padded with blanks to n, D as YYYYMMDD (blank date 8 blanks),
+                // I/N as their natural order (a single numeric part only)
+        Trim,   // the text field with trailing and leading blanks removed
+        Left,   // the first `n` characters of the padded text field
+        Digits, // an integer as `n` digits with leading zeros (PADL(STR(x), n, "0"))
+        Str,    // an integer as text right-aligned in `n` characters (STR(x, n))
+        Upper,  // the padded text field in upper case
     };
     Kind kind = Kind::Field;
     QString field;
@@ -91,7 +90,6 @@ TagPart left(const QString& field, int n);   // Kind::Left
 TagPart digits(const QString& field, int n); // Kind::Digits
 TagPart str(const QString& field, int n);    // Kind::Str
 TagPart upper(const QString& field);         // Kind::Upper
-TagPart trimmedStr(const QString& field);    // Kind::TrimStr
 
 // A tag on one whole field, the tag named like the field.
 TagDef tag(const QString& field, Collation c = Collation::Machine, TagKind k = TagKind::Regular);

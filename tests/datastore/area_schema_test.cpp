@@ -269,7 +269,7 @@ TEST(AreaSchema, TagExpressionsBuildTheOriginalKeys) {
          TagKind::Regular},
         {"mitgleh",
          "ehrung",
-         {{K::Field, "mkqnr", 0}, {K::TrimStr, "ehjahr", 0}},
+         {{K::Field, "mkqnr", 0}, {K::Trim, "ehjahr", 0}},
          Collation::Machine,
          TagKind::Regular},
         {"fkt",
@@ -398,6 +398,8 @@ TEST(AreaSchema, EveryLayoutIsConsistent) {
                     EXPECT_NE(f->type, FieldType::Memo);
                     break;
                 case TagPart::Kind::Trim:
+                    EXPECT_TRUE(text || integer); // an integer trimmed is its digits without blanks
+                    break;
                 case TagPart::Kind::Upper:
                     EXPECT_TRUE(text);
                     break;
@@ -409,9 +411,6 @@ TEST(AreaSchema, EveryLayoutIsConsistent) {
                 case TagPart::Kind::Str:
                     EXPECT_TRUE(integer);
                     EXPECT_GT(p.n, 0);
-                    break;
-                case TagPart::Kind::TrimStr:
-                    EXPECT_TRUE(integer);
                     break;
                 }
             }

@@ -1,0 +1,151 @@
+// make_db: a new area database from nothing, with every table of the catalogue and the views.
+#include "datastore/gen_mv_dbc.h"
+
+#include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
+#include "ui/Status.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace datastore {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Datenbank anlegen");
+
+// A path in one comparable form: absolute, clean, forward slashes, upper case.
+QString comparablePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()).toUpper();
+}
+
+// Whether a database file named `name` (mv<bid>, any folder, any case) is attached to the connection.
+bool databaseNamedOpen(const engine::Database& db, const QString& name) {
+    if (!db.isOpen())
+        return false;
+    const auto rows = db.query(QStringLiteral("PRAGMA database_list"));
+    if (!rows)
+        return false;
+    for (const auto& row : *rows) {
+        if (row.size() < 3)
+            continue;
+        const QString file = row[2].toText();
+        if (!file.isEmpty() && QFileInfo(file).completeBaseName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The plain files directly in the folder (no sub folders, no hidden or system files).
+QFileInfoList plainFiles(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+// Makes sure the folder exists and is empty, asking before files are deleted. False: refused.
+bool prepareFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        QDir().mkpath(folder);
+        return QFileInfo(folder).isDir();
+    }
+    if (plainFiles(folder).isEmpty())
+        return true;
+    const QString question = QStringLiteral("Sollen die Dateien im Verzeichnis") + "\n" +
+                             QDir::toNativeSeparators(folder) + "\n" +
+                             QStringLiteral("überschrieben werden?");
+    if (ui::Dialogs::instance().message(question, kCaption, ui::Icon::Question, ui::Buttons::OkCancel,
+                                        ui::Answer::Ok) != ui::Answer::Ok)
+        return false;
+    // Every file directly in the folder goes, hidden ones too; sub folders (backups, lists) stay.
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFile::remove(file.absoluteFilePath());
+    return true;
+}
+
+} // namespace
+
+void DisplayStatus(const QString& lcmessage) {
+    ui::Status::wait(lcmessage);
+}
+
+const std::vector<engine::ViewDef>& area_views() {
+    static const std::vector<engine::ViewDef> views;
+    return views;
+}
+
+engine::Status create_area_views(engine::Database& db, const QString& schema) {
+    for (const auto& view : area_views()) {
+        DisplayStatus(QStringLiteral("Creating view %1...").arg(view.name.toUpper()));
+        engine::Status st = db.createView(schema, view);
+        if (!st.ok())
+            return st;
+    }
+    return engine::Status::success();
+}
+
+bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
+    if (pcdbdir.isEmpty() || pnbid <= 0)
+        return false;
+
+    QString folder = QDir::fromNativeSeparators(pcdbdir);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    const QString name = QStringLiteral("mv") + QString::number(pnbid);
+    const QString path = folder + engine::containerFileName(pnbid);
+
+    if (db.areaAttached() && comparablePath(db.areaPath()) == comparablePath(path)) {
+        ui::messageBox(QStringLiteral("Geöffnete Datenbank kann nicht überschrieben werden."), kCaption);
+        return false;
+    }
+    if (databaseNamedOpen(db, name)) {
+        ui::messageBox(name, QStringLiteral("Datenbank ist offen"));
+        return false;
+    }
+
+    folder.chop(1);
+    if (!prepareFolder(folder))
+        return false;
+
+    DisplayStatus(QStringLiteral("Creating database..."));
+
+    // The process's current folder is left alone; what matters is that the folder can be used.
+    if (!QDir(folder).isReadable()) {
+        ui::messageBox(QStringLiteral("Es konnte nicht zum Verzeichnis") + "\n" +
+                           QDir::toNativeSeparators(folder) + "\n" + QStringLiteral("gewechselt werden."),
+                       kCaption);
+        return false;
+    }
+
+    // The new container is attached under a schema of its own while it is filled and detached
+    // afterwards, so the open area stays attached and current throughout.
+    QString failedIn = QStringLiteral("make_db");
+    int failedLine = __LINE__; // the creation of the container itself
+    const engine::Status st = db.createContainer(path, [&](const QString& schema) -> engine::Status {
+        for (const auto& entry : make_table_registry()) {
+            DisplayStatus(QStringLiteral("Erstelle Tabelle %1...").arg(QLatin1String(entry.table)));
+            engine::Status made = entry.make(db, schema);
+            if (!made.ok()) {
+                failedIn = QStringLiteral("MakeTable_%1").arg(QLatin1String(entry.table));
+                failedLine = __LINE__;
+                return made;
+            }
+        }
+        engine::Status views = create_area_views(db, schema);
+        if (!views.ok())
+            failedLine = __LINE__;
+        return views;
+    });
+    if (!st.ok()) {
+        // What was created so far stays in the folder; a new run offers to delete it.
+        ui::showErrorBox(st.number(), failedLine, failedIn, st.error().detail, st.error().message);
+        return false;
+    }
+
+    DisplayStatus(QStringLiteral("Datenbank-Container und Tabellen erstellt."));
+    ui::messageBox(QStringLiteral("Datenbank erfolgreich angelegt."), QStringLiteral("Mitgliderverwaltung"));
+    return true;
+}
+
+} // namespace datastore
