@@ -34,9 +34,9 @@ EngineError odbcFailure(const platform::OdbcError& e) {
 
 // "AKKlasKZ C2, AKOben I, MIID B2, MIGebdat T" → fields named in lower case. For B and N the
 // number is the decimals, for C the width.
-std::vector<RemoteField> fieldList(const char* spec, bool updatable) {
+std::vector<RemoteField> fieldList(const char* layout, bool updatable) {
     std::vector<RemoteField> fields;
-    for (const QString& item : QString::fromUtf8(spec).split(',', Qt::SkipEmptyParts)) {
+    for (const QString& item : QString::fromUtf8(layout).split(',', Qt::SkipEmptyParts)) {
         const QStringList parts = item.trimmed().split(' ');
         RemoteField f;
         f.column = parts.at(0);
@@ -54,7 +54,7 @@ std::vector<RemoteField> fieldList(const char* spec, bool updatable) {
     return fields;
 }
 
-RemoteViewDef exportView(const char* name, const char* table, const char* key, const char* spec) {
+RemoteViewDef exportView(const char* name, const char* table, const char* key, const char* layout) {
     // Every field of the views over WKExport is written back to the column of the same name.
     return RemoteViewDef{QString::fromUtf8(name),
                          RemoteSource::Connection,
@@ -62,7 +62,7 @@ RemoteViewDef exportView(const char* name, const char* table, const char* key, c
                          QString::fromUtf8(table),
                          true,
                          QString::fromUtf8(key).toLower(),
-                         fieldList(spec, true)};
+                         fieldList(layout, true)};
 }
 
 const char* const kConxFields = "ZEDKL C5, ZEDZ C3, ZEKL C2, ZEKLWE C2, ZEKLWM C2, ZEMDATUM T, ZEDZEIT T, "

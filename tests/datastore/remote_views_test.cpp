@@ -158,4 +158,29 @@ TEST_F(RemoteViews, ShortListCannotBeDefinedOnANewAreaDatabase) {
     EXPECT_EQ(columns->size(), 36u);
 }
 
+TEST_F(RemoteViews, LetterViewLivesBesideTheLettersTable) {
+    const engine::Status refused = MakeView_VBRIEF(db);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message,
+              QString("Die Ansicht vbrief kann nicht angelegt werden: die Tabelle briefe fehlt."));
+
+    ASSERT_TRUE(
+        db.exec("CREATE TABLE main.briefe (id INTEGER, brief TEXT, vordruck TEXT, text TEXT, betreff TEXT,"
+                " links REAL, rechts REAL, oben REAL, unten REAL, b_fstyle INTEGER, b_fsize INTEGER,"
+                " b_fname TEXT, t_fstyle INTEGER, t_fsize INTEGER, t_fname TEXT, printabs INTEGER,"
+                " printadr INTEGER, absender TEXT, bezeichn TEXT)")
+            .ok());
+    const engine::Status made = MakeView_VBRIEF(db);
+    ASSERT_TRUE(made.ok()) << describe(made);
+    const auto def = db.viewDef(engine::kMainSchema, "vbrief");
+    ASSERT_TRUE(def.ok());
+    ASSERT_EQ(def->params.size(), 1u);
+    EXPECT_EQ(def->params[0].name, QString("BriefNummer"));
+    EXPECT_EQ(def->updateTable, QString("briefe"));
+    EXPECT_EQ(def->updatableFields.size(), 16u);
+    const auto columns = db.query("SELECT name FROM pragma_table_info('vbrief', 'main')");
+    ASSERT_TRUE(columns.ok());
+    EXPECT_EQ(columns->size(), 17u); // absender and bezeichn are not selected
+}
+
 } // namespace
