@@ -169,6 +169,7 @@ QByteArray attributeList(const std::vector<std::pair<QString, QString>>& attribu
     return list;
 }
 
+#ifndef _WIN32
 // Writes the entry of a user data source directly into the user's data source file. Used for
 // drivers that bring no set-up routine (the Unix drivers).
 OdbcStatus writeUserEntry(const QString& dsn, const QString& driver,
@@ -193,6 +194,7 @@ OdbcStatus writeUserEntry(const QString& dsn, const QString& driver,
     }
     return {};
 }
+#endif
 
 } // namespace
 
