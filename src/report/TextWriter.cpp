@@ -1,6 +1,6 @@
 #include "report/TextWriter.h"
 
-#include "report/Cp1252.h"
+#include "platform/codepage.h"
 #include "report/Format.h"
 
 #include <QFileInfo>
@@ -57,7 +57,7 @@ Status writeTextFile(const DataSource& data, const QStringList& fields, TextFile
         return Status::failure(failed, file.errorString());
     auto put = [&](const QString& line) {
         const QString withEnd = line + QStringLiteral("\r\n");
-        file.write(encoding == TextEncoding::Windows1252 ? cp1252::encode(withEnd) : withEnd.toUtf8());
+        file.write(encoding == TextEncoding::Windows1252 ? platform::codepage::toWindows1252(withEnd) : withEnd.toUtf8());
     };
     if (kind == TextFileKind::MailMerge) {
         QStringList names;
