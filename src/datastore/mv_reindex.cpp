@@ -226,6 +226,12 @@ public:
         return ok;
     }
 
+    void notExclusive(const QString& table) const {
+        ui::messageBox(
+            QStringLiteral("Reorganisation wegen Fehler abgebrochen.\nFehler bei Tabelle : %1").arg(table),
+            kReorg);
+    }
+
     enum class LoopEnd { Done, Quiet, NotExclusive };
 
     Result<LoopEnd> tableLoop(const std::vector<ListedTable>& list, bool lzap) {
@@ -233,10 +239,7 @@ public:
             if (!lt.def)
                 continue; // reported by AllFilesFound
             if (!exclusive()) {
-                ui::messageBox(
-                    QStringLiteral("Reorganisation wegen Fehler abgebrochen.\nFehler bei Tabelle : %1")
-                        .arg(lt.listed),
-                    kReorg);
+                notExclusive(lt.listed);
                 return LoopEnd::NotExclusive;
             }
             status(QStringLiteral("Tabelle %1 wird reorganisiert.").arg(lt.listed));
@@ -354,11 +357,22 @@ ReindexResult mv_reindex_run(Database& db, bool lzap, const ReindexOptions& opti
     Run run(db, options);
     bool failed = false;
     auto guarded = [&]() -> Status {
-        if (Status s = run.cleanUp(!recreated); !s)
-            return s;
         auto list = readList(db, options.sysSchema);
         if (!list)
             return list.status();
+        // Another process that holds or writes the files would block every step: stop at once.
+        for (const ListedTable& lt : *list) {
+            if (!lt.def)
+                continue;
+            if (!run.exclusive()) {
+                run.notExclusive(lt.listed);
+                failed = true;
+                return {};
+            }
+            break;
+        }
+        if (Status s = run.cleanUp(!recreated); !s)
+            return s;
         auto end = run.tableLoop(*list, lzap);
         if (!end)
             return end.status();

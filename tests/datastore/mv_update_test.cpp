@@ -20,7 +20,8 @@ protected:
         u.m_add_listen();
         u.m_add_index("MITGLBU");
         u.m_add_index("KONTEN");
-        for (const char* t : {"VE", "LVVE", "MITGLWK", "MITGLBU", "C_SATZ", "MELDG", "MITGLDZ", "WKMELDG", "WKAUSW"})
+        for (const char* t :
+             {"VE", "LVVE", "MITGLWK", "MITGLBU", "C_SATZ", "MELDG", "MITGLDZ", "WKMELDG", "WKAUSW"})
             u.m_add_field(t);
         u.m_add_table();
         u.m_add_table_mitglbh();
@@ -104,7 +105,8 @@ TEST_F(MvUpdateTest, TheMemberTableGetsItsExtraTagsOnlyWithExactlyEightTags) {
     // The creation leaves 8 tags: the update brings them to 14.
     ASSERT_EQ(tagNames("mitgl").size(), 8);
     MvUpdate(db).m_add_index("MITGLBU");
-    EXPECT_EQ(tagNames("mitgl").mid(8), (QStringList{"geschlecht", "strasse", "land", "plz", "ort", "zusatz1"}));
+    EXPECT_EQ(tagNames("mitgl").mid(8),
+              (QStringList{"geschlecht", "strasse", "land", "plz", "ort", "zusatz1"}));
     // 13 and 9 tags stay as they are.
     for (int expected : {13, 9}) {
         SCOPED_TRACE(expected);

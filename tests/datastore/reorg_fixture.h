@@ -9,6 +9,7 @@
 #include "engine/Sql.h"
 #include "ui/Status.h"
 
+#include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -19,8 +20,11 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ui::Status::reset();
-        ASSERT_TRUE(db.open(homeFile("tblglb.db"), homeFile("tblsys.db")).ok());
-        container = homeFile("mv9999.dbc");
+        // A fresh folder for every set-up, so that a test may start over.
+        folder = homeFile(QStringLiteral("area%1").arg(++setups));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(db.open(folder + "/tblglb.db", folder + "/tblsys.db").ok());
+        container = folder + "/mv9999.dbc";
         const engine::Status built = db.createContainer(container, [this](const QString& schema) {
             for (const auto& e : datastore::make_table_registry())
                 if (engine::Status s = e.make(db, schema); !s)
@@ -42,8 +46,8 @@ protected:
         ASSERT_TRUE(s.ok()) << sql.toStdString() << ": " << s.error().detail.toStdString();
     }
     int64_t count(const QString& table, const QString& where = QStringLiteral("1")) {
-        auto v = db.queryValue(QStringLiteral("SELECT count(*) FROM area.%1 WHERE %2")
-                                   .arg(engine::quoteIdent(table), where));
+        auto v = db.queryValue(
+            QStringLiteral("SELECT count(*) FROM area.%1 WHERE %2").arg(engine::quoteIdent(table), where));
         EXPECT_TRUE(v.ok()) << table.toStdString() << " " << where.toStdString();
         return v ? v->toInt() : -1;
     }
@@ -82,7 +86,9 @@ protected:
     }
 
     engine::Database db;
+    QString folder;
     QString container;
+    int setups = 0;
 };
 
 } // namespace vtest
