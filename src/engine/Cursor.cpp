@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr int kBlock = 64;      // rows fetched together
+constexpr int kBlock = 128;     // rows fetched together
 constexpr int kCacheRows = 512; // rows kept before the cache starts over
 } // namespace
 
@@ -47,11 +47,11 @@ Status Cursor::init(const QString& schema, const QString& table, const QString& 
     alias_ = alias.isEmpty() ? def_.name : alias;
     buffering_ = b;
     open_ = true;
-    if (Status s = ensureList(); !s)
-        return s;
+    // The list is read when first needed (often after setOrder), then the pointer stands on top.
     pos_ = -1;
     posId_ = 0;
-    return goTop();
+    topPending_ = true;
+    return {};
 }
 
 void Cursor::close() {
@@ -168,7 +168,13 @@ Status Cursor::readList() const {
     gone_.clear();
     // The pointer keeps its row when the row is still listed.
     const int oldPos = pos_;
-    if (posId_ != 0) {
+    if (topPending_) {
+        topPending_ = false;
+        pos_ = 0;
+        while (pos_ < int(ids_.size()) && !visible(pos_))
+            ++pos_;
+        posId_ = recNoAt(pos_);
+    } else if (posId_ != 0) {
         const int p = posOf(posId_);
         if (p >= 0) {
             pos_ = p;
@@ -416,14 +422,30 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
         k = Value(rtrimBlanks(k.toText()));
     const bool prefix = mode == SeekMode::Prefix || key.size() < t->parts.size();
     std::vector<Value> params;
-    auto cond = keyCondition(def_, *t, k, prefix, params);
+    Result<QString> cond = QString();
+    if (!prefix || !k.isText()) {
+        // The exact condition of a tag is the same text every time.
+        QString& c = sqlCache_[QStringLiteral("eq:") + t->name];
+        if (c.isEmpty()) {
+            auto keySql = tagKeySql(def_, *t);
+            if (!keySql)
+                return keySql.error();
+            c = keySql.value() + QStringLiteral(" = ?");
+        }
+        params.push_back(k);
+        cond = c;
+    } else {
+        cond = keyCondition(def_, *t, k, prefix, params);
+    }
     if (!cond)
         return cond.error();
     std::vector<Value> more;
     QString where = whereSql(more);
+    params.insert(params.end(), more.begin(), more.end());
+    // The statement text depends on the tag, the kind of key and the cursor's conditions only.
+    const QString cacheKey = QStringLiteral("seek:") + t->name + u':' + cond.value() + u':' + where;
     where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond.value()
                             : where + QStringLiteral(" AND ") + cond.value();
-    params.insert(params.end(), more.begin(), more.end());
     // Rows deleted in the buffer or by this cursor are passed over.
     QStringList skipIds;
     for (int64_t id : gone_)
@@ -433,12 +455,16 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
             skipIds << QString::number(id);
     if (!skipIds.isEmpty())
         where += QStringLiteral(" AND rowid NOT IN (") + skipIds.join(u',') + u')';
-    auto keySql = tagKeySql(def_, *t);
-    if (!keySql)
-        return keySql.error();
-    const QString sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") +
-                        source() + where + QStringLiteral(" ORDER BY ") + keySql.value() +
-                        QStringLiteral(", rowid LIMIT 1");
+    QString sql = skipIds.isEmpty() ? sqlCache_.value(cacheKey) : QString();
+    if (sql.isEmpty()) {
+        auto keySql = tagKeySql(def_, *t);
+        if (!keySql)
+            return keySql.error();
+        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              where + QStringLiteral(" ORDER BY ") + keySql.value() + QStringLiteral(", rowid LIMIT 1");
+        if (skipIds.isEmpty())
+            sqlCache_.insert(cacheKey, sql);
+    }
     auto st = stmt(sql);
     if (!st)
         return st.error();
@@ -607,11 +633,14 @@ Status Cursor::fetchAround(int pos) const {
         return {};
     if (int(cache_.size()) + int(want.size()) > kCacheRows)
         cache_.clear();
-    QString marks;
-    for (int i = 0; i < kBlock; ++i)
-        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    const QString sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") +
-                        source() + QStringLiteral(" WHERE rowid IN (") + marks + u')';
+    QString& sql = sqlCache_[QStringLiteral("fetch")];
+    if (sql.isEmpty()) {
+        QString marks;
+        for (int i = 0; i < kBlock; ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              QStringLiteral(" WHERE rowid IN (") + marks + u')';
+    }
     auto st = stmt(sql);
     if (!st)
         return st.error();

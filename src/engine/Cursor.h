@@ -303,6 +303,10 @@ private:
     int nextListener_ = 1;
     std::vector<std::pair<int, std::function<void(const CursorEvent&)>>> listeners_;
     mutable QHash<QString, std::shared_ptr<Statement>> stmts_;
+    mutable QHash<QString, QString> sqlCache_; // statement texts by purpose (seek per tag, inserts…)
+    mutable bool topPending_ = false;          // the first list read puts the pointer on the top row
+    bool affectsList(int field) const;         // the field takes part in the order, filter or link
+    bool inUniqueTag(int field) const;
 };
 
 } // namespace engine

@@ -57,6 +57,36 @@ Cursor::BufferRow* Cursor::bufferFor(int64_t id, bool create) {
     return &buffer_.emplace(id, std::move(row)).first->second;
 }
 
+bool Cursor::inUniqueTag(int field) const {
+    for (const TagDef& t : def_.tags)
+        if (t.unique())
+            for (const TagPart& p : t.parts)
+                if (p.field.compare(def_.fields[field].name, Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
+}
+
+bool Cursor::affectsList(int field) const {
+    const QString& name = def_.fields[field].name;
+    if (filter_.fields().contains(name))
+        return true;
+    auto touches = [&](const QString& tagName) {
+        const TagDef* t = def_.tag(tagName);
+        if (t)
+            for (const TagPart& p : t->parts)
+                if (p.field.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (!orderTag_.isEmpty() && touches(orderTag_))
+        return true;
+    if (linked_ && parent_)
+        for (const Link& l : parent_->children_)
+            if (l.child == this && touches(l.childTag))
+                return true;
+    return false;
+}
+
 // ---- appending, setting, deleting ------------------------------------------------------------
 
 Result<int64_t> Cursor::reserveAutoInc() {
@@ -149,7 +179,28 @@ Status Cursor::set(int field, const Value& v) {
     auto conv = forField(def_.fields[field], v);
     if (!conv)
         return conv.error();
-    if (buffering_ == Buffering::None) {
+    if (buffering_ == Buffering::None && kind_ != SourceKind::View && !inUniqueTag(field)) {
+        // Written at once by row id; nothing else of the row needs to be read.
+        QString& sql = sqlCache_[QStringLiteral("set:") + QString::number(field)];
+        if (sql.isEmpty())
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                      .arg(source(), quoteIdent(def_.fields[field].name));
+        auto st = stmt(sql);
+        if (!st)
+            return st.error();
+        (void)(*st)->bind(1, conv.value());
+        (void)(*st)->bind(2, Value(id));
+        Status s = (*st)->run();
+        if (!s)
+            return s;
+        if (sqlite3_changes(db_.handle()) == 0)
+            return conflict(alias_);
+        txDirty_ = txDirty_ || db_.inTransaction();
+        if (auto c = cache_.find(id); c != cache_.end())
+            c->second[field] = conv.value();
+        if (affectsList(field))
+            stale_ = true;
+    } else if (buffering_ == Buffering::None) {
         const std::vector<Value>* vals = rowValues(id);
         if (!vals) {
             (void)fetchAround(pos_);
@@ -168,8 +219,7 @@ Status Cursor::set(int field, const Value& v) {
             return s;
         txDirty_ = txDirty_ || db_.inTransaction();
         cache_[id] = std::move(row.cur);
-        const QString& name = def_.fields[field].name;
-        if (filter_.fields().contains(name) || orderSql_.contains(quoteIdent(name)))
+        if (affectsList(field))
             stale_ = true;
     } else {
         BufferRow* b = bufferFor(id, true);
@@ -403,18 +453,26 @@ Status Cursor::writeRow(int64_t id, BufferRow& row, bool forced, int64_t& newId)
 
 Status Cursor::insertValues(const QString& target, const TableDef& def, const std::vector<Value>& values,
                             bool withAuto, int64_t* id) {
-    QStringList cols, marks;
     std::vector<Value> params;
+    QString mask;
     for (size_t i = 0; i < def.fields.size(); ++i) {
-        const FieldDef& f = def.fields[i];
-        if (f.autoInc && (!withAuto || values[i].isNull()))
-            continue;
-        cols << quoteIdent(f.name);
-        marks << QStringLiteral("?");
-        params.push_back(values[i]);
+        const bool skip = def.fields[i].autoInc && (!withAuto || values[i].isNull());
+        mask += skip ? u'-' : u'+';
+        if (!skip)
+            params.push_back(values[i]);
     }
-    auto st = stmt(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    QString& sql = sqlCache_[QStringLiteral("insert:") + target + u':' + mask];
+    if (sql.isEmpty()) {
+        QStringList cols, marks;
+        for (size_t i = 0; i < def.fields.size(); ++i)
+            if (mask[i] == u'+') {
+                cols << quoteIdent(def.fields[i].name);
+                marks << QStringLiteral("?");
+            }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    auto st = stmt(sql);
     if (!st)
         return st.error();
     if (Status s = (*st)->bindAll(params); !s)
@@ -433,9 +491,6 @@ Status Cursor::insertValues(const QString& target, const TableDef& def, const st
 Status Cursor::checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
                            const std::vector<char>& changed, bool appended) const {
     const QString shadow = qualified(schema_, shadowTableName(table));
-    QStringList cols;
-    for (const FieldDef& f : def.fields)
-        cols << QStringLiteral("? AS ") + quoteIdent(f.name);
     for (const TagDef& t : def.tags) {
         if (!t.unique())
             continue;
@@ -444,15 +499,27 @@ Status Cursor::checkShadow(const QString& table, const TableDef& def, const std:
             const int i = def.fieldIndex(p.field);
             touched = touched || (i >= 0 && changed[i]);
         }
-        if (!touched)
+        // A key with a NULL part is NULL and equals no key.
+        bool anyNull = false;
+        for (const TagPart& p : t.parts) {
+            const int i = def.fieldIndex(p.field);
+            anyNull = anyNull || (i >= 0 && values[i].isNull());
+        }
+        if (!touched || anyNull)
             continue;
-        auto keyS = tagKeySql(def, t, QStringLiteral("s"));
-        auto keyV = tagKeySql(def, t, QStringLiteral("v"));
-        if (!keyS || !keyV)
-            return keyS ? keyV.error() : keyS.error();
-        auto st =
-            stmt(QStringLiteral("SELECT 1 FROM %1 AS s WHERE %2 = (SELECT %3 FROM (SELECT %4) AS v) LIMIT 1")
-                     .arg(shadow, keyS.value(), keyV.value(), cols.join(QStringLiteral(", "))));
+        QString& sql = sqlCache_[QStringLiteral("shadow:") + table + u':' + t.name];
+        if (sql.isEmpty()) {
+            QStringList cols;
+            for (const FieldDef& f : def.fields)
+                cols << QStringLiteral("? AS ") + quoteIdent(f.name);
+            auto keyS = tagKeySql(def, t, QStringLiteral("s"));
+            auto keyV = tagKeySql(def, t, QStringLiteral("v"));
+            if (!keyS || !keyV)
+                return keyS ? keyV.error() : keyS.error();
+            sql = QStringLiteral("SELECT 1 FROM %1 AS s WHERE %2 = (SELECT %3 FROM (SELECT %4) AS v) LIMIT 1")
+                      .arg(shadow, keyS.value(), keyV.value(), cols.join(QStringLiteral(", ")));
+        }
+        auto st = stmt(sql);
         if (!st)
             return st.error();
         if (Status s = (*st)->bindAll(values); !s)
