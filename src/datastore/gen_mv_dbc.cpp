@@ -1,6 +1,7 @@
 // make_db: a new area database from nothing, with every table of the catalogue and the views.
 #include "datastore/gen_mv_dbc.h"
 
+#include "platform/AppPaths.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 #include "ui/Status.h"
@@ -55,7 +56,7 @@ bool prepareFolder(const QString& folder) {
                              QDir::toNativeSeparators(folder) + "\n" +
                              QStringLiteral("überschrieben werden?");
     if (ui::Dialogs::instance().message(question, kCaption, ui::Icon::Question, ui::Buttons::OkCancel,
-                                        ui::Answer::Ok) != ui::Answer::Ok)
+                                        ui::Answer::Cancel) != ui::Answer::Ok)
         return false;
     // Every file directly in the folder goes, hidden ones too; sub folders (backups, lists) stay.
     for (const QFileInfo& file :
@@ -64,15 +65,37 @@ bool prepareFolder(const QString& folder) {
     return true;
 }
 
+// Why a folder must not become an area's data folder: a drive root, the working folder or one of
+// its parents, or the data folder of another area. Empty when it may be used.
+QString forbiddenFolder(const engine::Database& db, const QString& folder, int bid) {
+    const QString mine = comparablePath(folder);
+    const QString display = QDir::toNativeSeparators(folder);
+    if (QDir(folder).isRoot())
+        return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
+               QStringLiteral("kann nicht als Datenverzeichnis verwendet werden.");
+    const QString home = comparablePath(platform::AppPaths::defaultWorkingFolder());
+    if (home == mine || home.startsWith(mine + '/'))
+        return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
+               QStringLiteral("kann nicht als Datenverzeichnis verwendet werden.");
+    if (!db.hasTable(engine::kMainSchema, QStringLiteral("user")))
+        return {};
+    const auto rows =
+        db.query(QStringLiteral("SELECT o_bid, o_datendir FROM main.\"user\" WHERE o_bid <> ?"), {bid});
+    if (!rows)
+        return {};
+    for (const auto& row : *rows) {
+        const QString other = row[1].toText().trimmed();
+        if (!other.isEmpty() && comparablePath(other) == mine)
+            return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
+                   QStringLiteral("gehört zum Bereich %1.").arg(row[0].toInt());
+    }
+    return {};
+}
+
 } // namespace
 
 void DisplayStatus(const QString& lcmessage) {
     ui::Status::wait(lcmessage);
-}
-
-const std::vector<engine::ViewDef>& area_views() {
-    static const std::vector<engine::ViewDef> views;
-    return views;
 }
 
 engine::Status create_area_views(engine::Database& db, const QString& schema) {
@@ -89,11 +112,11 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
     if (pcdbdir.isEmpty() || pnbid <= 0)
         return false;
 
-    QString folder = QDir::fromNativeSeparators(pcdbdir);
-    if (!folder.endsWith('/'))
-        folder += '/';
+    // The folder without a trailing separator (a drive root keeps its own).
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(pcdbdir));
     const QString name = QStringLiteral("mv") + QString::number(pnbid);
-    const QString path = folder + engine::containerFileName(pnbid);
+    const QString path =
+        folder + (folder.endsWith('/') ? QString() : QStringLiteral("/")) + engine::containerFileName(pnbid);
 
     if (db.areaAttached() && comparablePath(db.areaPath()) == comparablePath(path)) {
         ui::messageBox(QStringLiteral("Geöffnete Datenbank kann nicht überschrieben werden."), kCaption);
@@ -104,7 +127,11 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
         return false;
     }
 
-    folder.chop(1);
+    // Files of a non-empty folder are deleted on OK: a typed path must not wipe foreign files.
+    if (const QString why = forbiddenFolder(db, folder, pnbid); !why.isEmpty()) {
+        ui::messageBox(why, kCaption);
+        return false;
+    }
     if (!prepareFolder(folder))
         return false;
 
@@ -119,10 +146,13 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
     }
 
     // The new container is attached under a schema of its own while it is filled and detached
-    // afterwards, so the open area stays attached and current throughout.
+    // afterwards, so the open area stays attached and current throughout. It is built under a
+    // temporary name and gets its own name only when complete: a failed run leaves no container.
+    const QString building = path + QStringLiteral(".tmp");
+    QFile::remove(building);
     QString failedIn = QStringLiteral("make_db");
     int failedLine = __LINE__; // the creation of the container itself
-    const engine::Status st = db.createContainer(path, [&](const QString& schema) -> engine::Status {
+    engine::Status st = db.createContainer(building, [&](const QString& schema) -> engine::Status {
         for (const auto& entry : make_table_registry()) {
             DisplayStatus(QStringLiteral("Erstelle Tabelle %1...").arg(QLatin1String(entry.table)));
             engine::Status made = entry.make(db, schema);
@@ -137,8 +167,14 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
             failedLine = __LINE__;
         return views;
     });
+    if (st.ok() && !QFile::rename(building, path)) {
+        failedLine = __LINE__;
+        st = engine::EngineError{engine::ErrWrite, QStringLiteral("Datei kann nicht umbenannt werden."),
+                                 QDir::toNativeSeparators(path)};
+    }
     if (!st.ok()) {
-        // What was created so far stays in the folder; a new run offers to delete it.
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
         ui::showErrorBox(st.number(), failedLine, failedIn, st.error().detail, st.error().message);
         return false;
     }

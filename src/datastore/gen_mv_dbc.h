@@ -22,9 +22,10 @@ bool make_db(engine::Database& db, int pnbid = 0, const QString& pcdbdir = {});
 // Shows the text in the small wait window without waiting for a key.
 void DisplayStatus(const QString& lcmessage);
 
-// The area views, in creation order. Empty until the views are defined with the cursor engine's
-// view support; make_db creates whatever this list holds.
+// The nine area views, in creation order (make_db creates them after the tables).
 const std::vector<engine::ViewDef>& area_views();
+// One view by name (case-insensitive); nullptr for an unknown name.
+const engine::ViewDef* area_view(const QString& name);
 // Creates the views of area_views() in `schema`, showing "Creating view <VIEW>..." before each.
 engine::Status create_area_views(engine::Database& db, const QString& schema);
 

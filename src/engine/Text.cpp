@@ -161,17 +161,8 @@ QString germanLower(const QString& s) {
     return out;
 }
 
-namespace {
-qsizetype trimmedLength(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    return n;
-}
-} // namespace
-
 bool shortEq(const QString& a, const QString& b) {
-    const qsizetype n = std::min(trimmedLength(a), trimmedLength(b));
+    const qsizetype n = std::min(a.size(), b.size());
     return QStringView(a).left(n) == QStringView(b).left(n);
 }
 

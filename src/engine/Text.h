@@ -18,8 +18,9 @@ QString germanUpper(const QString& s);
 // Lower case letter by letter, used for case-insensitive matching (Ä → ä; ß stays).
 QString germanLower(const QString& s);
 
-// Comparison as far as the shorter text reaches, trailing blanks ignored: "Müller" and "Mü" are
-// equal, and so are "" and anything.
+// Comparison as far as the shorter text reaches: "Müller" and "Mü" are equal, and so are "" and
+// anything. Blanks count like any character ("12  " and "1234" differ), so callers compare the
+// fixed-width (padded) values of fields where the width matters.
 bool shortEq(const QString& a, const QString& b);
 
 // SQL LIKE with % and _, case-insensitive for German letters (Ä matches ä); `escape` may be null.

@@ -255,15 +255,43 @@ TEST_F(MakeDb, TheOpenAreaStaysCurrentAfterCreatingAnother) {
     EXPECT_TRUE(db.hasTable(engine::kAreaSchema, "mitgl"));
 }
 
-TEST_F(MakeDb, AnErrorWhileCreatingShowsTheErrorBoxAndNoSuccess) {
-    // A folder in the place of the container file: the files are gone, the container cannot be made.
+TEST_F(MakeDb, AFailedCreationShowsTheErrorBoxAndLeavesNoContainer) {
+    // A folder in the place of the container file: everything is built, but the finished file
+    // cannot take its name. Neither the half-built file nor a container may stay behind.
     const QString folder = dir("Daten4");
     ASSERT_TRUE(QDir().mkpath(folder + "/mv4.dbc"));
 
     dialogs.expectMessage("", "Fehler").textContaining("in Programm: make_db");
     EXPECT_FALSE(make_db(db, 4, folder));
-    EXPECT_EQ(ui::Status::waitText(), "Creating database...");
+    EXPECT_TRUE(QFileInfo(folder + "/mv4.dbc").isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
     EXPECT_FALSE(db.areaAttached());
+}
+
+TEST_F(MakeDb, RefusesFoldersWhoseFilesMustNotBeWiped) {
+    // Another area's data folder, the working folder and its parents, a drive root.
+    ASSERT_TRUE(db.exec("CREATE TABLE main.\"user\"(o_bid INTEGER, o_datendir TEXT)").ok());
+    ASSERT_TRUE(
+        db.exec("INSERT INTO main.\"user\" VALUES (1, ?), (5, ?)", {dir("Daten1"), dir("Daten5")}).ok());
+    touch(dir("keep.txt"));
+    struct Case {
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {dir("Daten1"), "gehört zum Bereich 1."},
+        {home(), "kann nicht als Datenverzeichnis verwendet werden."},
+        {QFileInfo(home()).absolutePath(), "kann nicht als Datenverzeichnis verwendet werden."},
+        {QDir::rootPath(), "kann nicht als Datenverzeichnis verwendet werden."},
+    };
+    for (const Case& c : cases) {
+        dialogs.expectMessage("Das Verzeichnis\n" + QDir::toNativeSeparators(QDir::cleanPath(c.folder)) +
+                                  "\n" + c.reason,
+                              "Datenbank anlegen");
+        EXPECT_FALSE(make_db(db, 9, c.folder)) << c.folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir("keep.txt")));
+    // The area's own folder is its to use.
+    create(5, dir("Daten5"));
 }
 
 TEST(MakeTableRegistry, NamesEveryCatalogueTableInCreationOrder) {

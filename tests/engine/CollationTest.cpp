@@ -50,7 +50,7 @@ TEST(TextRules, UpperShortEqLike) {
         const char* b;
         bool eq;
     } eqs[] = {{"Müller", "Mü", true}, {"Mü", "Müller", true},   {"Müller  ", "Müller", true},
-               {"", "abc", true},      {"Müller", "Mul", false}, {"abc", "ABC", false}};
+               {"", "abc", true},      {"Müller", "Mul", false}, {"abc", "ABC", false}, {"12  ", "1234", false}};
     for (const Eq& e : eqs)
         EXPECT_EQ(shortEq(QString::fromUtf8(e.a), QString::fromUtf8(e.b)), e.eq) << e.a << " / " << e.b;
     struct Like {

@@ -1,0 +1,23 @@
+// Runs a layout over a data source: groups, totals, columns and page breaks, into pages of
+// primitives.
+//
+// Page model: the first page starts with the title band; every page starts at its top margin
+// with the page header and one column header per column and ends with one column footer per
+// column and the page footer, which stands at the bottom margin. Group headers, details and
+// group footers flow in between: down each column and then to the next column, or across the
+// columns row by row when the header's fill order is across (group bands then take a whole row).
+// A band that does not fit the rest of the column moves on; a group header moves on together
+// with its group's first detail. Totals count every row and reset at the end of their group,
+// page or the report. _pagetotal makes the run lay the pages out twice.
+#pragma once
+
+#include "report/DataSource.h"
+#include "report/Document.h"
+#include "report/Layout.h"
+#include "report/Status.h"
+
+namespace report {
+
+Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out);
+
+} // namespace report

@@ -1,0 +1,55 @@
+// The print preview: one page at a time with navigation, zoom and printing. Printing asks for
+// the printer through QPrintDialog when the preview was opened with a printer prompt, else it
+// prints on the default printer. The preview shows no message box of its own.
+#pragma once
+
+#include "report/Document.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+
+namespace report {
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportPreview(Document document, bool printPrompt = true, QWidget* parent = nullptr);
+
+    int pageCount() const { return int(document_.pages.size()); }
+    int currentPage() const { return page_; } // 1-based; 0 without pages
+    void setPage(int page);
+    double zoom() const { return zoom_; } // 1.0 = 100 %
+    void setZoom(double zoom);
+
+    // Prints (after the printer dialog when the preview prompts); false when cancelled or the
+    // printer could not be opened.
+    bool print();
+    // Prints on the given printer without asking (also for tests with a PDF printer).
+    bool printTo(QPrinter& printer, int from = 1, int to = 0);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Document document_;
+    bool printPrompt_ = true;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* image_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QPushButton* first_ = nullptr;
+    QPushButton* prev_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* last_ = nullptr;
+
+    void refresh();
+};
+
+} // namespace report
