@@ -38,6 +38,18 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// Paths typed by the user may use either separator.
+QString normal(const QString& path) {
+    QString p = path;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+// An absolute path, or one that starts with a drive letter (which names a drive on every system).
+bool isRooted(const QString& path) {
+    return QDir::isAbsolutePath(path) || (path.size() >= 2 && path[1] == u':' && path[0].isLetter());
+}
+
 QString withSeparator(const QString& folder) {
     if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
         return folder;
@@ -274,8 +286,7 @@ void FrmZip::hinzufuegen() {
 
     // A relative source folder would depend on the process's current folder: it counts as missing.
     const QString folder = withSeparator(source);
-    if (source.isEmpty() || !QDir::isAbsolutePath(QDir::fromNativeSeparators(source)) ||
-        validdirectory(folder) != 0) {
+    if (source.isEmpty() || !isRooted(normal(source)) || validdirectory(normal(folder)) != 0) {
         info(QStringLiteral("Der Quellordner %1 existiert nicht.").arg(native(folder)));
         return;
     }
@@ -286,10 +297,10 @@ void FrmZip::hinzufuegen() {
         return;
     }
     // A bare or relative archive name lies in the source folder.
-    QString target = QDir::fromNativeSeparators(archive);
-    if (!QDir::isAbsolutePath(target))
-        target = QDir(QDir::fromNativeSeparators(source)).filePath(target);
-    const QString targetFolder = QFileInfo(target).absolutePath();
+    QString target = normal(archive);
+    if (!isRooted(target))
+        target = QDir(normal(source)).filePath(target);
+    const QString targetFolder = QFileInfo(target).path();
     const int valid = validdirectory(targetFolder);
     if (valid == 2 || (valid == 1 && !QDir().mkpath(targetFolder))) {
         stop(QStringLiteral("Der Zielordner kann nicht angelegt werden."));
@@ -298,7 +309,7 @@ void FrmZip::hinzufuegen() {
     target = forceZip(QDir::cleanPath(target));
 
     platform::ZipCreateOptions options;
-    options.sourceFolder = QDir::fromNativeSeparators(source);
+    options.sourceFolder = normal(source);
     options.masks = mask;
     options.archivePath = target;
     options.level = level;
@@ -324,15 +335,15 @@ void FrmZip::entpacken() {
     const QString folder = withSeparator(targetText);
     const QString password = txtExtractPassword_->text().trimmed();
 
-    const QString archivePath = QDir::fromNativeSeparators(archive);
+    const QString archivePath = normal(archive);
     const bool found = !archive.isEmpty() && QDir::isAbsolutePath(archivePath) &&
                        platform::paths::existsIgnoringCase(archivePath, platform::paths::EntryKind::File);
     if (!found) {
         info(QStringLiteral("Das Archiv %1 wurde nicht gefunden.").arg(archive));
         return;
     }
-    const QString target = QDir::fromNativeSeparators(targetText);
-    const int valid = (targetText.isEmpty() || !QDir::isAbsolutePath(target)) ? 2 : validdirectory(folder);
+    const QString target = normal(targetText);
+    const int valid = (targetText.isEmpty() || !isRooted(target)) ? 2 : validdirectory(normal(folder));
     if (valid == 2 || (valid == 1 && !QDir().mkpath(target))) {
         stop(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(native(folder)));
         return;

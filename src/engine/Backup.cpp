@@ -1,6 +1,7 @@
 #include "engine/Backup.h"
 
 #include "engine/Sql.h"
+#include "engine/SqlFunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,9 @@ public:
             return withFile(sqliteError(db_, rc), path);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyWaitMs);
+        // The check compares index keys, so the program's collations must be known here too.
+        if (const int f = registerGermanFunctions(db_); f != SQLITE_OK)
+            return withFile(sqliteError(db_, f), path);
         return {};
     }
     sqlite3* get() const { return db_; }

@@ -16,6 +16,7 @@ protected:
         EngineDb::SetUp();
         openArea();
         ASSERT_OK(db.exec("CREATE TABLE area.t(id INTEGER PRIMARY KEY, name TEXT)"));
+        ASSERT_OK(db.exec("CREATE INDEX area.t__name ON t(name COLLATE UNIQWT)"));
         ASSERT_OK(db.exec("INSERT INTO area.t(name) VALUES ('Müller'), ('Schäfer')"));
         ASSERT_OK(db.exec("CREATE TABLE sys.s(v TEXT)"));
         ASSERT_OK(db.exec("INSERT INTO sys.s VALUES ('system')"));
