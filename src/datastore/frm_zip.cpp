@@ -287,7 +287,7 @@ void FrmZip::hinzufuegen() {
     // A relative source folder would depend on the process's current folder: it counts as missing.
     const QString folder = withSeparator(source);
     if (source.isEmpty() || !isRooted(normal(source)) || validdirectory(normal(folder)) != 0) {
-        info(QStringLiteral("Der Quellordner %1 existiert nicht.").arg(native(folder)));
+        info(QStringLiteral("Der Quellordner %1 existiert nicht.").arg(native(normal(folder))));
         return;
     }
     if (mask.isEmpty())
@@ -345,7 +345,7 @@ void FrmZip::entpacken() {
     const QString target = normal(targetText);
     const int valid = (targetText.isEmpty() || !isRooted(target)) ? 2 : validdirectory(normal(folder));
     if (valid == 2 || (valid == 1 && !QDir().mkpath(target))) {
-        stop(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(native(folder)));
+        stop(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(native(normal(folder))));
         return;
     }
     if (mask.isEmpty())
@@ -369,8 +369,9 @@ void FrmZip::entpacken() {
              QStringLiteral("\nEntpackte Dateien: %1").arg(result.files));
         return;
     }
-    QString text =
-        QStringLiteral("Es wurden %1 Datei(en) nach %2 entpackt.").arg(result.files).arg(native(folder));
+    QString text = QStringLiteral("Es wurden %1 Datei(en) nach %2 entpackt.")
+                       .arg(result.files)
+                       .arg(native(normal(folder)));
     if (result.skipped > 0)
         text += QStringLiteral("\n%1 vorhandene Datei(en) wurden nicht überschrieben.").arg(result.skipped);
     info(text);
