@@ -1,0 +1,32 @@
+// Copies of database files through SQLite's online backup: a consistent copy of a file while the
+// program (or another process) has it open, page by page, never a byte copy of a live file.
+//
+// - backupSchema copies one schema of the program's connection (main, sys, area, ...) into a new
+//   file; other connections may go on writing meanwhile (the copy restarts on their changes).
+// - copyDatabaseFile copies a database file that the connection has not attached (another
+//   container of the data folder, a backup file being put back into place) over a private
+//   connection that opens the source read-only.
+// - verifyDatabaseFile opens a file read-only and runs PRAGMA quick_check on it.
+//
+// The target is written to "<target>.part" first and renamed into place only once complete, so a
+// failed copy never leaves a half-written target; an existing target is replaced.
+#pragma once
+
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+
+#include <QString>
+
+namespace engine {
+
+// Copies the schema `schema` of `db` into the file `targetPath`.
+Status backupSchema(const Database& db, const QString& schema, const QString& targetPath);
+
+// Copies the database file `sourcePath` into the file `targetPath`.
+Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath);
+
+// Opens the file read-only and checks it with PRAGMA quick_check; an error names the file and the
+// first problem found. A file that is no database fails with ErrNotATable.
+Status verifyDatabaseFile(const QString& path);
+
+} // namespace engine
