@@ -30,6 +30,7 @@ class QWidget;
 namespace frame {
 
 class MainWindow;
+struct Bereich;
 
 class App {
 public:
@@ -148,6 +149,8 @@ public:
     // Ends the run: stops the event loop (or keeps it from starting) and closes the database.
     void endRun();
     bool ended() const { return ended_; }
+    // True while the event loop of do_() runs.
+    bool running() const;
 
 private:
     void createscreen();
@@ -155,6 +158,10 @@ private:
     void createtoolbar();
     void set();
     void reset();
+    // The area values of oApp from an area row (only once that area is open).
+    void takeAreaValues(const Bereich& row);
+    // The dressing of a failed opening: reduced menu bar, caption "unbenannt...", main toolbar off.
+    int openFailed(int code);
 
     platform::AppPaths paths_;
     engine::Database db_;
@@ -174,5 +181,8 @@ App* setOApp(App* app);
 // Ends the application by code: 2 asks first, 3 announces the end, any other code ends at once.
 // Answers whether the run ends.
 bool AppQuit(int code);
+
+// Shows the about box modally with the installation's contact texts.
+void ShowAbout();
 
 } // namespace frame

@@ -60,6 +60,8 @@ public:
     // Counts `form` as open until it is destroyed (forms made outside the registry, forms inside
     // a form set).
     void track(QWidget* form);
+    // No longer counts `form` as open (it is being released).
+    void untrack(QWidget* form);
     // Open forms in the order they were opened.
     QList<QWidget*> openForms() const;
     // The first open form whose object name equals `name` ignoring case; nullptr when none or empty.
