@@ -19,9 +19,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The run ends through AppQuit, which closes the window itself when it ends.
-    event->ignore();
-    AppQuit(QUIT_ASK);
+    // The run ends through AppQuit; the window closes only when it agrees.
+    if (AppQuit(QUIT_ASK))
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace frame

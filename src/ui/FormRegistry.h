@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QList>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-
-class QMdiArea;
 
 namespace ui {
 
