@@ -21,9 +21,11 @@ namespace {
 constexpr const char* kPopupName = "popupName";
 constexpr const char* kBarNumber = "barNumber";
 constexpr const char* kMark = "mark";
+constexpr const char* kAction = "menuAction";
 
 // Runs the action after the menu's own event handling has finished.
 void connectAction(QAction* action, const MenuAction& what) {
+    action->setProperty(kAction, describe(what));
     if (what.kind == MenuAction::Kind::None)
         return;
     QObject::connect(action, &QAction::triggered, action, [action, what](bool) {

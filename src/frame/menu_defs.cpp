@@ -1,6 +1,8 @@
 // The twelve menu definitions.
 #include "frame/menu_defs.h"
 
+#include <QStringList>
+
 namespace frame::menus {
 
 namespace {
@@ -240,6 +242,18 @@ MenuDef mv_wkexp() {
 }
 
 } // namespace
+
+QString describe(const MenuAction& action) {
+    if (action.kind == MenuAction::Kind::None)
+        return QString();
+    QStringList args;
+    for (const QVariant& arg : action.args)
+        args.append(arg.toString());
+    QString text = action.kind == MenuAction::Kind::Form ? QStringLiteral("form ") + action.target : action.target;
+    if (!args.isEmpty())
+        text += QStringLiteral(" (") + args.join(QStringLiteral(", ")) + ')';
+    return text;
+}
 
 const std::vector<MenuDef>& all() {
     static const std::vector<MenuDef> menus{mv_main(),     mv_menu(),       mv_mitgl(), mv_ve(),

@@ -80,6 +80,9 @@ struct MenuDef {
     std::vector<MenuBarEntry> entries;
 };
 
+// A readable form of an action: "form frm_import (V)", "menu_allgem (4)", "" for none.
+QString describe(const MenuAction& action);
+
 // All twelve definitions, in the order of their roles.
 const std::vector<MenuDef>& all();
 // The definition of that name (ignoring case); nullptr when none.
