@@ -117,7 +117,8 @@ Reply networkGet(const QUrl& url, const Progress& progress, int timeoutMs) {
     result.transportOk = status.isValid() && !layerError;
     result.status = status.toInt();
     result.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    result.body = reply->readAll();
+    if (reply->isReadable())
+        result.body = reply->readAll();
     if (!result.transportOk) {
         result.errorNumber =
             reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
