@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -32,7 +33,14 @@ FrmIntro::FrmIntro(const QString& graphicsFolder, QWidget* parent)
 
 void FrmIntro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // Opened through the form registry it sits in a sub-window of the main window: that one loses
+    // its title bar instead.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        sub && !(sub->windowFlags() & Qt::FramelessWindowHint)) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->adjustSize();
+        sub->show();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     timer_->start();
 }
