@@ -3,8 +3,8 @@
 // A pad becomes a QMenu titled with its caption (the access key marked with '&'); a pad without a
 // popup becomes a plain action of the menu bar. Every popup is a QMenu whose object name is the
 // popup's name; bar n of a popup is its n-th action (separators count). Each item action carries
-// the properties "popupName", "barNumber" and "menuAction" (the action described). Choosing an item runs its action once control is
-// back in the event loop, so an action may rebuild the very menu bar it came from.
+// the properties "popupName", "barNumber" and "menuAction" (the action described). Choosing an item runs its
+// action once control is back in the event loop, so an action may rebuild the very menu bar it came from.
 #pragma once
 
 #include "frame/menu_defs.h"

@@ -249,7 +249,8 @@ QString describe(const MenuAction& action) {
     QStringList args;
     for (const QVariant& arg : action.args)
         args.append(arg.toString());
-    QString text = action.kind == MenuAction::Kind::Form ? QStringLiteral("form ") + action.target : action.target;
+    QString text =
+        action.kind == MenuAction::Kind::Form ? QStringLiteral("form ") + action.target : action.target;
     if (!args.isEmpty())
         text += QStringLiteral(" (") + args.join(QStringLiteral(", ")) + ')';
     return text;
