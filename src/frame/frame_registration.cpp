@@ -1,0 +1,25 @@
+#include "frame/frame_registration.h"
+
+#include "frame/dispatchers.h"
+#include "frame/frm_about.h"
+#include "frame/frm_intro.h"
+#include "frame/frm_start.h"
+#include "frame/menu_builder.h"
+#include "frame/toolbars.h"
+#include "ui/FormRegistry.h"
+
+#include <QMdiArea> // completes the form registry's host pointer
+
+namespace frame {
+
+void registerMenusToolbarsAndForms() {
+    menus::registerAll();
+    toolbars::registerAll();
+    registerDispatchers();
+    ui::FormRegistry& forms = ui::FormRegistry::instance();
+    forms.registerForm(QStringLiteral("about"), About::create);
+    forms.registerForm(QStringLiteral("frm_intro"), FrmIntro::create);
+    forms.registerForm(QStringLiteral("frm_start"), FrmStart::create);
+}
+
+} // namespace frame

@@ -1,0 +1,192 @@
+#include "frame/menu_builder.h"
+
+#include "frame/app.h"
+#include "frame/bars.h"
+#include "frame/mainwindow.h"
+#include "frame/procedures.h"
+#include "ui/FormRegistry.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea> // completes the form registry's host pointer
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+namespace frame::menus {
+
+namespace {
+
+constexpr const char* kPopupName = "popupName";
+constexpr const char* kBarNumber = "barNumber";
+constexpr const char* kMark = "mark";
+constexpr const char* kAction = "menuAction";
+
+// Runs the action after the menu's own event handling has finished.
+void connectAction(QAction* action, const MenuAction& what) {
+    action->setProperty(kAction, describe(what));
+    if (what.kind == MenuAction::Kind::None)
+        return;
+    QObject::connect(action, &QAction::triggered, action, [action, what](bool) {
+        // A mark changes only by code: undo the toggle of the click.
+        if (action->isCheckable())
+            action->setChecked(action->property(kMark).toBool());
+        QTimer::singleShot(0, [what] { run(what); });
+    });
+}
+
+void addEntries(QMenu* menu, const QString& popupName, const std::vector<MenuBarEntry>& entries) {
+    menu->setObjectName(popupName);
+    int number = 0;
+    for (const MenuBarEntry& entry : entries) {
+        ++number;
+        QAction* action = nullptr;
+        switch (entry.kind) {
+        case MenuBarEntry::Kind::Separator:
+            action = menu->addSeparator();
+            break;
+        case MenuBarEntry::Kind::Submenu: {
+            QMenu* sub = menu->addMenu(withAccessKey(entry.caption, entry.key));
+            addEntries(sub, entry.popupName, entry.entries);
+            action = sub->menuAction();
+            break;
+        }
+        case MenuBarEntry::Kind::Item:
+            action = menu->addAction(withAccessKey(entry.caption, entry.key));
+            connectAction(action, entry.action);
+            break;
+        }
+        action->setProperty(kPopupName, popupName);
+        action->setProperty(kBarNumber, number);
+    }
+}
+
+QMenuBar* mainMenuBar() {
+    if (!hasOApp() || !oApp().window())
+        return nullptr;
+    return oApp().window()->menuBar();
+}
+
+} // namespace
+
+QString withAccessKey(const QString& caption, QChar key) {
+    QString text = caption;
+    text.replace('&', QStringLiteral("&&"));
+    if (key.isNull())
+        return text;
+    qsizetype at = text.indexOf(key, 0, Qt::CaseSensitive);
+    if (at < 0)
+        at = text.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return text;
+    text.insert(at, '&');
+    return text;
+}
+
+void build(const MenuDef& menu, QMenuBar* bar) {
+    if (!bar)
+        return;
+    bar->clear();
+    // clear() leaves the popups the bar owns; they go too, nameless at once so that no lookup
+    // finds a popup of the bar before.
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QMenu* inner : old->findChildren<QMenu*>())
+            inner->setObjectName(QString());
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    for (const Pad& pad : menu.pads) {
+        const QString title = withAccessKey(pad.caption, pad.key);
+        if (pad.popupName.isEmpty()) {
+            QAction* action = bar->addAction(title);
+            connectAction(action, pad.action);
+            continue;
+        }
+        QMenu* popup = bar->addMenu(title);
+        addEntries(popup, pad.popupName, pad.entries);
+    }
+}
+
+QMenu* buildPopup(const QString& popupName, const std::vector<MenuBarEntry>& entries, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    addEntries(menu, popupName, entries);
+    return menu;
+}
+
+void run(const MenuAction& action) {
+    switch (action.kind) {
+    case MenuAction::Kind::None:
+        return;
+    case MenuAction::Kind::Form:
+        ui::FormRegistry::instance().doform(action.target, action.args);
+        return;
+    case MenuAction::Kind::Procedure:
+        Procedures::call(action.target, action.args);
+        return;
+    }
+}
+
+void popupShortcutMenu(const QString& name, const QPoint& globalPos, QWidget* parent) {
+    const MenuDef* def = find(name);
+    if (!def || !def->shortcut)
+        return;
+    QMenu* menu = buildPopup(def->name, def->entries, parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+QAction* barOf(QMenuBar* bar, const QString& popupName, int number) {
+    if (!bar || number < 1)
+        return nullptr;
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        if (menu->objectName().compare(popupName.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QList<QAction*> actions = menu->actions();
+        return number <= actions.size() ? actions.at(number - 1) : nullptr;
+    }
+    return nullptr;
+}
+
+QAction* barOf(const QString& popupName, int number) {
+    return barOf(mainMenuBar(), popupName, number);
+}
+
+bool setSkip(const QString& popupName, int number, bool skipped) {
+    QAction* action = barOf(popupName, number);
+    if (!action)
+        return false;
+    action->setEnabled(!skipped);
+    return true;
+}
+
+bool isSkipped(const QString& popupName, int number) {
+    QAction* action = barOf(popupName, number);
+    return action && !action->isEnabled();
+}
+
+bool setMark(const QString& popupName, int number, bool marked) {
+    QAction* action = barOf(popupName, number);
+    if (!action)
+        return false;
+    action->setProperty(kMark, marked);
+    action->setCheckable(true);
+    action->setChecked(marked);
+    return true;
+}
+
+bool isMarked(const QString& popupName, int number) {
+    QAction* action = barOf(popupName, number);
+    return action && action->isChecked();
+}
+
+void registerAll() {
+    for (const MenuDef& def : all()) {
+        if (def.shortcut)
+            continue;
+        const MenuDef* menu = &def;
+        Bars::registerMenu(def.name, [menu](QMenuBar* bar) { build(*menu, bar); });
+    }
+}
+
+} // namespace frame::menus
