@@ -1,13 +1,16 @@
 #include "frame/start.h"
 
 #include "datastore/a1_form.h"
+#include "datastore/mv_backup.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/app.h"
 #include "frame/constants.h"
+#include "frame/frame_registration.h"
 #include "frame/mainwindow.h"
+#include "frame/procedures.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "ui/Dialogs.h"
@@ -40,8 +43,18 @@ void run_structure_update(int answer) {
 
 void register_program_parts() {
     // Forms open by name through the form registry; each subsystem registers its own.
+    registerMenusToolbarsAndForms();
     datastore::register_a1_form();
+    datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
+    // Procedures that menu entries run by name.
+    Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
+        return QVariant(datastore::mv_backup(args.value(0).toString()));
+    });
+    Procedures::registerProcedure(QStringLiteral("tools"), [](const QVariantList& args) {
+        datastore::tools(args.value(0).toInt());
+        return QVariant();
+    });
     // The structure update's last step checks the program's PDF printer.
     datastore::set_pdf_printer_installer([](const QString& printerName) {
         forms::install_printer(printerName);

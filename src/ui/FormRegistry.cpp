@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cstdio>
+
 namespace ui {
 
 FormRegistry::FormRegistry() : openWindows_{QString()} {}
@@ -84,7 +86,15 @@ std::optional<QVariant> FormRegistry::doformreturnvalue(const QString& name, con
         return std::nullopt;
     }
     dialog->setModal(true);
-    const int result = dialog->exec();
+    // A headless run shows no modal form: it says which one it would show and closes it at once,
+    // as the user's Escape would (scripted runs and measurements must never wait for input).
+    int result = QDialog::Rejected;
+    if (isHeadless()) {
+        std::fprintf(stderr, "%s | (Formular %s)\n", qPrintable(dialog->windowTitle()), qPrintable(name));
+        std::fflush(stderr);
+    } else {
+        result = dialog->exec();
+    }
     QVariant answer;
     if (guard) {
         answer = dialog->property(kReturnValue);

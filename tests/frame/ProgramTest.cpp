@@ -53,8 +53,10 @@ TEST(Program, StartsOnAnEmptyWorkingFolderReachesTheEventLoopAndEnds) {
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(QFileInfo(home.filePath("Daten9999/mv9999.dbc")).isFile());
     EXPECT_EQ(sqlite(home.filePath("tblglb/tblglb.db"), "SELECT o_bid, o_used FROM user"), "9999|1");
-    // The start screen is asked for by name once the start sequence is through.
-    EXPECT_TRUE(first.err.contains("frm_start")) << first.err.toStdString();
+    // The structure update ran before the start screen: its additions are in the container.
+    EXPECT_EQ(sqlite(home.filePath("Daten9999/mv9999.dbc"),
+                     "SELECT count(*) FROM _fields WHERE tbl = 'mitglbu' AND name = 'fuer_mid'"),
+              "1");
 
     // The second start opens the area the full way, with its system copy.
     ProgramRun second = runProgram(home.path());
