@@ -1,0 +1,75 @@
+// The list-form base: buffering of the tables it opens, the remembered sort order, and its window
+// as a sub-window of the main window.
+#include "LaterBaseFixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using engine::Buffering;
+using vtest::LaterBaseTest;
+
+namespace {
+
+class FormMitNavigationTest : public LaterBaseTest {};
+
+} // namespace
+
+TEST_F(FormMitNavigationTest, GridTablesAreTableBufferedOthersRowBuffered) {
+    vtest::CountingForm form("frm_plz", db);
+    auto grid = form.openTable(engine::kAreaSchema, "ref", "ref", true);
+    auto other = form.openTable(engine::kAreaSchema, "ref2", "ref2");
+    ASSERT_TRUE(grid.ok() && other.ok());
+    EXPECT_EQ((*grid)->buffering(), Buffering::Table);
+    EXPECT_EQ((*other)->buffering(), Buffering::Row);
+    EXPECT_EQ(form._cexport_sql, "");
+    EXPECT_FALSE(form._changed);
+}
+
+TEST_F(FormMitNavigationTest, DocustorderAppliesTheStoredTagAndGoesToTheFirstRow) {
+    engine::TableDef order;
+    order.name = "order";
+    order.fields = {engine::C("calias", 50), engine::C("ctag", 10)};
+    ASSERT_TRUE(db.createTable(engine::kAreaSchema, order).ok());
+    ASSERT_TRUE(db.exec("UPDATE area.ref SET bez = 'Zulu' WHERE kennung = 'A'").ok());
+
+    vtest::CountingForm form("frm_ref", db);
+    auto ref = form.openTable(engine::kAreaSchema, "ref", "ref", true);
+    ASSERT_TRUE(ref.ok());
+    engine::Cursor& c = **ref;
+    ASSERT_TRUE(c.goBottom().ok());
+    form._docustorder(); // no stored order: natural order, first row
+    EXPECT_EQ(c.order(), "");
+    EXPECT_EQ(c.value("kennung").toText(), "A");
+
+    ASSERT_TRUE(db.exec("INSERT INTO area.\"order\" (calias, ctag) VALUES ('REF', 'bez')").ok());
+    form._docustorder();
+    EXPECT_EQ(c.order().toLower(), "bez");
+    EXPECT_EQ(c.value("kennung").toText(), "B"); // Beta, Gamma, Zulu
+
+    ASSERT_TRUE(db.exec("UPDATE area.\"order\" SET ctag = 'nichtda'").ok());
+    ASSERT_TRUE(c.goBottom().ok());
+    form._docustorder(); // an unknown tag keeps the order
+    EXPECT_EQ(c.order().toLower(), "bez");
+    EXPECT_EQ(c.value("kennung").toText(), "B");
+}
+
+TEST_F(FormMitNavigationTest, InsideTheMainWindowItHasOnlyACloseBox) {
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto* form = new vtest::CountingForm("frm_plz", db);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(ui::FormRegistry::instance().openWindows(), (QStringList{"", "FRM_PLZ"}));
+    EXPECT_TRUE(sub->close()); // nothing changed: closes without a question
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::FormRegistry::instance().openWindows(), (QStringList{""}));
+}
