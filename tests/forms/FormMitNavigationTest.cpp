@@ -55,21 +55,41 @@ TEST_F(FormMitNavigationTest, DocustorderAppliesTheStoredTagAndGoesToTheFirstRow
     EXPECT_EQ(c.value("kennung").toText(), "B");
 }
 
-TEST_F(FormMitNavigationTest, InsideTheMainWindowItHasOnlyACloseBox) {
+TEST_F(FormMitNavigationTest, InsideTheMainWindow) {
     QMdiArea area;
     area.resize(900, 700);
     area.show();
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
     auto* form = new vtest::CountingForm("frm_plz", db);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area.addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // Only a close box.
     EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(ui::FormRegistry::instance().openWindows(), (QStringList{"", "FRM_PLZ"}));
-    EXPECT_TRUE(sub->close()); // nothing changed: closes without a question
-    QApplication::processEvents();
+
+    // Becoming the active window runs the form's activation.
+    area.setActiveSubWindow(other);
+    const int before = form->activated;
+    area.setActiveSubWindow(sub);
+    EXPECT_EQ(form->activated, before + 1);
+
+    // The sub-window's close box asks the form's check.
+    ASSERT_TRUE(form->openTable(engine::kAreaSchema, "ref", "ref").ok());
+    form->_acheckAlias = {"ref"};
+    engine::Cursor& c = cur(*form);
+    ASSERT_TRUE(c.goTop().ok());
+    ASSERT_TRUE(c.set("bez", engine::Value("Neu")).ok());
+    expectSaveQuestion(ui::Answer::Cancel);
+    EXPECT_FALSE(sub->close());
+    EXPECT_TRUE(sub->isVisible());
+    expectSaveQuestion(ui::Answer::Yes);
+    EXPECT_TRUE(sub->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored("A"), "Neu");
     EXPECT_EQ(ui::FormRegistry::instance().openWindows(), (QStringList{""}));
 }

@@ -22,6 +22,10 @@ public:
     CountingForm(const QString& name, engine::Database& db) : FormMitNavigation(name, db) {}
     void refresh() override { ++refreshed; }
     int refreshed = 0;
+    int activated = 0;
+
+protected:
+    void Activate() override { ++activated; }
 };
 
 class LaterBaseTest : public AppTest {
