@@ -222,7 +222,7 @@ TEST_F(DatenPosCheckTest, CancelKeepsEverythingAndClearsTheFormFlag) {
 }
 
 TEST_F(DatenPosCheckTest, OnlyTheSecondAliasChangedAsksOnceAndReportsTheUnbufferedOne) {
-    auto form = std::make_unique<vtest::CountingForm>(QStringLiteral("frm_test"), db);
+    auto form = std::make_unique<vtest::CountingListForm>(QStringLiteral("frm_test"), db);
     ASSERT_TRUE(form->dataSession().openTable(engine::kAreaSchema, "ref", "ref", Buffering::None).ok());
     ASSERT_TRUE(form->dataSession().openTable(engine::kAreaSchema, "ref2", "ref2", Buffering::Table).ok());
     form->_acheckAlias = {"ref", "ref2"};
@@ -275,11 +275,13 @@ TEST_F(DatenPosCheckTest, TheCloseBoxAsksAndStaysOpenUntilTheCheckPasses) {
 
 // ---- pruefung_ok, speichern, verwerfen ----------------------------------------------------------
 
-class EditFormTest : public DatenPosCheckTest {
+namespace {
+
+class DatenPosEditFormTest : public DatenPosCheckTest {
 protected:
     void SetUp() override {
         DatenPosCheckTest::SetUp();
-        main = std::make_unique<vtest::CountingForm>(QStringLiteral("frm_list"), db);
+        main = std::make_unique<vtest::CountingListForm>(QStringLiteral("frm_list"), db);
         edit = listForm(Buffering::Table, {"ref", "ref2"});
         edit->_oformmain = main.get();
     }
@@ -288,11 +290,13 @@ protected:
         ASSERT_TRUE(c.goTop().ok());
         ASSERT_TRUE(c.set(QStringLiteral("bez"), engine::Value(bez)).ok());
     }
-    std::unique_ptr<vtest::CountingForm> main;
-    std::unique_ptr<vtest::CountingForm> edit;
+    std::unique_ptr<vtest::CountingListForm> main;
+    std::unique_ptr<vtest::CountingListForm> edit;
 };
 
-TEST_F(EditFormTest, PruefungOkAsksPerTableAndTheLastAnswerDecides) {
+} // namespace
+
+TEST_F(DatenPosEditFormTest, PruefungOkAsksPerTableAndTheLastAnswerDecides) {
     change("ref", "Neu 1");
     change("ref2", "Neu 2");
     expectTableQuestion(Answer::Cancel);
@@ -312,7 +316,7 @@ TEST_F(EditFormTest, PruefungOkAsksPerTableAndTheLastAnswerDecides) {
     EXPECT_FALSE(edit->_pruef.pruefung_ok());
 }
 
-TEST_F(EditFormTest, PruefungOkKeepsTheFormOpenAfterAFailedWrite) {
+TEST_F(DatenPosEditFormTest, PruefungOkKeepsTheFormOpenAfterAFailedWrite) {
     change("ref2", "Neu 2");
     breakUniqueKey(cur(*edit, "ref"));
     expectTableQuestion(Answer::Yes);
@@ -324,8 +328,8 @@ TEST_F(EditFormTest, PruefungOkKeepsTheFormOpenAfterAFailedWrite) {
     EXPECT_EQ(stored("A", "ref2"), "Neu 2");
 }
 
-TEST_F(EditFormTest, PruefungOkWithoutBufferedTablesRefreshesAndPasses) {
-    auto plain = std::make_unique<vtest::CountingForm>(QStringLiteral("frm_plain"), db);
+TEST_F(DatenPosEditFormTest, PruefungOkWithoutBufferedTablesRefreshesAndPasses) {
+    auto plain = std::make_unique<vtest::CountingListForm>(QStringLiteral("frm_plain"), db);
     ASSERT_TRUE(plain->dataSession().openTable(engine::kAreaSchema, "ref", "ref", Buffering::None).ok());
     plain->_acheckAlias = {"ref"};
     plain->_oformmain = main.get();
@@ -337,7 +341,7 @@ TEST_F(EditFormTest, PruefungOkWithoutBufferedTablesRefreshesAndPasses) {
     EXPECT_TRUE(plain->_pruef.pruefung_ok());
 }
 
-TEST_F(EditFormTest, SpeichernWritesAllRowsAfterOkAndKeepsFailedOnes) {
+TEST_F(DatenPosEditFormTest, SpeichernWritesAllRowsAfterOkAndKeepsFailedOnes) {
     change("ref", "Neu 1");
     auto askSave = [&](Answer a) {
         dialogs.expectMessage("Änderung speichern?.", "Datensatz", a)
@@ -363,7 +367,7 @@ TEST_F(EditFormTest, SpeichernWritesAllRowsAfterOkAndKeepsFailedOnes) {
     EXPECT_EQ(stored("A", "ref2"), "Neu 2");
 }
 
-TEST_F(EditFormTest, VerwerfenDiscardsAfterOkWithoutRedisplay) {
+TEST_F(DatenPosEditFormTest, VerwerfenDiscardsAfterOkWithoutRedisplay) {
     change("ref", "Neu 1");
     change("ref2", "Neu 2");
     auto askDiscard = [&](Answer a) {
@@ -381,7 +385,7 @@ TEST_F(EditFormTest, VerwerfenDiscardsAfterOkWithoutRedisplay) {
     EXPECT_EQ(main->refreshed, 0);
 }
 
-TEST_F(EditFormTest, RefreshMainformRefusesWhatIsNoForm) {
+TEST_F(DatenPosEditFormTest, RefreshMainformRefusesWhatIsNoForm) {
     QObject notAForm;
     dialogs.expectMessage("Refresh nicht möglich.", QString()).withIcon(ui::Icon::None);
     edit->_pruef.refresh_mainform(&notAForm);
@@ -392,10 +396,12 @@ TEST_F(EditFormTest, RefreshMainformRefusesWhatIsNoForm) {
 
 // ---- check_record -------------------------------------------------------------------------------
 
-class CheckRecordTest : public DatenPosCheckTest {
+namespace {
+
+class DatenPosCheckRecordTest : public DatenPosCheckTest {
 protected:
     // A form with a navigation bar Nav1 holding the four record buttons.
-    std::unique_ptr<vtest::CountingForm> formWithBar(Buffering b) {
+    std::unique_ptr<vtest::CountingListForm> formWithBar(Buffering b) {
         auto form = listForm(b);
         auto* bar = new QWidget(form.get());
         bar->setObjectName(QStringLiteral("Nav1"));
@@ -417,7 +423,9 @@ protected:
     }
 };
 
-TEST_F(CheckRecordTest, ButtonsFollowThePosition) {
+} // namespace
+
+TEST_F(DatenPosCheckRecordTest, ButtonsFollowThePosition) {
     enum class Go { Top, Middle, Bottom, PastEnd };
     struct Case {
         const char* name;
@@ -463,7 +471,7 @@ TEST_F(CheckRecordTest, ButtonsFollowThePosition) {
     }
 }
 
-TEST_F(CheckRecordTest, NeitherMovesNorCommitsAndPassesOverDeletedRows) {
+TEST_F(DatenPosCheckRecordTest, NeitherMovesNorCommitsAndPassesOverDeletedRows) {
     auto form = formWithBar(Buffering::Row);
     engine::Cursor& c = cur(*form);
     ASSERT_TRUE(c.goTop().ok());
@@ -485,7 +493,7 @@ TEST_F(CheckRecordTest, NeitherMovesNorCommitsAndPassesOverDeletedRows) {
     EXPECT_EQ(states(tableForm.get()), "1100"); // B is the last row now
 }
 
-TEST_F(CheckRecordTest, AFilterThatHidesEveryRowSwitchesAllOff) {
+TEST_F(DatenPosCheckRecordTest, AFilterThatHidesEveryRowSwitchesAllOff) {
     auto form = formWithBar(Buffering::Table);
     engine::Cursor& c = cur(*form);
     ASSERT_TRUE(c.setFilter(engine::Filter::equals(QStringLiteral("kennung"), engine::Value("Z"))).ok());

@@ -83,8 +83,8 @@ TEST_F(FensterVerwaltenTest, ActivateBringsARegisteredOpenWindowToTheFront) {
 
 TEST_F(FensterVerwaltenTest, AListFormIsRegisteredFromItsStartUntilItsRelease) {
     {
-        vtest::CountingForm first("frm_plz", db);
-        vtest::CountingForm second("frm_plz", db);
+        vtest::CountingListForm first("frm_plz", db);
+        vtest::CountingListForm second("frm_plz", db);
         EXPECT_EQ(list(), (QStringList{"", "FRM_PLZ", "FRM_PLZ"}));
         first.show();
         EXPECT_TRUE(first._fenster.m_activate_window("frm_plz"));

@@ -17,7 +17,7 @@ class FormMitNavigationTest : public LaterBaseTest {};
 } // namespace
 
 TEST_F(FormMitNavigationTest, GridTablesAreTableBufferedOthersRowBuffered) {
-    vtest::CountingForm form("frm_plz", db);
+    vtest::CountingListForm form("frm_plz", db);
     auto grid = form.openTable(engine::kAreaSchema, "ref", "ref", true);
     auto other = form.openTable(engine::kAreaSchema, "ref2", "ref2");
     ASSERT_TRUE(grid.ok() && other.ok());
@@ -34,7 +34,7 @@ TEST_F(FormMitNavigationTest, DocustorderAppliesTheStoredTagAndGoesToTheFirstRow
     ASSERT_TRUE(db.createTable(engine::kAreaSchema, order).ok());
     ASSERT_TRUE(db.exec("UPDATE area.ref SET bez = 'Zulu' WHERE kennung = 'A'").ok());
 
-    vtest::CountingForm form("frm_ref", db);
+    vtest::CountingListForm form("frm_ref", db);
     auto ref = form.openTable(engine::kAreaSchema, "ref", "ref", true);
     ASSERT_TRUE(ref.ok());
     engine::Cursor& c = **ref;
@@ -61,7 +61,7 @@ TEST_F(FormMitNavigationTest, InsideTheMainWindow) {
     area.show();
     auto* other = area.addSubWindow(new QWidget);
     other->show();
-    auto* form = new vtest::CountingForm("frm_plz", db);
+    auto* form = new vtest::CountingListForm("frm_plz", db);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area.addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);

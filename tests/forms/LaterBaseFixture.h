@@ -17,9 +17,9 @@
 namespace vtest {
 
 // A list form that counts how often it is redisplayed.
-class CountingForm : public forms::FormMitNavigation {
+class CountingListForm : public forms::FormMitNavigation {
 public:
-    CountingForm(const QString& name, engine::Database& db) : FormMitNavigation(name, db) {}
+    CountingListForm(const QString& name, engine::Database& db) : FormMitNavigation(name, db) {}
     void refresh() override { ++refreshed; }
     int refreshed = 0;
     int activated = 0;
@@ -61,8 +61,8 @@ protected:
     }
 
     // A list form over `ref` (and `ref2` when asked) with the given buffering.
-    std::unique_ptr<CountingForm> listForm(engine::Buffering b, const QStringList& aliases = {"ref"}) {
-        auto form = std::make_unique<CountingForm>(QStringLiteral("frm_test"), db);
+    std::unique_ptr<CountingListForm> listForm(engine::Buffering b, const QStringList& aliases = {"ref"}) {
+        auto form = std::make_unique<CountingListForm>(QStringLiteral("frm_test"), db);
         for (const QString& alias : aliases) {
             auto c = form->dataSession().openTable(engine::kAreaSchema, alias, alias, b);
             EXPECT_TRUE(c.ok());
