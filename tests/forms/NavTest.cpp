@@ -25,6 +25,8 @@ protected:
     }
 
     QString current() const {
+        if (mitgl->rowCount() == 0)
+            return "empty";
         return mitgl->eof() ? "EOF" : mitgl->bof() ? "BOF" : mitgl->value("fname").toText();
     }
     // Enabled state of first, previous, last, next.
