@@ -1,0 +1,45 @@
+// Shared pieces of the benchmarks that work on a whole area: the median of repeated runs and a
+// member table filled with synthetic members (German names with umlauts).
+#pragma once
+
+#include "engine/Database.h"
+#include "engine/Transaction.h"
+#include "frame/app.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline bool fill(frame::App& app, int members) {
+    engine::Database& db = app.db();
+    engine::Transaction tx(db);
+    auto insert =
+        db.prepare(QStringLiteral("INSERT INTO area.mitgl (mkqnr, fname, vname, \"straße\", plz, ort, "
+                                  "geboren, geschlecht, eintritt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert)
+        return false;
+    const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
+    for (int i = 1; i <= members; ++i) {
+        insert->reset();
+        const engine::Status s = insert->bindAll(
+            {QStringLiteral("KQ%1").arg(i, 10, 10, QChar('0')),
+             QString::fromUtf8(names[i % 8]) + QString::number(i), QStringLiteral("Vorname%1").arg(i % 997),
+             QStringLiteral("Hauptstraße %1").arg(i % 200), QStringLiteral("%1").arg(10000 + i % 89999),
+             QStringLiteral("Ort%1").arg(i % 500),
+             QStringLiteral("19%1-0%2-1%3").arg(40 + i % 60).arg(1 + i % 9).arg(i % 10),
+             QString(i % 2 ? "M" : "W"), QStringLiteral("2001-01-01")});
+        if (!s || !insert->run())
+            return false;
+    }
+    return tx.commit().ok();
+}
+
+} // namespace bench
