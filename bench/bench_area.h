@@ -24,7 +24,10 @@ inline bool fill(frame::App& app, int members) {
     auto insert =
         db.prepare(QStringLiteral("INSERT INTO area.mitgl (mkqnr, fname, vname, \"straße\", plz, ort, "
                                   "geboren, geschlecht, eintritt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert)
+    // Every member has a membership: the reorganisation removes association members without one.
+    auto membership = db.prepare(
+        QStringLiteral("INSERT INTO area.mitglve (mkqnr, venr, status, stve) VALUES (?, '1001', 'A', 1)"));
+    if (!insert || !membership)
         return false;
     const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
     for (int i = 1; i <= members; ++i) {
@@ -37,6 +40,9 @@ inline bool fill(frame::App& app, int members) {
              QStringLiteral("19%1-0%2-1%3").arg(40 + i % 60).arg(1 + i % 9).arg(i % 10),
              QString(i % 2 ? "M" : "W"), QStringLiteral("2001-01-01")});
         if (!s || !insert->run())
+            return false;
+        membership->reset();
+        if (!membership->bindAll({QStringLiteral("KQ%1").arg(i, 10, 10, QChar('0'))}) || !membership->run())
             return false;
     }
     return tx.commit().ok();
