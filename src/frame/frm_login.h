@@ -26,10 +26,11 @@ public:
     void cmdOK_Click();
     // "Abbrechen": answers false.
     void cmdAbbrechen_Click();
+    // Escape does not end the login.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     engine::Database& db_;
