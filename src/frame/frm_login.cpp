@@ -1,5 +1,7 @@
 #include "frame/frm_login.h"
 
+#include "forms/controls.h"
+
 #include "frame/app.h"
 #include "frame/ben_table.h"
 #include "ui/Dialogs.h"
@@ -15,13 +17,13 @@
 namespace frame {
 
 FrmLogin::FrmLogin(engine::Database& db, int bid, const QString& initialPassword, QWidget* parent)
-    : FormReturnValue(parent), db_(db), bid_(bid) {
+    : forms::formreturnvalue(parent), db_(db), bid_(bid) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Anmelden für Bereich %1").arg(bid));
     // No window buttons: the form ends through its own buttons only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    cmdDo()->hide();
-    cmdExit()->hide();
+    cmdDo->hide();
+    Cmd_exit1->hide();
 
     auto* lblBenutzer = new QLabel(QStringLiteral("Benutzer"), this);
     lblBenutzer->setObjectName(QStringLiteral("lblBenutzer"));
@@ -39,7 +41,7 @@ FrmLogin::FrmLogin(engine::Database& db, int bid, const QString& initialPassword
     cmdAbbrechen_ = new QPushButton(QStringLiteral("&Abbrechen"), this);
     cmdAbbrechen_->setObjectName(QStringLiteral("cmdAbbrechen"));
 
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(body());
     grid->addWidget(lblBenutzer, 0, 0);
     grid->addWidget(txtBenutzer_, 0, 1);
     grid->addWidget(lblKennwort, 1, 0);
@@ -69,9 +71,9 @@ void FrmLogin::cmdOK_Click() {
     if (!result->rehash)
         ui::showErrorBox(result->rehash.error(), QStringLiteral("frmLogin.cmdOK"));
     if (result->ok) {
-        setReturnValue(true);
+        qxReturnValue = true;
         releasing_ = true;
-        release();
+        accept();
         return;
     }
     ui::messageBox(QStringLiteral("Benutzer oder Kennwort fehlerhaft."), QStringLiteral("Anmelden"),
@@ -80,9 +82,9 @@ void FrmLogin::cmdOK_Click() {
 }
 
 void FrmLogin::cmdAbbrechen_Click() {
-    setReturnValue(false);
+    qxReturnValue = false;
     releasing_ = true;
-    release();
+    reject();
 }
 
 void FrmLogin::closeEvent(QCloseEvent* event) {
@@ -95,7 +97,7 @@ void FrmLogin::closeEvent(QCloseEvent* event) {
 void FrmLogin::reject() {
     // Escape and the window system do not end the login.
     if (releasing_)
-        FormReturnValue::reject();
+        forms::formreturnvalue::reject();
 }
 
 QWidget* make_frmLogin(const QVariantList& args) {

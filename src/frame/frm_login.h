@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Database.h"
-#include "frame/frm_return_value.h"
+#include "forms/formreturnvalue.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace frame {
 
-class FrmLogin : public FormReturnValue {
+class FrmLogin : public forms::formreturnvalue {
     Q_OBJECT
 public:
     // `bid`: the area to log into; `initialPassword`: the default user's initial password, added
