@@ -9,6 +9,7 @@
 #include "frame/app.h"
 #include "frame/constants.h"
 #include "frame/frame_registration.h"
+#include "frame/frmopt.h"
 #include "frame/mainwindow.h"
 #include "frame/procedures.h"
 #include "platform/AppPaths.h"
@@ -44,6 +45,7 @@ void run_structure_update(int answer) {
 void register_program_parts() {
     // Forms open by name through the form registry; each subsystem registers its own.
     registerMenusToolbarsAndForms();
+    registerAreaForms();
     datastore::register_a1_form();
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
