@@ -1,0 +1,88 @@
+#include "frame/start.h"
+
+#include "datastore/mv_update.h"
+#include "frame/app.h"
+#include "frame/constants.h"
+#include "frame/mainwindow.h"
+#include "platform/AppPaths.h"
+#include "platform/WorkingFolder.h"
+#include "ui/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <memory>
+
+namespace frame {
+
+void run_structure_update(int answer) {
+    datastore::MvUpdate update;
+    update.m_update_view_wkmitgl();
+    if (answer == DB_OK)
+        update.m_update_view_vevorstand();
+    update.m_add_listen();
+    update.m_add_index(QStringLiteral("MITGLBU"));
+    update.m_add_index(QStringLiteral("KONTEN"));
+    for (const char* table :
+         {"VE", "LVVE", "MITGLWK", "MITGLBU", "C_SATZ", "MELDG", "MITGLDZ", "WKMELDG", "WKAUSW"})
+        update.m_add_field(QString::fromLatin1(table));
+    update.m_add_table();
+    update.m_add_table_mitglbh();
+    update.m_bereinige_status();
+    update.m_install_pdf_printer();
+}
+
+int start_program(App& app) {
+    if (app.window())
+        app.window()->setWindowTitle(APPTITLE);
+    const int answer = app.openbereich();
+    if (answer != DB_OK && answer != 0)
+        return answer;
+    app.skipmenu();
+    app.m_get_optionen();
+    run_structure_update(answer);
+    app.doform(QStringLiteral("frm_start"));
+    return answer;
+}
+
+int run() {
+    const platform::AppPaths paths = platform::AppPaths::fromEnvironment();
+    const platform::EnsureResult ensured = platform::WorkingFolder::ensure(paths);
+    if (!ensured.ok) {
+        ui::messageBox(ensured.error, APPTITLE, ui::Icon::Information);
+        return 1;
+    }
+    auto app = std::make_unique<App>(paths);
+    if (!app->ok())
+        return 1;
+    App* before = setOApp(app.get());
+
+    // Logging off or shutting down the desktop asks like closing the main window.
+    const auto shutdown =
+        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+            if (!AppQuit(QUIT_ASK))
+                manager.cancel();
+        });
+
+    int code = 0;
+    const int answer = start_program(*app);
+    if (answer == DB_OK || answer == 0) {
+        if (ui::isHeadless())
+            QTimer::singleShot(0, [] {
+                if (hasOApp())
+                    oApp().endRun();
+            });
+        code = app->do_();
+    } else {
+        AppQuit(answer);
+        code = answer;
+    }
+
+    QObject::disconnect(shutdown);
+    app.reset();
+    setOApp(before);
+    return code;
+}
+
+} // namespace frame

@@ -1,0 +1,23 @@
+// The start sequence of the program, from the working folder to the event loop and back.
+#pragma once
+
+namespace frame {
+
+class App;
+
+// The structure update of the open area in its fixed order; `answer` is what openbereich gave
+// (the view of the club board is brought up to date only for an open area).
+void run_structure_update(int answer);
+
+// Opens the area and, when it opened, runs the structure update and shows the start screen.
+// Answers openbereich's answer; the event loop may run when it is DB_OK or 0.
+int start_program(App& app);
+
+// The whole run inside an existing QApplication: makes the working folder good, creates oApp,
+// starts, runs the event loop and releases everything. Answers the exit code: 0 after a normal
+// end, the answer of openbereich after a failed start, 1 when the working folder or the
+// connection could not be set up. A headless run ends as soon as the start reached the idle
+// main window.
+int run();
+
+} // namespace frame
