@@ -56,7 +56,7 @@ bool prepareFolder(const QString& folder) {
                              QDir::toNativeSeparators(folder) + "\n" +
                              QStringLiteral("überschrieben werden?");
     if (ui::Dialogs::instance().message(question, kCaption, ui::Icon::Question, ui::Buttons::OkCancel,
-                                        ui::Answer::Ok) != ui::Answer::Ok)
+                                        ui::Answer::Cancel) != ui::Answer::Ok)
         return false;
     // Every file directly in the folder goes, hidden ones too; sub folders (backups, lists) stay.
     for (const QFileInfo& file :

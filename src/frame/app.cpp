@@ -1,7 +1,6 @@
 // The application object: creation and release, forms, toolbars, INI access, status bar, event loop.
 #include "frame/app.h"
 
-#include "datastore/CreationUi.h"
 #include "frame/bars.h"
 #include "frame/constants.h"
 #include "frame/mainwindow.h"
@@ -29,25 +28,6 @@ namespace {
 
 App* current = nullptr;
 
-// What the database creation shows goes through the program's dialog service and status output.
-class DialogsCreationUi final : public datastore::CreationUi {
-public:
-    void status(const QString& text) override { ui::Status::wait(text); }
-    void information(const QString& text, const QString& caption) override {
-        ui::Status::clearWait();
-        ui::messageBox(text, caption, ui::Icon::Information);
-    }
-    bool askOkCancel(const QString& text, const QString& caption) override {
-        ui::Status::clearWait();
-        return ui::messageBox(text, caption, ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Cancel) ==
-               ui::Answer::Ok;
-    }
-    void errorBox(const engine::EngineError& error, const QString& procedure, int line) override {
-        ui::Status::clearWait();
-        ui::showErrorBox(error.number, line, procedure, error.detail, error.message);
-    }
-};
-
 QString withSlash(QString path) {
     if (!path.endsWith('/'))
         path += '/';
@@ -72,7 +52,6 @@ void release(QWidget* form) {
 
 struct App::Saved {
     QLocale locale;
-    datastore::CreationUi* creationUi = nullptr;
     bool running = false;
 };
 
@@ -81,8 +60,6 @@ App::App(const platform::AppPaths& paths) : paths_(paths), saved_(std::make_uniq
     akt_tblglb = paths_.tblglb();
     akt_tblsys = paths_.tblsys();
     akt_report_dir = paths_.reports();
-
-    saved_->creationUi = datastore::CreationUi::setInstance(new DialogsCreationUi);
 
     const QString global = platform::paths::locate(akt_tblglb, QStringLiteral("tblglb.db"));
     const QString system = platform::paths::locate(akt_tblsys, QStringLiteral("tblsys.db"));
@@ -103,7 +80,6 @@ App::~App() {
     restorescreen();
     reset();
     db_.close();
-    delete datastore::CreationUi::setInstance(saved_->creationUi);
     if (current == this)
         current = nullptr;
 }

@@ -1,12 +1,17 @@
 #include "frame/start.h"
 
+#include "datastore/a1_form.h"
 #include "datastore/mv_update.h"
+#include "datastore/system_tables.h"
+#include "forms/frm_print_env.h"
+#include "forms/install_printer.h"
 #include "frame/app.h"
 #include "frame/constants.h"
 #include "frame/mainwindow.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -33,6 +38,17 @@ void run_structure_update(int answer) {
     update.m_install_pdf_printer();
 }
 
+void register_program_parts() {
+    // Forms open by name through the form registry; each subsystem registers its own.
+    datastore::register_a1_form();
+    forms::registerFrmPrintEnv();
+    // The structure update's last step checks the program's PDF printer.
+    datastore::set_pdf_printer_installer([](const QString& printerName) {
+        forms::install_printer(printerName);
+        return hasOApp() && oApp().pdf_printer_treiber_ok;
+    });
+}
+
 int start_program(App& app) {
     if (app.window())
         app.window()->setWindowTitle(APPTITLE);
@@ -48,7 +64,10 @@ int start_program(App& app) {
 
 int run() {
     const platform::AppPaths paths = platform::AppPaths::fromEnvironment();
-    const platform::EnsureResult ensured = platform::WorkingFolder::ensure(paths);
+    register_program_parts();
+    platform::EnsureOptions options;
+    options.reapplyPrintMargins = forms::reapplyPrintMargins;
+    const platform::EnsureResult ensured = platform::WorkingFolder::ensure(paths, options);
     if (!ensured.ok) {
         ui::messageBox(ensured.error, APPTITLE, ui::Icon::Information);
         return 1;
@@ -57,6 +76,10 @@ int run() {
     if (!app->ok())
         return 1;
     App* before = setOApp(app.get());
+    // The shipped system tables (the reorganisation's table list and the like) into tblsys.
+    if (const engine::Status seeded = datastore::ensure_system_tables(app->db(), paths.tblsys());
+        !seeded.ok())
+        ui::showErrorBox(seeded.error(), QStringLiteral("main"));
 
     // Logging off or shutting down the desktop asks like closing the main window.
     const auto shutdown =

@@ -8,6 +8,8 @@ class App;
 // The structure update of the open area in its fixed order; `answer` is what openbereich gave
 // (the view of the club board is brought up to date only for an open area).
 void run_structure_update(int answer);
+// Registers the forms and hooks of the subsystems (once, before the application object exists).
+void register_program_parts();
 
 // Opens the area and, when it opened, runs the structure update and shows the start screen.
 // Answers openbereich's answer; the event loop may run when it is DB_OK or 0.

@@ -1,0 +1,403 @@
+// Engine against raw SQLite prepared statements, in one process on one connection: bulk insert of
+// members with their sub-rows, opening a cursor ordered by the name tag, seeking random member
+// numbers, scanning all rows, and single-row writes through an unbuffered cursor in a batch.
+// Usage: engine_bench [members]   (default 100000)
+#include "engine/BatchScope.h"
+#include "engine/Cursor.h"
+#include "engine/Database.h"
+#include "engine/TagSql.h"
+#include "engine/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+using namespace engine;
+
+namespace {
+
+TableDef memberLayout() {
+    TableDef t;
+    t.name = "mitgl";
+    t.fields = {IAuto("mid"),   C("mnr", 12),    C("mkqnr", 12),     C("anrede", 15), C("titel", 30),
+                C("fname", 45), C("vname", 30),  C("straße", 35),    C("land", 3),    C("plz", 5),
+                C("ort", 30),   D("geboren"),    C("geschlecht", 1), C("nation", 3),  I("status"),
+                D("eintritt"),  L("bankeinzug"), C("kontonr", 12),   C("blz", 8),     Y("beitrag"),
+                I("zahler"),    L("markiert"),   M("sonstiges")};
+    t.tags = {tag("mid", Collation::Machine, TagKind::Candidate),
+              tag("mkqnr"),
+              tag("fname", Collation::Uniqwt),
+              tag("vname", Collation::Uniqwt),
+              tag("fname_vnam", {part("fname"), part("vname")}, Collation::Uniqwt),
+              tag("geboren"),
+              tag("zahler")};
+    return t;
+}
+
+TableDef membershipLayout() {
+    TableDef t;
+    t.name = "mitglve";
+    t.fields = {C("mkqnr", 12), C("venr", 4), D("eindat"), C("status", 1), L("stve")};
+    t.tags = {tag("mkqnr"), tag("venrmnr", {part("venr"), part("mkqnr")})};
+    return t;
+}
+
+TableDef contactLayout() {
+    TableDef t;
+    t.name = "mitgltel";
+    t.fields = {IAuto("id"), C("mkqnr", 12), I("telbez_id"), C("tel_email", 100)};
+    t.tags = {tag("mkqnr")};
+    return t;
+}
+
+// Synthetic members: German names with umlauts, 3 to 6 sub-rows each.
+struct Member {
+    std::vector<std::pair<QString, Value>> fields;
+    std::vector<std::pair<QString, Value>> memberships[3];
+    int memberships_n = 0;
+    std::vector<std::pair<QString, Value>> contacts[3];
+    int contacts_n = 0;
+};
+
+const char* kSurnames[] = {"Müller", "Schäfer", "Größmann", "Weiß",  "Öztürk",     "Bäcker",
+                           "Jäger",  "Kühn",    "Schröder", "Mayer", "Zimmermann", "Hoffmann",
+                           "Köhler", "Lübke",   "Fuß",      "Abel"};
+const char* kFirst[] = {"Jürgen", "Günther", "Anna", "Sören", "Björn", "Käthe", "Lena", "Max", "Jörg", "Uwe"};
+const char* kTowns[] = {"München", "Köln", "Düsseldorf", "Würzburg", "Lübeck", "Görlitz", "Essen", "Ulm"};
+
+Member makeMember(int i, QRandomGenerator& rng) {
+    Member m;
+    const QString mk = QStringLiteral("KQ%1").arg(i, 10, 10, QChar(u'0'));
+    const QString fname =
+        QString::fromUtf8(kSurnames[rng.bounded(16)]) + QStringLiteral("-%1").arg(rng.bounded(5000));
+    m.fields = {
+        {"mnr", Value(QString::number(i))},
+        {"mkqnr", Value(mk)},
+        {"anrede", Value(rng.bounded(2) ? "Herr" : "Frau")},
+        {"fname", Value(fname)},
+        {"vname", Value(QString::fromUtf8(kFirst[rng.bounded(10)]))},
+        {"straße", Value(QStringLiteral("Hauptstraße %1").arg(rng.bounded(200)))},
+        {"land", Value("D")},
+        {"plz", Value(QString::number(10000 + rng.bounded(89999)))},
+        {"ort", Value(QString::fromUtf8(kTowns[rng.bounded(8)]))},
+        {"geboren", Value(Date::of(1930 + rng.bounded(80), 1 + rng.bounded(12), 1 + rng.bounded(28)))},
+        {"geschlecht", Value(rng.bounded(2) ? "M" : "W")},
+        {"nation", Value("D")},
+        {"status", Value(1)},
+        {"eintritt", Value(Date::of(1990 + rng.bounded(30), 1, 1))},
+        {"bankeinzug", Value(true)},
+        {"kontonr", Value(QString::number(rng.bounded(1000000000)))},
+        {"blz", Value("37050198")},
+        {"beitrag", Value(Money::fromCents(4800 + rng.bounded(5000)))},
+        {"zahler", Value(0)},
+        {"markiert", Value(false)}};
+    const int subs = 3 + int(rng.bounded(4)); // 3..6
+    m.memberships_n = std::min(subs, 2);
+    for (int k = 0; k < m.memberships_n; ++k)
+        m.memberships[k] = {{"mkqnr", Value(mk)},
+                            {"venr", Value(QString::number(1000 + rng.bounded(900)))},
+                            {"eindat", Value(Date::of(2000 + k, 1, 1))},
+                            {"status", Value("A")},
+                            {"stve", Value(k == 0)}};
+    m.contacts_n = std::min(subs - m.memberships_n, 3);
+    for (int k = 0; k < m.contacts_n; ++k)
+        m.contacts[k] = {{"mkqnr", Value(mk)},
+                         {"telbez_id", Value(k + 1)},
+                         {"tel_email", Value(QStringLiteral("mitglied%1@verein-%2.de").arg(i).arg(k))}};
+    return m;
+}
+
+// Resident memory; freed heap is handed back first so that the difference shows the cursor.
+long rssKb() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+#ifdef Q_OS_LINUX
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+#endif
+    return -1;
+}
+
+void check(const Status& s, const char* what) {
+    if (!s) {
+        std::fprintf(stderr, "%s: %d %s | %s\n", what, s.error().number, qPrintable(s.error().message),
+                     qPrintable(s.error().detail));
+        std::exit(1);
+    }
+}
+
+void checkRc(sqlite3* db, int rc, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+struct RawStmt {
+    sqlite3_stmt* s = nullptr;
+    RawStmt(sqlite3* db, const QString& sql) {
+        checkRc(db, sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr), "prepare");
+    }
+    ~RawStmt() { sqlite3_finalize(s); }
+};
+
+// Raw insert of one row: every value bound in its storage form.
+void rawInsert(sqlite3* db, RawStmt& st, const TableDef& def,
+               const std::vector<std::pair<QString, Value>>& vals) {
+    sqlite3_reset(st.s);
+    sqlite3_clear_bindings(st.s);
+    int col = 1;
+    for (const FieldDef& f : def.fields) {
+        if (f.autoInc)
+            continue;
+        for (const auto& [name, v] : vals)
+            if (name == f.name)
+                bindValue(st.s, col, v);
+        ++col;
+    }
+    checkRc(db, sqlite3_step(st.s), "insert");
+}
+
+QString insertSql(const QString& schema, const TableDef& def) {
+    QStringList cols, marks;
+    for (const FieldDef& f : def.fields)
+        if (!f.autoInc) {
+            cols << quoteIdent(f.name);
+            marks << "?";
+        }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(qualified(schema, def.name), cols.join(", "), marks.join(", "));
+}
+
+struct Pair {
+    const char* name;
+    double engineMs;
+    double rawMs;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    Database db;
+    check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
+    for (const char* file : {"mv_engine.dbc", "mv_raw.dbc"})
+        check(db.createContainer(dir.filePath(file)), "container");
+    check(db.attachArea(dir.filePath("mv_engine.dbc")), "attach");
+    check(db.attachFile(dir.filePath("mv_raw.dbc"), "raw"), "attach raw");
+    check(db.ensureCatalogue("raw"), "catalogue");
+    const TableDef layouts[] = {memberLayout(), membershipLayout(), contactLayout()};
+    for (const TableDef& t : layouts) {
+        check(db.createTable(kAreaSchema, t), "create");
+        check(db.createTable("raw", t), "create raw");
+    }
+    sqlite3* h = db.handle();
+    std::vector<Pair> pairs;
+    QElapsedTimer timer;
+
+    // Generated in chunks outside the timed parts, the same rows for both sides.
+    constexpr int kChunk = 10000;
+    auto chunk = [](QRandomGenerator& rng, int from, int to) {
+        std::vector<Member> out;
+        out.reserve(to - from);
+        for (int i = from; i < to; ++i)
+            out.push_back(makeMember(i + 1, rng));
+        return out;
+    };
+
+    // 1. Bulk insert in one transaction.
+    {
+        qint64 engineNs = 0, rawNs = 0;
+        QRandomGenerator rng(4711);
+        auto m = Cursor::openTable(db, kAreaSchema, "mitgl");
+        auto ve = Cursor::openTable(db, kAreaSchema, "mitglve");
+        auto tel = Cursor::openTable(db, kAreaSchema, "mitgltel");
+        check(m.status(), "cursor");
+        {
+            Transaction tx(db);
+            for (int from = 0; from < n; from += kChunk) {
+                const auto members = chunk(rng, from, std::min(n, from + kChunk));
+                timer.start();
+                for (const Member& mb : members) {
+                    check((*m)->appendRow(mb.fields), "append");
+                    for (int k = 0; k < mb.memberships_n; ++k)
+                        check((*ve)->appendRow(mb.memberships[k]), "append ve");
+                    for (int k = 0; k < mb.contacts_n; ++k)
+                        check((*tel)->appendRow(mb.contacts[k]), "append tel");
+                }
+                engineNs += timer.nsecsElapsed();
+            }
+            timer.start();
+            check(tx.commit(), "commit");
+            engineNs += timer.nsecsElapsed();
+        }
+        QRandomGenerator rng2(4711);
+        RawStmt im(h, insertSql("raw", layouts[0])), iv(h, insertSql("raw", layouts[1])),
+            it(h, insertSql("raw", layouts[2]));
+        checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        for (int from = 0; from < n; from += kChunk) {
+            const auto members = chunk(rng2, from, std::min(n, from + kChunk));
+            timer.start();
+            for (const Member& mb : members) {
+                rawInsert(h, im, layouts[0], mb.fields);
+                for (int k = 0; k < mb.memberships_n; ++k)
+                    rawInsert(h, iv, layouts[1], mb.memberships[k]);
+                for (int k = 0; k < mb.contacts_n; ++k)
+                    rawInsert(h, it, layouts[2], mb.contacts[k]);
+            }
+            rawNs += timer.nsecsElapsed();
+        }
+        timer.start();
+        checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+        rawNs += timer.nsecsElapsed();
+        pairs.push_back({"bulk insert (members + sub-rows, one transaction)", double(engineNs) / 1e6,
+                         double(rawNs) / 1e6});
+    }
+    const QString nameKey = tagKeySql(layouts[0], *layouts[0].tag("fname")).value();
+
+    // 2. Opening a cursor ordered by the name tag.
+    const long rssBefore = rssKb();
+    std::unique_ptr<Cursor> cur;
+    {
+        timer.start();
+        auto c = Cursor::openTable(db, kAreaSchema, "mitgl");
+        check(c.status(), "open");
+        cur = std::move(c.value());
+        check(cur->setOrder("fname"), "order");
+        check(cur->goTop(), "top");
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        std::vector<int64_t> ids;
+        RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+        while (sqlite3_step(st.s) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st.s, 0));
+        pairs.push_back({"open cursor ordered by name tag", e, double(timer.nsecsElapsed()) / 1e6});
+        if (int(ids.size()) != cur->rowCount())
+            std::fprintf(stderr, "row counts differ: %zu / %d\n", ids.size(), cur->rowCount());
+    }
+
+    // 3. Seeking 10 000 random member numbers (and reading the row).
+    {
+        std::vector<QString> keys;
+        QRandomGenerator r(99);
+        for (int i = 0; i < 10000; ++i)
+            keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
+        timer.start();
+        qint64 found = 0;
+        for (const QString& k : keys) {
+            auto f = cur->seek("mkqnr", Value(k));
+            if (f && *f)
+                found += cur->value("fname").toText().size();
+        }
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        qint64 foundRaw = 0;
+        RawStmt st(h, QStringLiteral(
+                          "SELECT rowid, * FROM raw.mitgl WHERE mkqnr = ? ORDER BY mkqnr, rowid LIMIT 1"));
+        for (const QString& k : keys) {
+            sqlite3_reset(st.s);
+            const QByteArray u = k.toUtf8();
+            sqlite3_bind_text(st.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st.s) == SQLITE_ROW) {
+                for (int c = 1; c < sqlite3_column_count(st.s); ++c)
+                    (void)readColumn(st.s, c);
+                foundRaw +=
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size();
+            }
+        }
+        pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
+        if (found != foundRaw)
+            std::fprintf(stderr, "seek results differ\n");
+    }
+
+    // 4. Scanning all rows in name order.
+    {
+        timer.start();
+        qint64 chars = 0;
+        check(cur->goTop(), "top");
+        const int fn = cur->fieldIndex("fname"), on = cur->fieldIndex("ort");
+        while (!cur->eof()) {
+            chars += cur->value(fn).toText().size() + cur->value(on).toText().size();
+            check(cur->skip(), "skip");
+        }
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        qint64 charsRaw = 0;
+        RawStmt st(h, QStringLiteral("SELECT rowid, * FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+        while (sqlite3_step(st.s) == SQLITE_ROW) {
+            for (int c = 1; c < sqlite3_column_count(st.s); ++c)
+                (void)readColumn(st.s, c);
+            charsRaw +=
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size() +
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 11))).size();
+        }
+        pairs.push_back({"scan all rows", e, double(timer.nsecsElapsed()) / 1e6});
+        if (chars != charsRaw)
+            std::fprintf(stderr, "scan results differ\n");
+    }
+    const long rssCursor = rssKb();
+
+    // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
+    {
+        timer.start();
+        {
+            BatchScope batch(db);
+            check(batch.begun(), "batch");
+            check(cur->goTop(), "top");
+            int i = 0;
+            while (!cur->eof()) {
+                check(cur->set("ort", Value(QStringLiteral("Ort %1").arg(i % 1000))), "set");
+                if (++i % 10000 == 0)
+                    check(batch.endStep(), "step");
+                check(cur->skip(), "skip");
+            }
+            check(batch.finish(), "finish");
+        }
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        std::vector<int64_t> ids;
+        {
+            RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+            while (sqlite3_step(st.s) == SQLITE_ROW)
+                ids.push_back(sqlite3_column_int64(st.s, 0));
+        }
+        RawStmt up(h, QStringLiteral("UPDATE raw.mitgl SET ort = ? WHERE rowid = ?"));
+        checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        for (size_t i = 0; i < ids.size(); ++i) {
+            sqlite3_reset(up.s);
+            const QByteArray u = QStringLiteral("Ort %1").arg(i % 1000).toUtf8();
+            sqlite3_bind_text(up.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(up.s, 2, ids[i]);
+            checkRc(h, sqlite3_step(up.s), "update");
+            if ((i + 1) % 10000 == 0) {
+                checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+                checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+            }
+        }
+        checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+        pairs.push_back(
+            {"100 000 single-row writes, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
+    }
+
+    std::printf("members: %d\n", n);
+    std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
+    for (const Pair& p : pairs)
+        std::printf("%-52s %12.1f %12.1f %7.2f\n", p.name, p.engineMs, p.rawMs, p.engineMs / p.rawMs);
+    std::printf("RSS before the cursor: %ld KB, with the cursor after the scan: %ld KB (cursor %+.1f MB)\n",
+                rssBefore, rssCursor, double(rssCursor - rssBefore) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,28 @@
+// a1_form on the application object's open area, and its registration.
+#include "datastore/a1_form.h"
+
+#include "frame/app.h"
+#include "frame/constants.h"
+
+#include <QMdiArea>
+
+#include "ui/FormRegistry.h"
+
+namespace datastore {
+
+QWidget* make_a1_form() {
+    if (!frame::hasOApp())
+        return nullptr;
+    A1Context ctx;
+    ctx.db = &frame::oApp().db();
+    ctx.tblsysFolder = frame::oApp().akt_tblsys;
+    ctx.quit = [] { frame::AppQuit(frame::CANCEL_PROG); };
+    return new A1Form(std::move(ctx));
+}
+
+void register_a1_form() {
+    ui::FormRegistry::instance().registerForm(QStringLiteral("a1_form"),
+                                              [](const ui::FormRegistry::Args&) { return make_a1_form(); });
+}
+
+} // namespace datastore

@@ -1,0 +1,399 @@
+#include "datastore/mv_reindex.h"
+
+#include "datastore/area_schema.h"
+#include "datastore/gen_mv_dbc.h"
+#include "datastore/mv_update.h"
+#include "engine/Sql.h"
+#include "engine/Transaction.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
+#include "ui/Status.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace datastore {
+
+using namespace engine;
+
+namespace {
+
+const QString kReorg = QStringLiteral("Reorg");
+const QString kCheckCaption = QStringLiteral("Datenbank öffnen/prüfen");
+const QString kKeys = QStringLiteral("_reorg_keys");
+constexpr int kProgressMax = 50;
+
+// A listed row of `mvtbls`: its position (the progress position) and the table it names.
+struct ListedTable {
+    int position = 0;
+    QString listed;        // the name as listed, trimmed
+    const TableDef* def{}; // nullptr when the catalogue does not know the name
+};
+
+Result<std::vector<ListedTable>> readList(const Database& db, const QString& sysSchema) {
+    auto rows = db.query(QStringLiteral("SELECT tblname FROM %1 ORDER BY rowid")
+                             .arg(qualified(sysSchema, QStringLiteral("mvtbls"))));
+    if (!rows)
+        return rows.error();
+    std::vector<ListedTable> out;
+    int pos = 0;
+    for (const Row& r : *rows) {
+        const QString name = r[0].toText().trimmed();
+        out.push_back({++pos, name, area_table(name)});
+    }
+    return out;
+}
+
+class Run {
+public:
+    Run(Database& db, const ReindexOptions& o) : db_(db), o_(o) {}
+
+    void status(const QString& text) const {
+        if (o_.status)
+            o_.status(text);
+        else
+            ui::Status::message(text);
+    }
+    QString t(const QString& table) const { return qualified(o_.schema, table); }
+    QString shadow(const QString& table) const { return qualified(o_.schema, shadowTableName(table)); }
+
+    // Moves the rows matching `where` into the table's shadow table: they count as deleted from
+    // now on, and the pack of the same run removes them for good.
+    Status markDeleted(const QString& table, const QString& where) {
+        auto def = db_.tableDef(o_.schema, table);
+        if (!def)
+            return def.status();
+        QStringList cols;
+        for (const FieldDef& f : def->fields)
+            cols << quoteIdent(f.name);
+        const QString c = cols.join(", ");
+        if (Status s = db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
+                                    .arg(shadow(table), c, t(table), where));
+            !s)
+            return s;
+        return db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t(table), where));
+    }
+
+    // Fills the key list with the result of `select` (one column); answers how many keys it holds.
+    Result<int64_t> keys(const QString& select) {
+        if (Status s = db_.exec(QStringLiteral("DELETE FROM temp.%1").arg(quoteIdent(kKeys))); !s)
+            return s.error();
+        if (Status s = db_.exec(
+                QStringLiteral("INSERT OR IGNORE INTO temp.%1 (k) %2").arg(quoteIdent(kKeys), select));
+            !s)
+            return s.error();
+        auto n = db_.queryValue(QStringLiteral("SELECT count(*) FROM temp.%1").arg(quoteIdent(kKeys)));
+        if (!n)
+            return n.error();
+        return n->toInt();
+    }
+    QString inKeys(const QString& column) const {
+        return QStringLiteral("%1 IN (SELECT k FROM temp.%2)").arg(quoteIdent(column), quoteIdent(kKeys));
+    }
+
+    // The rows of the member numbers in the key list: firearm cards with their entries (unless the
+    // number is a club's: the club's own cards stay), then the member sub-tables.
+    Status removeMemberRows(const QStringList& tables) {
+        const QString owner =
+            inKeys(QStringLiteral("mkqnr_venr")) +
+            QStringLiteral(" AND \"mkqnr_venr\" NOT IN (SELECT \"venr\" FROM %1 WHERE \"venr\" IS NOT NULL"
+                           " UNION SELECT \"venr\" FROM %2 WHERE \"venr\" IS NOT NULL)")
+                .arg(t(QStringLiteral("ve")), t(QStringLiteral("lvve")));
+        status(QStringLiteral("Bearbeite Tabelle WBK..."));
+        if (Status s = markDeleted(QStringLiteral("wbkeintr"),
+                                   QStringLiteral("\"wbk_id\" IN (SELECT \"id\" FROM %1 WHERE %2)")
+                                       .arg(t(QStringLiteral("wbk")), owner));
+            !s)
+            return s;
+        status(QStringLiteral("Bearbeite Tabelle WBK..."));
+        if (Status s = markDeleted(QStringLiteral("wbk"), owner); !s)
+            return s;
+        for (const QString& table : tables) {
+            status(QStringLiteral("Bearbeite Tabelle %1...").arg(table.toUpper()));
+            if (Status s = markDeleted(table, inKeys(QStringLiteral("mkqnr"))); !s)
+                return s;
+        }
+        return {};
+    }
+
+    // Postings, career notes and reports of the `mid`s in the key list.
+    Status removeMidRows() {
+        const std::pair<const char*, const char*> steps[] = {
+            {"mldg", "MLDG"}, {"mitglll", "VERLAUF"}, {"mitglbu", "MITGLBU"}};
+        for (const auto& [table, shown] : steps) {
+            status(QStringLiteral("Bearbeite Tabelle %1...").arg(QLatin1String(shown)));
+            if (Status s = markDeleted(QLatin1String(table), inKeys(QStringLiteral("mid"))); !s)
+                return s;
+        }
+        return {};
+    }
+
+    // One clean-up step in its own transaction.
+    Status step(const std::function<Status()>& body) {
+        Transaction tx(db_);
+        if (!tx.begun())
+            return tx.begun();
+        if (Status s = body(); !s)
+            return s;
+        return tx.commit();
+    }
+
+    Status cleanUp(bool withOrphans) {
+        if (Status s = db_.exec(
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (k PRIMARY KEY)").arg(quoteIdent(kKeys)));
+            !s)
+            return s;
+        // Leaving dates stored as NULL become the empty date.
+        if (Status s = step([&] {
+                return db_.exec(QStringLiteral("UPDATE %1 SET \"austritt\" = '' WHERE \"austritt\" IS NULL")
+                                    .arg(t(QStringLiteral("mitgl"))));
+            });
+            !s)
+            return s;
+        // A run that has just re-created an empty table must not read the missing rows as orphans:
+        // a lost membership table would otherwise take every member with it.
+        if (!withOrphans)
+            return {};
+
+        const QString mitgl = t(QStringLiteral("mitgl"));
+        const QString mitglve = t(QStringLiteral("mitglve"));
+        const QStringList subTables = {"mitglwk",  "mitglve", "mitgltel", "mitglli",
+                                       "mitglfkt", "mitgleh", "mitgldz",  "mitglak"};
+        // Orphan memberships: member numbers that no member carries.
+        if (Status s = step([&]() -> Status {
+                auto n = keys(
+                    QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
+                                   " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
+                        .arg(mitglve, mitgl));
+                if (!n)
+                    return n.status();
+                return *n ? removeMemberRows(subTables) : Status{};
+            });
+            !s)
+            return s;
+        // Members without any membership, with everything that hangs on them. Only numbers the
+        // association issued ("KQ" and ten digits) count: a member entered locally may lack a
+        // membership in an area without an own club.
+        if (Status s = step([&]() -> Status {
+                auto n = keys(
+                    QStringLiteral("SELECT m.\"mkqnr\" FROM %1 m WHERE m.\"mkqnr\" GLOB "
+                                   "'KQ[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
+                                   " AND NOT EXISTS (SELECT 1 FROM %2 v WHERE v.\"mkqnr\" = m.\"mkqnr\")")
+                        .arg(mitgl, mitglve));
+                if (!n)
+                    return n.status();
+                if (!*n)
+                    return {};
+                QStringList withoutVe = subTables;
+                withoutVe.removeAll(QStringLiteral("mitglve"));
+                if (Status s = removeMemberRows(withoutVe); !s)
+                    return s;
+                status(QStringLiteral("Bearbeite Tabelle MITGL..."));
+                return markDeleted(QStringLiteral("mitgl"), inKeys(QStringLiteral("mkqnr")));
+            });
+            !s)
+            return s;
+        // Postings, career notes and reports whose member is gone take the other two kinds with them.
+        for (const char* table : {"mitglbu", "mitglll", "mldg"}) {
+            if (Status s = step([&]() -> Status {
+                    auto n = keys(
+                        QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
+                                       " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
+                            .arg(t(QLatin1String(table)), mitgl));
+                    if (!n)
+                        return n.status();
+                    return *n ? removeMidRows() : Status{};
+                });
+                !s)
+                return s;
+        }
+        return {};
+    }
+
+    // Whether no other process holds or writes the database files: an exclusive lock taken without
+    // waiting and released at once.
+    bool exclusive() {
+        if (db_.inTransaction())
+            return true;
+        auto timeout = db_.queryValue(QStringLiteral("PRAGMA busy_timeout"));
+        const int64_t before = timeout ? timeout->toInt() : 5000;
+        (void)db_.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        const bool ok = db_.exec(QStringLiteral("BEGIN EXCLUSIVE")).ok();
+        if (ok)
+            (void)db_.exec(QStringLiteral("ROLLBACK"));
+        (void)db_.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(before));
+        return ok;
+    }
+
+    void notExclusive(const QString& table) const {
+        ui::messageBox(
+            QStringLiteral("Reorganisation wegen Fehler abgebrochen.\nFehler bei Tabelle : %1").arg(table),
+            kReorg);
+    }
+
+    enum class LoopEnd { Done, Quiet, NotExclusive };
+
+    Result<LoopEnd> tableLoop(const std::vector<ListedTable>& list, bool lzap) {
+        for (const ListedTable& lt : list) {
+            if (!lt.def)
+                continue; // reported by AllFilesFound
+            if (!exclusive()) {
+                notExclusive(lt.listed);
+                return LoopEnd::NotExclusive;
+            }
+            status(QStringLiteral("Tabelle %1 wird reorganisiert.").arg(lt.listed));
+            ui::Status::setProgressValue(std::min(lt.position, kProgressMax));
+            // A tag whose index is missing from the file ends the run quietly here; the index
+            // rebuild makes it good.
+            auto missing = db_.missingTags(o_.schema, lt.def->name);
+            if (!missing)
+                return missing.error();
+            if (!missing->isEmpty())
+                return LoopEnd::Quiet;
+            Transaction tx(db_);
+            if (!tx.begun())
+                return tx.begun().error();
+            Status s = lzap ? db_.zap(o_.schema, lt.def->name) : db_.pack(o_.schema, lt.def->name);
+            if (s && lt.def->name == QStringLiteral("mitgl"))
+                s = add_mitgl_extra_tags(db_, o_.schema).status();
+            if (s)
+                s = db_.reindex(o_.schema, lt.def->name);
+            if (s)
+                s = tx.commit();
+            if (!s)
+                return s.error();
+            QCoreApplication::processEvents();
+        }
+        return LoopEnd::Done;
+    }
+
+private:
+    Database& db_;
+    const ReindexOptions& o_;
+};
+
+bool quietError(int number) {
+    return number == ErrIndexMissing || number == ErrIndexMismatch || number == 0;
+}
+
+} // namespace
+
+QString reindex_missing_file_text(const QString& path, bool created) {
+    return QStringLiteral("Folgende Datei konnte nicht gefunden werden:\n\n%1\n\n%2")
+        .arg(path, created ? QStringLiteral("Tabelle wird angelegt.")
+                           : QStringLiteral("Tabelle konnte nicht angelegt werden."));
+}
+
+void CloseTabelle(const QString&) {}
+
+bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const ReindexOptions& options,
+                   bool* recreated) {
+    if (recreated)
+        *recreated = false;
+    Run run(db, options);
+    auto list = readList(db, options.sysSchema);
+    if (!list) {
+        ui::showErrorBox(list.error(), QStringLiteral("AllFilesFound"));
+        return false;
+    }
+    const QString folder = QFileInfo(lcdbcpath).absolutePath();
+    for (const ListedTable& lt : *list) {
+        if (!lt.def) {
+            ui::messageBox(
+                QStringLiteral("Die Tabelle > %1 < ist unbekannt und wird übersprungen.").arg(lt.listed),
+                kReorg);
+            continue;
+        }
+        const QString path = QDir::toNativeSeparators(folder + u'/' + lt.listed + QStringLiteral(".dbf"));
+        run.status(QStringLiteral("Suche Tabelle %1").arg(path.toUpper()));
+        if (!db.hasTable(options.schema, lt.def->name)) {
+            ui::messageBox(reindex_missing_file_text(path, true), kCheckCaption);
+            // What is left of the table (its shadow table, its catalogue rows) goes with it.
+            Status s = db.exec(QStringLiteral("DROP TABLE IF EXISTS %1")
+                                   .arg(qualified(options.schema, shadowTableName(lt.def->name))));
+            if (s && !db.hasTable(options.schema, lt.def->name)) {
+                MakeTableFn make = make_table_function(lt.def->name);
+                s = make
+                        ? make(db, options.schema)
+                        : Status(EngineError{
+                              ErrNotFound,
+                              QStringLiteral("MakeTable_%1 ist nicht vorhanden.").arg(lt.def->name.toUpper()),
+                              {}});
+                QCoreApplication::processEvents();
+            }
+            if (!s) {
+                ui::showErrorBox(s.error(), QStringLiteral("AllFilesFound"));
+                return false;
+            }
+            if (!db.hasTable(options.schema, lt.def->name)) {
+                ui::messageBox(reindex_missing_file_text(path, false), kCheckCaption);
+                return false;
+            }
+            if (recreated)
+                *recreated = true;
+        }
+        run.status(QStringLiteral("Tabelle %1 ok.").arg(path.toUpper()));
+    }
+    return true;
+}
+
+ReindexResult mv_reindex_run(Database& db, bool lzap, const ReindexOptions& options) {
+    ReindexResult result;
+    if (!db.hasTable(options.sysSchema, QStringLiteral("mvtbls"))) {
+        ui::messageBox(QStringLiteral("Die Datei > MVTBLS.DBF < konnte nicht gefunden werden"), kReorg);
+        result.refused = true;
+        return result;
+    }
+    bool recreated = false;
+    if (!AllFilesFound(db, db.schemaPath(options.sysSchema), db.schemaPath(options.schema), options,
+                       &recreated)) {
+        CloseTabelle(QStringLiteral("mvtbls"));
+        result.refused = true;
+        return result;
+    }
+    ui::Status::setProgressRange(1, kProgressMax);
+
+    Run run(db, options);
+    bool failed = false;
+    auto guarded = [&]() -> Status {
+        auto list = readList(db, options.sysSchema);
+        if (!list)
+            return list.status();
+        // Another process that holds or writes the files would block every step: stop at once.
+        for (const ListedTable& lt : *list) {
+            if (!lt.def)
+                continue;
+            if (!run.exclusive()) {
+                run.notExclusive(lt.listed);
+                failed = true;
+                return {};
+            }
+            break;
+        }
+        if (Status s = run.cleanUp(!recreated); !s)
+            return s;
+        auto end = run.tableLoop(*list, lzap);
+        if (!end)
+            return end.status();
+        if (*end == Run::LoopEnd::NotExclusive)
+            failed = true;
+        if (*end == Run::LoopEnd::Done)
+            return db.vacuumIfWorthIt(options.schema);
+        return {};
+    };
+    if (Status s = guarded(); !s && !quietError(s.number())) {
+        ui::showErrorBox(s.error(), QStringLiteral("mv_reindex"));
+        failed = true;
+    }
+    (void)db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(kKeys)));
+    CloseTabelle(QStringLiteral("mvtbls"));
+
+    run.status(QStringLiteral(" "));
+    ui::Status::setProgressValue(1);
+    ui::Status::setProgressVisible(false);
+    result.ok = !failed;
+    return result;
+}
+
+} // namespace datastore

@@ -1,0 +1,745 @@
+// Cursor: opening tables, the row list, the record pointer, order, filter, seek and links.
+#include "engine/Cursor.h"
+
+#include "engine/CursorSql.h"
+#include "engine/Database.h"
+#include "engine/TagSql.h"
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+constexpr int kBlock = 128;     // rows fetched together
+constexpr int kCacheRows = 512; // rows kept before the cache starts over
+} // namespace
+
+bool Cursor::BufferRow::any() const {
+    if (appended || deleted)
+        return true;
+    for (char c : changed)
+        if (c)
+            return true;
+    return false;
+}
+
+Cursor::Cursor(Database& db, SourceKind kind) : db_(db), kind_(kind) {}
+
+Cursor::~Cursor() {
+    close();
+}
+
+Result<std::unique_ptr<Cursor>> Cursor::openTable(Database& db, const QString& schema, const QString& table,
+                                                  const QString& alias, Buffering buffering) {
+    std::unique_ptr<Cursor> c(new Cursor(db, SourceKind::Table));
+    if (Status s = c->init(schema, table, alias, buffering); !s)
+        return s.error();
+    return c;
+}
+
+Status Cursor::init(const QString& schema, const QString& table, const QString& alias, Buffering b) {
+    auto def = db_.tableDef(schema, table);
+    if (!def)
+        return def.error();
+    def_ = std::move(def.value());
+    schema_ = schema;
+    tableName_ = def_.name;
+    alias_ = alias.isEmpty() ? def_.name : alias;
+    buffering_ = b;
+    open_ = true;
+    // The list is read when first needed (often after setOrder), then the pointer stands on top.
+    pos_ = -1;
+    posId_ = 0;
+    topPending_ = true;
+    return {};
+}
+
+void Cursor::close() {
+    if (!open_)
+        return;
+    if (parent_)
+        parent_->unlinkChild(*this);
+    while (!children_.empty())
+        unlinkChild(*children_.front().child);
+    stmts_.clear();
+    if (!tempName_.isEmpty() && db_.isOpen())
+        (void)db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(tempName_)));
+    open_ = false;
+    ids_.clear();
+    cache_.clear();
+    buffer_.clear();
+    notify(CursorEvent::Kind::Reset);
+}
+
+QString Cursor::source() const {
+    if (kind_ == SourceKind::Table)
+        return qualified(schema_, tableName_);
+    return QStringLiteral("temp.") + quoteIdent(tempName_);
+}
+
+Result<Statement*> Cursor::stmt(const QString& sql) const {
+    auto it = stmts_.find(sql);
+    if (it != stmts_.end()) {
+        it.value()->reset();
+        return it.value().get();
+    }
+    auto st = db_.prepare(sql);
+    if (!st)
+        return st.error();
+    auto p = std::make_shared<Statement>(std::move(st.value()));
+    stmts_.insert(sql, p);
+    return p.get();
+}
+
+Status Cursor::setBuffering(Buffering b) {
+    resolveTransaction();
+    if (b != buffering_ && hasChanges())
+        return EngineError{ErrNotBuffered,
+                           QStringLiteral("Die Tabelle %1 enthält ungespeicherte Änderungen.").arg(alias_),
+                           {}};
+    buffering_ = b;
+    return {};
+}
+
+// ---- the row list ----------------------------------------------------------------------------
+
+QString Cursor::whereSql(std::vector<Value>& params) const {
+    QStringList conds;
+    if (!filter_.isEmpty()) {
+        conds << u'(' + filter_.sql() + u')';
+        params.insert(params.end(), filter_.params().begin(), filter_.params().end());
+    }
+    if (linked_) {
+        conds << u'(' + linkSql_ + u')';
+        params.insert(params.end(), linkParams_.begin(), linkParams_.end());
+    }
+    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+}
+
+Status Cursor::ensureList() const {
+    const_cast<Cursor*>(this)->resolveTransaction();
+    if (!stale_)
+        return {};
+    return readList();
+}
+
+Status Cursor::readList() const {
+    std::vector<Value> params;
+    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
+    QString sql =
+        QStringLiteral("SELECT rowid FROM ") + source() + whereSql(params) + QStringLiteral(" ORDER BY ");
+    sql += orderSql_.isEmpty() ? QStringLiteral("rowid") + dir
+                               : orderSql_ + dir + QStringLiteral(", rowid") + dir;
+    auto st = stmt(sql);
+    if (!st)
+        return st.error();
+    Statement& s = **st;
+    if (Status b = s.bindAll(params); !b)
+        return b;
+    std::vector<int64_t> ids;
+    ids.reserve(ids_.size());
+    for (;;) {
+        auto r = s.step();
+        if (!r)
+            return r.error();
+        if (!*r)
+            break;
+        ids.push_back(s.columnInt(0));
+    }
+    s.reset();
+    // Appended rows stand at the end in the order they were added; a linked child shows only
+    // those that belong to the parent's row.
+    std::vector<std::pair<int64_t, int64_t>> appended;
+    for (const auto& [id, row] : buffer_)
+        if (row.appended)
+            appended.push_back({row.seq, id});
+    std::sort(appended.begin(), appended.end());
+    for (const auto& [seq, id] : appended) {
+        if (linked_) {
+            auto m = matchesValues(db_, def_, linkSql_, linkParams_, buffer_.at(id).cur);
+            if (!m || !*m)
+                continue;
+        }
+        ids.push_back(id);
+    }
+    ids_ = std::move(ids);
+    stale_ = false;
+    indexDirty_ = true;
+    gone_.clear();
+    // The pointer keeps its row when the row is still listed.
+    const int oldPos = pos_;
+    if (topPending_) {
+        topPending_ = false;
+        pos_ = 0;
+        while (pos_ < int(ids_.size()) && !visible(pos_))
+            ++pos_;
+        posId_ = recNoAt(pos_);
+    } else if (posId_ != 0) {
+        const int p = posOf(posId_);
+        if (p >= 0) {
+            pos_ = p;
+        } else {
+            pos_ = std::clamp(oldPos, 0, int(ids_.size()));
+            while (pos_ < int(ids_.size()) && !visible(pos_))
+                ++pos_;
+            posId_ = pos_ < int(ids_.size()) ? ids_[pos_] : 0;
+        }
+    } else if (oldPos >= 0) {
+        pos_ = int(ids_.size()); // it stood past the last row
+    }
+    return {};
+}
+
+void Cursor::rebuildIndex() const {
+    index_.clear();
+    index_.reserve(ids_.size());
+    for (size_t i = 0; i < ids_.size(); ++i)
+        index_.emplace(ids_[i], int(i));
+    indexDirty_ = false;
+}
+
+int Cursor::posOf(int64_t id) const {
+    if (indexDirty_)
+        rebuildIndex();
+    auto it = index_.find(id);
+    return it == index_.end() ? -1 : it->second;
+}
+
+bool Cursor::visible(int pos) const {
+    if (pos < 0 || pos >= int(ids_.size()))
+        return false;
+    const int64_t id = ids_[pos];
+    if (gone_.count(id))
+        return false;
+    auto it = buffer_.find(id);
+    return it == buffer_.end() || !it->second.deleted;
+}
+
+// ---- the record pointer ----------------------------------------------------------------------
+
+bool Cursor::bof() const {
+    (void)ensureList();
+    return pos_ < 0 || rowCount() == 0;
+}
+
+bool Cursor::eof() const {
+    (void)ensureList();
+    return pos_ >= int(ids_.size()) || rowCount() == 0;
+}
+
+int Cursor::size() const {
+    (void)ensureList();
+    return int(ids_.size());
+}
+
+int Cursor::rowCount() const {
+    (void)ensureList();
+    int n = int(ids_.size()) - int(gone_.size());
+    for (const auto& [id, row] : buffer_)
+        if (row.deleted && posOf(id) >= 0)
+            --n;
+    return std::max(0, n);
+}
+
+int Cursor::position() const {
+    (void)ensureList();
+    return pos_;
+}
+
+int64_t Cursor::recNo() const {
+    (void)ensureList();
+    return recNoAt(pos_);
+}
+
+int64_t Cursor::recNoAt(int position) const {
+    return position >= 0 && position < int(ids_.size()) ? ids_[position] : 0;
+}
+
+bool Cursor::isDeleted() const {
+    return isDeletedAt(position());
+}
+
+bool Cursor::isDeletedAt(int position) const {
+    return position >= 0 && position < int(ids_.size()) && !visible(position);
+}
+
+Status Cursor::leaveRow() {
+    if (buffering_ != Buffering::Row || !rowChanged())
+        return {};
+    return commit(CommitScope::CurrentRow, true);
+}
+
+Status Cursor::moveTo(int pos) {
+    const bool changed = pos != pos_;
+    pos_ = pos;
+    posId_ = recNoAt(pos);
+    if (changed) {
+        notify(CursorEvent::Kind::Moved, pos_);
+        followLinks();
+    }
+    return {};
+}
+
+Status Cursor::goTop() {
+    resolveTransaction();
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    int p = 0;
+    while (p < int(ids_.size()) && !visible(p))
+        ++p;
+    return moveTo(p);
+}
+
+Status Cursor::goBottom() {
+    resolveTransaction();
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    int p = int(ids_.size()) - 1;
+    while (p >= 0 && !visible(p))
+        --p;
+    return moveTo(p < 0 ? int(ids_.size()) : p);
+}
+
+Status Cursor::skip(int n) {
+    resolveTransaction();
+    if (n == 0)
+        return {};
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    int p = pos_;
+    const int end = int(ids_.size());
+    const int step = n > 0 ? 1 : -1;
+    for (int left = std::abs(n); left > 0;) {
+        p += step;
+        if (p >= end)
+            return moveTo(end);
+        if (p < 0)
+            return moveTo(-1);
+        if (visible(p))
+            --left;
+    }
+    return moveTo(p);
+}
+
+Status Cursor::goTo(int64_t recNo) {
+    resolveTransaction();
+    if (Status s = ensureList(); !s)
+        return s;
+    if (recNo == posId_ && pos_ >= 0 && pos_ < int(ids_.size()))
+        return {};
+    if (posOf(recNo) < 0)
+        return EngineError{ErrNoRow, QStringLiteral("Datensatz ist außerhalb des gültigen Bereichs."),
+                           QString::number(recNo)};
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    const int p = posOf(recNo);
+    return moveTo(p < 0 ? int(ids_.size()) : p);
+}
+
+Status Cursor::goToPosition(int position) {
+    resolveTransaction();
+    if (Status s = ensureList(); !s)
+        return s;
+    if (position < -1 || position > int(ids_.size()))
+        return EngineError{ErrNoRow, QStringLiteral("Datensatz ist außerhalb des gültigen Bereichs."),
+                           QString::number(position)};
+    if (position == pos_)
+        return {};
+    const int64_t target = recNoAt(position);
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    if (target == 0)
+        return moveTo(position < 0 ? -1 : int(ids_.size()));
+    const int p = posOf(target);
+    return moveTo(p < 0 ? int(ids_.size()) : p);
+}
+
+// ---- order, filter, seek, locate -------------------------------------------------------------
+
+Status Cursor::setOrder(const QString& tag, bool descending) {
+    resolveTransaction();
+    if (tag.isEmpty()) {
+        orderTag_.clear();
+        orderSql_.clear();
+    } else {
+        const TagDef* t = def_.tag(tag);
+        if (!t)
+            return EngineError{
+                ErrNotFound, QStringLiteral("Der Index %1 ist für %2 nicht vorhanden.").arg(tag, alias_), {}};
+        auto k = tagKeySql(def_, *t);
+        if (!k)
+            return k.error();
+        orderTag_ = t->name;
+        orderSql_ = k.value();
+    }
+    descending_ = descending;
+    stale_ = true;
+    Status s = ensureList();
+    notify(CursorEvent::Kind::Reset);
+    return s;
+}
+
+Status Cursor::setFilter(const Filter& filter) {
+    resolveTransaction();
+    for (const QString& f : filter.fields())
+        if (!def_.field(f))
+            return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(f),
+                               alias_};
+    filter_ = filter;
+    stale_ = true;
+    Status s = ensureList();
+    notify(CursorEvent::Kind::Reset);
+    return s;
+}
+
+Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, SeekMode mode) {
+    resolveTransaction();
+    if (Status s = leaveRow(); !s)
+        return s.error();
+    if (Status s = ensureList(); !s)
+        return s.error();
+    const TagDef* t = def_.tag(tag);
+    if (!t)
+        return EngineError{
+            ErrNotFound, QStringLiteral("Der Index %1 ist für %2 nicht vorhanden.").arg(tag, alias_), {}};
+    auto padded = padKey(def_, *t, key);
+    if (!padded)
+        return padded.error();
+    // A prefix seek compares the given characters only, so the padding of its last part goes; a
+    // partial key in an exact seek matches its leading parts whole.
+    Value k = padded.value();
+    if (mode == SeekMode::Prefix && k.isText())
+        k = Value(rtrimBlanks(k.toText()));
+    const bool prefix = mode == SeekMode::Prefix || key.size() < t->parts.size();
+    std::vector<Value> params;
+    Result<QString> cond = QString();
+    if (!prefix || !k.isText()) {
+        // The exact condition of a tag is the same text every time.
+        QString& c = sqlCache_[QStringLiteral("eq:") + t->name];
+        if (c.isEmpty()) {
+            auto keySql = tagKeySql(def_, *t);
+            if (!keySql)
+                return keySql.error();
+            c = keySql.value() + QStringLiteral(" = ?");
+        }
+        params.push_back(k);
+        cond = c;
+    } else {
+        cond = keyCondition(def_, *t, k, prefix, params);
+    }
+    if (!cond)
+        return cond.error();
+    std::vector<Value> more;
+    QString where = whereSql(more);
+    params.insert(params.end(), more.begin(), more.end());
+    // The statement text depends on the tag, the kind of key and the cursor's conditions only.
+    const QString cacheKey = QStringLiteral("seek:") + t->name + u':' + cond.value() + u':' + where;
+    where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond.value()
+                            : where + QStringLiteral(" AND ") + cond.value();
+    // Rows deleted in the buffer or by this cursor are passed over.
+    QStringList skipIds;
+    for (int64_t id : gone_)
+        skipIds << QString::number(id);
+    for (const auto& [id, row] : buffer_)
+        if (row.deleted && id > 0)
+            skipIds << QString::number(id);
+    if (!skipIds.isEmpty())
+        where += QStringLiteral(" AND rowid NOT IN (") + skipIds.join(u',') + u')';
+    QString sql = skipIds.isEmpty() ? sqlCache_.value(cacheKey) : QString();
+    if (sql.isEmpty()) {
+        auto keySql = tagKeySql(def_, *t);
+        if (!keySql)
+            return keySql.error();
+        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              where + QStringLiteral(" ORDER BY ") + keySql.value() + QStringLiteral(", rowid LIMIT 1");
+        if (skipIds.isEmpty())
+            sqlCache_.insert(cacheKey, sql);
+    }
+    auto st = stmt(sql);
+    if (!st)
+        return st.error();
+    Statement& s = **st;
+    if (Status b = s.bindAll(params); !b)
+        return b.error();
+    auto r = s.step();
+    if (!r)
+        return r.error();
+    if (!*r) {
+        s.reset();
+        (void)moveTo(int(ids_.size()));
+        return false;
+    }
+    const int64_t id = s.columnInt(0);
+    if (!buffer_.count(id)) {
+        if (int(cache_.size()) >= kCacheRows)
+            cache_.clear();
+        std::vector<Value> vals;
+        vals.reserve(def_.fields.size());
+        for (size_t i = 0; i < def_.fields.size(); ++i)
+            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
+        cache_[id] = std::move(vals);
+    }
+    s.reset();
+    const int p = posOf(id);
+    (void)moveTo(p < 0 ? int(ids_.size()) : p);
+    return p >= 0;
+}
+
+Result<bool> Cursor::locate(const Filter& condition) {
+    resolveTransaction();
+    for (const QString& f : condition.fields())
+        if (!def_.field(f))
+            return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(f),
+                               alias_};
+    if (Status s = leaveRow(); !s)
+        return s.error();
+    if (Status s = ensureList(); !s)
+        return s.error();
+    std::vector<Value> params;
+    QString where = whereSql(params);
+    if (!condition.isEmpty()) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + condition.sql() +
+                 u')';
+        params.insert(params.end(), condition.params().begin(), condition.params().end());
+    }
+    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + source() + where +
+                        QStringLiteral(" ORDER BY ") +
+                        (orderSql_.isEmpty() ? QStringLiteral("rowid") + dir
+                                             : orderSql_ + dir + QStringLiteral(", rowid") + dir);
+    auto st = stmt(sql);
+    if (!st)
+        return st.error();
+    Statement& s = **st;
+    if (Status b = s.bindAll(params); !b)
+        return b.error();
+    for (;;) {
+        auto r = s.step();
+        if (!r)
+            return r.error();
+        if (!*r)
+            break;
+        const int p = posOf(s.columnInt(0));
+        if (p >= 0 && visible(p)) {
+            s.reset();
+            (void)moveTo(p);
+            return true;
+        }
+    }
+    s.reset();
+    (void)moveTo(int(ids_.size()));
+    return false;
+}
+
+// ---- links -----------------------------------------------------------------------------------
+
+Status Cursor::linkChild(Cursor& child, const QString& parentField, const QString& childTag) {
+    const int f = def_.fieldIndex(parentField);
+    if (f < 0)
+        return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(parentField),
+                           alias_};
+    if (!child.def_.tag(childTag))
+        return EngineError{
+            ErrNotFound,
+            QStringLiteral("Der Index %1 ist für %2 nicht vorhanden.").arg(childTag, child.alias_),
+            {}};
+    if (&child == this)
+        return EngineError{
+            ErrGeneric, QStringLiteral("Eine Tabelle kann nicht mit sich selbst verknüpft werden."), {}};
+    if (child.parent_)
+        child.parent_->unlinkChild(child);
+    children_.push_back({&child, f, child.def_.tag(childTag)->name});
+    child.parent_ = this;
+    child.linked_ = true;
+    child.linkKey_ = Value(QStringLiteral("\x01unset"));
+    return child.applyLink(value(f));
+}
+
+void Cursor::unlinkChild(Cursor& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (it->child == &child) {
+            children_.erase(it);
+            child.parent_ = nullptr;
+            child.linked_ = false;
+            child.linkSql_.clear();
+            child.linkParams_.clear();
+            child.stale_ = true;
+            return;
+        }
+}
+
+void Cursor::followLinks() {
+    for (const Link& l : children_)
+        (void)l.child->applyLink(value(l.parentField));
+}
+
+Status Cursor::applyLink(const Value& parentValue) {
+    if (linkKey_ == parentValue && !stale_)
+        return {};
+    const Link* link = nullptr;
+    for (const Link& l : parent_->children_)
+        if (l.child == this)
+            link = &l;
+    if (!link)
+        return {};
+    linkKey_ = parentValue;
+    linkParams_.clear();
+    if (parentValue.isNull()) {
+        linkSql_ = QStringLiteral("0");
+    } else {
+        const TagDef* t = def_.tag(link->childTag);
+        auto padded = padKey(def_, *t, {parentValue});
+        if (!padded)
+            return padded.error();
+        auto cond = keyCondition(def_, *t, padded.value(), t->parts.size() > 1, linkParams_);
+        if (!cond)
+            return cond.error();
+        linkSql_ = cond.value();
+    }
+    stale_ = true;
+    posId_ = 0;
+    pos_ = -1;
+    Status s = ensureList();
+    int p = 0;
+    while (p < int(ids_.size()) && !visible(p))
+        ++p;
+    pos_ = p;
+    posId_ = recNoAt(p);
+    notify(CursorEvent::Kind::Reset);
+    followLinks();
+    return s;
+}
+
+// ---- values ----------------------------------------------------------------------------------
+
+Status Cursor::fetchAround(int pos) const {
+    std::vector<int64_t> want;
+    for (int p = pos; p < int(ids_.size()) && int(want.size()) < kBlock; ++p) {
+        const int64_t id = ids_[p];
+        if (id > 0 && !cache_.count(id) && !buffer_.count(id))
+            want.push_back(id);
+    }
+    if (want.empty())
+        return {};
+    if (int(cache_.size()) + int(want.size()) > kCacheRows)
+        cache_.clear();
+    QString& sql = sqlCache_[QStringLiteral("fetch")];
+    if (sql.isEmpty()) {
+        QString marks;
+        for (int i = 0; i < kBlock; ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              QStringLiteral(" WHERE rowid IN (") + marks + u')';
+    }
+    auto st = stmt(sql);
+    if (!st)
+        return st.error();
+    Statement& s = **st;
+    for (int i = 0; i < kBlock; ++i)
+        if (Status b = s.bind(i + 1, i < int(want.size()) ? Value(want[i]) : Value()); !b)
+            return b;
+    for (;;) {
+        auto r = s.step();
+        if (!r)
+            return r.error();
+        if (!*r)
+            break;
+        std::vector<Value> vals;
+        vals.reserve(def_.fields.size());
+        for (size_t i = 0; i < def_.fields.size(); ++i)
+            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
+        cache_[s.columnInt(0)] = std::move(vals);
+    }
+    s.reset();
+    return {};
+}
+
+const std::vector<Value>* Cursor::rowValues(int64_t id) const {
+    if (auto b = buffer_.find(id); b != buffer_.end())
+        return &b->second.cur;
+    if (auto c = cache_.find(id); c != cache_.end())
+        return &c->second;
+    return nullptr;
+}
+
+Value Cursor::valueAt(int position, int field) const {
+    (void)ensureList();
+    if (position < 0 || position >= int(ids_.size()) || field < 0 || field >= fieldCount())
+        return {};
+    const int64_t id = ids_[position];
+    const std::vector<Value>* row = rowValues(id);
+    if (!row) {
+        (void)fetchAround(position);
+        row = rowValues(id);
+    }
+    return row ? (*row)[field] : Value();
+}
+
+Value Cursor::value(int field) const {
+    return valueAt(position(), field);
+}
+
+Value Cursor::value(const QString& field) const {
+    return value(def_.fieldIndex(field));
+}
+
+Value Cursor::oldValue(const QString& field) const {
+    const int f = def_.fieldIndex(field);
+    auto b = buffer_.find(recNo());
+    if (b != buffer_.end() && f >= 0)
+        return b->second.orig[f];
+    return value(f);
+}
+
+Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
+    auto st = stmt(QStringLiteral("SELECT ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+                   QStringLiteral(" WHERE rowid = ?"));
+    if (!st)
+        return st.error();
+    Statement& s = **st;
+    (void)s.bind(1, Value(id));
+    auto r = s.step();
+    if (!r)
+        return r.error();
+    if (!*r)
+        return EngineError{
+            ErrUpdateConflict,
+            QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht."), alias_};
+    std::vector<Value> vals;
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        vals.push_back(readField(def_.fields[i], s.handle(), int(i)));
+    s.reset();
+    return vals;
+}
+
+// ---- observers -------------------------------------------------------------------------------
+
+int Cursor::addListener(std::function<void(const CursorEvent&)> fn) {
+    listeners_.push_back({nextListener_, std::move(fn)});
+    return nextListener_++;
+}
+
+void Cursor::removeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Cursor::notify(CursorEvent::Kind k, int pos) const {
+    if (listeners_.empty())
+        return;
+    const CursorEvent e{k, pos};
+    const auto copy = listeners_;
+    for (const auto& l : copy)
+        l.second(e);
+}
+
+} // namespace engine

@@ -1,0 +1,312 @@
+// A cursor: a table, a view or a query result opened under an alias, with a record pointer, an
+// order, a filter and an optional change buffer.
+//
+// The cursor keeps only the ordered, filtered list of row ids (SQL filters and orders, using the
+// tag's index) and fetches rows in small blocks on demand, so a cursor on 100 000 members costs a
+// few megabytes. Rows appended to the buffer stand at the end of the list with negative numbers
+// until they are committed. The list is re-read on requery/refresh and after the cursor's own
+// commits (lazily, at the next move that needs it).
+//
+// Buffering: None writes every change at once; Row keeps the changes of the current row and
+// commits them (forced) when the pointer leaves it, refusing the move when that commit fails;
+// Table keeps changes of any number of rows until commit or revert. Commits are optimistic:
+// an unforced commit fails when the stored row no longer equals the values read.
+//
+// Every call returns a Status or Result; nothing throws.
+#pragma once
+
+#include "engine/EngineError.h"
+#include "engine/Filter.h"
+#include "engine/Sql.h"
+#include "engine/TableDef.h"
+#include "engine/Value.h"
+#include "engine/ViewDef.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Database;
+
+// Error numbers of the cursor layer (in the numbering the forms know).
+enum CursorErrorNumber : int {
+    ErrAliasNotFound = 13,    // no cursor is open under that alias
+    ErrAliasInUse = 24,       // the alias is taken
+    ErrReadOnly = 111,        // the cursor cannot be written
+    ErrNotBuffered = 1545,    // pending changes refuse the call (requery, buffering switch)
+    ErrUpdateConflict = 1585, // the stored row was changed (or removed) since it was read
+    ErrNoRow = 5,             // the pointer stands on no row (BOF/EOF)
+    ErrMissingParam = 1558,   // a view parameter has no value
+};
+
+enum class Buffering { None, Row, Table };
+enum class CommitScope { CurrentRow, AllRows };
+enum class SourceKind { Table, View, Query };
+enum class SeekMode { Exact, Prefix };
+
+// Field change states as the save protocol reads them.
+enum FieldState : int { Unchanged = 1, Changed = 2, Appended = 3, AppendedChanged = 4 };
+
+// A query run into a cursor: program SQL (never user text) with bound values.
+struct Query {
+    QString sql;                                  // a SELECT; values only as ? or :name parameters
+    std::vector<Value> params;                    // positional values, or
+    std::vector<std::pair<QString, Value>> named; // :name values
+    bool readWrite = false;                       // READWRITE: the result rows may be changed
+    // Layout of result columns that the columns' origin does not give (expressions); by name.
+    std::vector<FieldDef> fields;
+};
+
+using ViewParams = std::vector<std::pair<QString, Value>>;
+
+struct CursorEvent {
+    enum class Kind {
+        Moved,      // the record pointer changed
+        Reset,      // the row list was re-read or the cursor closed
+        RowChanged, // values of the row at `position` changed (set, revert, commit)
+        RowsAdded,  // a row was appended at `position`
+    };
+    Kind kind;
+    int position = -1;
+};
+
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // ---- opening ------------------------------------------------------------------------------
+    static Result<std::unique_ptr<Cursor>> openTable(Database& db, const QString& schema,
+                                                     const QString& table, const QString& alias = {},
+                                                     Buffering buffering = Buffering::None);
+    // A stored view with its parameters (always bound). `noData` opens it with no rows; set the
+    // parameters and requery() later. Views are buffered (Table by default).
+    static Result<std::unique_ptr<Cursor>> openView(Database& db, const QString& schema, const QString& view,
+                                                    const QString& alias = {}, const ViewParams& params = {},
+                                                    bool noData = false,
+                                                    Buffering buffering = Buffering::Table);
+    // A query result in a temporary table; read-only unless q.readWrite.
+    static Result<std::unique_ptr<Cursor>> openQuery(Database& db, const Query& q, const QString& alias,
+                                                     Buffering buffering = Buffering::None);
+
+    void close();
+    bool isOpen() const { return open_; }
+    QString alias() const { return alias_; }
+    void setAlias(const QString& alias) { alias_ = alias; }
+    SourceKind sourceKind() const { return kind_; }
+    QString schema() const { return schema_; }
+    QString tableName() const { return tableName_; } // the table, view or the temp table's name
+    bool readOnly() const { return readOnly_; }
+    Database& database() const { return db_; }
+
+    // The layout of the cursor's fields (a table's catalogue layout, a view's or query's columns).
+    const TableDef& layout() const { return def_; }
+    int fieldCount() const { return int(def_.fields.size()); }
+    int fieldIndex(const QString& field) const { return def_.fieldIndex(field); }
+
+    Buffering buffering() const { return buffering_; }
+    Status setBuffering(Buffering b); // refused while changes are pending
+
+    // ---- the record pointer -----------------------------------------------------------------
+    bool bof() const;
+    bool eof() const; // "past the last row"; also true on an empty cursor
+    Status goTop();
+    Status goBottom();
+    Status skip(int n = 1);
+    Status goTo(int64_t recNo);        // the row with this number (see recNo)
+    Status goToPosition(int position); // 0-based entry of the list (grids)
+    int64_t recNo() const;             // the row id, negative for appended rows, 0 at BOF/EOF
+    int position() const;              // -1 at BOF, size() at EOF
+    int size() const;                  // entries of the list, rows marked deleted included
+    int rowCount() const;              // entries not marked deleted
+    bool isDeleted() const;            // the current row is marked deleted
+    bool isDeletedAt(int position) const;
+    int64_t recNoAt(int position) const;
+
+    // ---- order, filter, search --------------------------------------------------------------
+    Status setOrder(const QString& tag, bool descending = false); // empty tag: natural order
+    QString order() const { return orderTag_; }
+    bool descending() const { return descending_; }
+    Status setFilter(const Filter& filter); // empty filter: none
+    const Filter& filter() const { return filter_; }
+    // Seek in a tag's key: one value per key part (fewer give a partial key). Exact finds the
+    // key itself (trailing blanks ignored); Prefix finds the first key beginning with it.
+    // Found: the pointer stands on the row; not found: past the last row.
+    Result<bool> seek(const QString& tag, const std::vector<Value>& key, SeekMode mode = SeekMode::Exact);
+    Result<bool> seek(const QString& tag, const Value& key, SeekMode mode = SeekMode::Exact) {
+        return seek(tag, std::vector<Value>{key}, mode);
+    }
+    // First row in the current order that matches (and the filter); else past the last row.
+    Result<bool> locate(const Filter& condition);
+    // Child cursors follow the current row: the child shows the rows whose `childTag` key equals
+    // the parent's `parentField` value (a leading part of a longer key). One parent per child.
+    Status linkChild(Cursor& child, const QString& parentField, const QString& childTag);
+    void unlinkChild(Cursor& child);
+
+    // ---- values -----------------------------------------------------------------------------
+    Value value(int field) const; // current values (buffer first); NULL at BOF/EOF
+    Value value(const QString& field) const;
+    Value valueAt(int position, int field) const; // without moving the pointer
+    Value oldValue(const QString& field) const;   // as read before the buffered change
+
+    // ---- changes ----------------------------------------------------------------------------
+    // A blank row (defaults per field); the auto-increment value is reserved at once.
+    Status appendBlank();
+    // A row with these values (the rest blank or default); one INSERT when unbuffered.
+    Status appendRow(const std::vector<std::pair<QString, Value>>& values);
+    Status set(int field, const Value& v); // text cut to the field width
+    Status set(const QString& field, const Value& v);
+    Status deleteRow(); // the pointer stays on the deleted row; moves skip it
+    // 0 = the deleted mark, 1..fieldCount() the fields; see FieldState.
+    int fieldState(int fieldNo) const;
+    int fieldState(const QString& field) const;
+    QString fieldStates() const; // one digit per mark, deleted mark first ("1121…")
+    bool rowChanged() const;     // a mark of the current row is 2, 3 or 4
+    bool hasChanges() const;     // any row of the buffer
+    int pendingRowCount() const;
+    Status commit(CommitScope scope = CommitScope::AllRows, bool forced = false);
+    void revert(CommitScope scope = CommitScope::AllRows);
+
+    // ---- re-reading -------------------------------------------------------------------------
+    Status setParameter(const QString& name, const Value& v); // views
+    Status requery(); // views and queries run again; refused while changes are pending
+    Status refresh(); // the list re-read, buffered changes kept
+
+    // ---- numbering over deleted rows --------------------------------------------------------
+    // Largest value / number of rows over the table, its rows marked deleted until the pack, and
+    // this cursor's buffer (appended and changed rows); optionally restricted by a condition.
+    Result<Value> maxIncludingDeleted(const QString& field, const Filter& condition = {}) const;
+    Result<int64_t> countIncludingDeleted(const Filter& condition = {}) const;
+
+    // Query and view cursors: an index tag of their own over the result columns (setOrder).
+    Status addTag(const TagDef& tag);
+
+    // ---- observers (grid models, bound controls) --------------------------------------------
+    int addListener(std::function<void(const CursorEvent&)> fn);
+    void removeListener(int id);
+
+private:
+    struct BufferRow {
+        std::vector<Value> orig;
+        std::vector<Value> cur;
+        std::vector<char> changed;
+        bool appended = false;
+        bool deleted = false;
+        int64_t seq = 0; // append order
+        bool any() const;
+    };
+    struct Kept { // a row committed inside a transaction, restored when it is rolled back
+        int64_t newId;
+        BufferRow row;
+    };
+    struct Link {
+        Cursor* child;
+        int parentField;
+        QString childTag;
+    };
+
+    Cursor(Database& db, SourceKind kind);
+    Status init(const QString& schema, const QString& table, const QString& alias, Buffering b);
+    Status inferLayout(const QString& selectSql, const std::vector<FieldDef>& fields);
+    QString source() const; // the qualified SQL name rows are read from
+    Result<Statement*> stmt(const QString& sql) const;
+
+    void resolveTransaction();
+    Status ensureList() const;
+    Status readList() const;
+    QString whereSql(std::vector<Value>& params) const;
+    void rebuildIndex() const;
+    int posOf(int64_t id) const;
+    bool visible(int pos) const;
+    const std::vector<Value>* rowValues(int64_t id) const;
+    Status fetchAround(int pos) const;
+    Result<std::vector<Value>> readStored(int64_t id) const;
+
+    Status leaveRow(); // commits the current row under row buffering before a move
+    Status moveTo(int pos);
+    void notify(CursorEvent::Kind k, int pos = -1) const;
+    void followLinks();
+    Status applyLink(const Value& parentValue);
+
+    BufferRow* bufferFor(int64_t id, bool create);
+    Status writeRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
+    Status writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
+    Status writeViewRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
+    Status writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId);
+    Status checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
+                       const std::vector<char>& changed, bool appended) const;
+    Status checkUnchanged(int64_t id, const BufferRow& row, const QString& from) const;
+    Status insertValues(const QString& target, const TableDef& def, const std::vector<Value>& values,
+                        bool withAuto, int64_t* id);
+    QString viewSelect(bool noData) const;
+    Status bindViewParams(Statement& st) const;
+    Status fillTemp(bool noData);
+    Result<int64_t> reserveAutoInc();
+    Status commitRows(const std::vector<int64_t>& ids, bool forced);
+    Status refuseWrite() const;
+
+    Database& db_;
+    SourceKind kind_;
+    bool open_ = false;
+    bool readOnly_ = false;
+    QString alias_;
+    QString schema_;
+    QString tableName_; // table, view, or temp table
+    QString tempName_;  // temp table of views and queries
+    TableDef def_;
+    std::optional<ViewDef> view_;
+    TableDef base_; // the view's write-back table
+    std::map<QString, Value> viewParams_;
+    QString querySql_;
+    std::vector<Value> queryParams_;
+    std::vector<std::pair<QString, Value>> queryNamed_;
+    std::vector<int> unknownCols_; // query columns typed by their first stored value
+    Buffering buffering_ = Buffering::None;
+
+    QString orderTag_;
+    QString orderSql_;
+    bool descending_ = false;
+    Filter filter_;
+    QString linkSql_; // condition of a child cursor
+    std::vector<Value> linkParams_;
+    Value linkKey_;
+    bool linked_ = false;
+
+    mutable std::vector<int64_t> ids_;
+    mutable bool stale_ = true;
+    mutable bool indexDirty_ = true;
+    mutable std::unordered_map<int64_t, int> index_;
+    mutable std::unordered_map<int64_t, std::vector<Value>> cache_;
+    mutable std::unordered_set<int64_t> gone_; // removed by unbuffered deletes, skipped by moves
+    mutable int pos_ = -1;
+    mutable int64_t posId_ = 0; // id at pos_, to find the row again after a re-read
+
+    std::map<int64_t, BufferRow> buffer_;
+    int64_t nextTempId_ = -1;
+    int64_t appendSeq_ = 0;
+    mutable std::vector<Kept> kept_;
+    mutable int64_t txToken_ = 0;
+    bool txDirty_ = false; // unbuffered writes inside a transaction: re-read once it ends
+
+    std::vector<Link> children_;
+    Cursor* parent_ = nullptr;
+
+    int nextListener_ = 1;
+    std::vector<std::pair<int, std::function<void(const CursorEvent&)>>> listeners_;
+    mutable QHash<QString, std::shared_ptr<Statement>> stmts_;
+    mutable QHash<QString, QString> sqlCache_; // statement texts by purpose (seek per tag, inserts…)
+    mutable bool topPending_ = false;          // the first list read puts the pointer on the top row
+    bool affectsList(int field) const;         // the field takes part in the order, filter or link
+    bool inUniqueTag(int field) const;
+};
+
+} // namespace engine

@@ -1,0 +1,768 @@
+// Cursor: the change buffer, writing rows (tables with their shadow tables, temp tables) and the
+// rules that count deleted rows until the pack.
+#include "engine/Cursor.h"
+
+#include "engine/CursorSql.h"
+#include "engine/Database.h"
+#include "engine/TagSql.h"
+#include "engine/Transaction.h"
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+EngineError noRow(const QString& alias) {
+    return {ErrNoRow, QStringLiteral("Kein aktueller Datensatz in %1.").arg(alias), {}};
+}
+
+EngineError conflict(const QString& alias) {
+    return {ErrUpdateConflict,
+            QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert."), alias};
+}
+
+} // namespace
+
+Status Cursor::refuseWrite() const {
+    if (!open_)
+        return EngineError{ErrAliasNotFound, QStringLiteral("Alias %1 ist nicht gefunden.").arg(alias_), {}};
+    if (readOnly_)
+        return EngineError{
+            ErrReadOnly,
+            QStringLiteral("Cursor %1 kann nicht aktualisiert werden, da er schreibgeschützt ist.")
+                .arg(alias_),
+            {}};
+    return {};
+}
+
+Cursor::BufferRow* Cursor::bufferFor(int64_t id, bool create) {
+    auto it = buffer_.find(id);
+    if (it != buffer_.end())
+        return &it->second;
+    if (!create)
+        return nullptr;
+    const int p = posOf(id);
+    if (p < 0)
+        return nullptr;
+    if (!rowValues(id))
+        (void)fetchAround(p);
+    const std::vector<Value>* vals = rowValues(id);
+    if (!vals)
+        return nullptr;
+    BufferRow row;
+    row.orig = *vals;
+    row.cur = *vals;
+    row.changed.assign(vals->size(), 0);
+    return &buffer_.emplace(id, std::move(row)).first->second;
+}
+
+bool Cursor::inUniqueTag(int field) const {
+    for (const TagDef& t : def_.tags)
+        if (t.unique())
+            for (const TagPart& p : t.parts)
+                if (p.field.compare(def_.fields[field].name, Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
+}
+
+bool Cursor::affectsList(int field) const {
+    const QString& name = def_.fields[field].name;
+    if (filter_.fields().contains(name))
+        return true;
+    auto touches = [&](const QString& tagName) {
+        const TagDef* t = def_.tag(tagName);
+        if (t)
+            for (const TagPart& p : t->parts)
+                if (p.field.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (!orderTag_.isEmpty() && touches(orderTag_))
+        return true;
+    if (linked_ && parent_)
+        for (const Link& l : parent_->children_)
+            if (l.child == this && touches(l.childTag))
+                return true;
+    return false;
+}
+
+// ---- appending, setting, deleting ------------------------------------------------------------
+
+Result<int64_t> Cursor::reserveAutoInc() {
+    return db_.reserveAutoInc(schema_, tableName_);
+}
+
+Status Cursor::appendBlank() {
+    return appendRow({});
+}
+
+Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
+    resolveTransaction();
+    if (Status s = refuseWrite(); !s)
+        return s;
+    if (Status s = leaveRow(); !s)
+        return s;
+    BufferRow row;
+    row.appended = true;
+    for (const FieldDef& f : def_.fields)
+        row.orig.push_back(Value::initial(f));
+    row.changed.assign(def_.fields.size(), 0);
+    row.cur = row.orig;
+    for (const auto& [name, v] : values) {
+        const int i = def_.fieldIndex(name);
+        if (i < 0)
+            return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(name),
+                               alias_};
+        auto conv = forField(def_.fields[i], v);
+        if (!conv)
+            return conv.error();
+        row.cur[i] = conv.value();
+        row.changed[i] = row.cur[i] != row.orig[i];
+    }
+    const QString autoField = kind_ == SourceKind::Table ? def_.autoIncField() : QString();
+    if (buffering_ == Buffering::None) {
+        // Written at once: the store assigns the auto-increment value.
+        int64_t newId = 0;
+        if (Status s = writeRow(0, row, true, newId); !s)
+            return s;
+        txDirty_ = txDirty_ || db_.inTransaction();
+        ids_.push_back(newId);
+        if (!indexDirty_)
+            index_.emplace(newId, int(ids_.size()) - 1);
+        if (!orderSql_.isEmpty() || !filter_.isEmpty() || linked_)
+            stale_ = true; // placed in its order at the next re-read
+        notify(CursorEvent::Kind::RowsAdded, int(ids_.size()) - 1);
+        return moveTo(int(ids_.size()) - 1);
+    }
+    if (!autoField.isEmpty()) {
+        // Reserved now, so the buffered row knows its number; a reverted append leaves a gap.
+        auto id = reserveAutoInc();
+        if (!id)
+            return id.error();
+        const int i = def_.fieldIndex(autoField);
+        row.orig[i] = Value(id.value());
+        row.cur[i] = row.orig[i];
+    }
+    row.seq = ++appendSeq_;
+    const int64_t id = nextTempId_--;
+    buffer_.emplace(id, std::move(row));
+    if (Status s = ensureList(); !s)
+        return s;
+    ids_.push_back(id);
+    if (!indexDirty_)
+        index_.emplace(id, int(ids_.size()) - 1);
+    notify(CursorEvent::Kind::RowsAdded, int(ids_.size()) - 1);
+    return moveTo(int(ids_.size()) - 1);
+}
+
+Status Cursor::set(const QString& field, const Value& v) {
+    const int i = def_.fieldIndex(field);
+    if (i < 0)
+        return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(field),
+                           alias_};
+    return set(i, v);
+}
+
+Status Cursor::set(int field, const Value& v) {
+    resolveTransaction();
+    if (Status s = refuseWrite(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    if (field < 0 || field >= fieldCount())
+        return EngineError{ErrNotFound, QStringLiteral("Das Feld Nr. %1 ist nicht vorhanden.").arg(field),
+                           alias_};
+    const int64_t id = recNoAt(pos_);
+    if (id == 0 || !visible(pos_))
+        return noRow(alias_);
+    auto conv = forField(def_.fields[field], v);
+    if (!conv)
+        return conv.error();
+    if (buffering_ == Buffering::None && kind_ != SourceKind::View && !inUniqueTag(field)) {
+        // Written at once by row id; nothing else of the row needs to be read.
+        QString& sql = sqlCache_[QStringLiteral("set:") + QString::number(field)];
+        if (sql.isEmpty())
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                      .arg(source(), quoteIdent(def_.fields[field].name));
+        auto st = stmt(sql);
+        if (!st)
+            return st.error();
+        (void)(*st)->bind(1, conv.value());
+        (void)(*st)->bind(2, Value(id));
+        Status s = (*st)->run();
+        if (!s)
+            return s;
+        if (sqlite3_changes(db_.handle()) == 0)
+            return conflict(alias_);
+        txDirty_ = txDirty_ || db_.inTransaction();
+        if (auto c = cache_.find(id); c != cache_.end())
+            c->second[field] = conv.value();
+        if (affectsList(field))
+            stale_ = true;
+    } else if (buffering_ == Buffering::None) {
+        const std::vector<Value>* vals = rowValues(id);
+        if (!vals) {
+            (void)fetchAround(pos_);
+            vals = rowValues(id);
+        }
+        if (!vals)
+            return noRow(alias_);
+        BufferRow row;
+        row.orig = *vals;
+        row.cur = *vals;
+        row.changed.assign(vals->size(), 0);
+        row.cur[field] = conv.value();
+        row.changed[field] = 1;
+        int64_t newId = id;
+        if (Status s = writeRow(id, row, true, newId); !s)
+            return s;
+        txDirty_ = txDirty_ || db_.inTransaction();
+        cache_[id] = std::move(row.cur);
+        if (affectsList(field))
+            stale_ = true;
+    } else {
+        BufferRow* b = bufferFor(id, true);
+        if (!b)
+            return noRow(alias_);
+        b->cur[field] = conv.value();
+        b->changed[field] = b->cur[field] != b->orig[field];
+        if (!b->any())
+            buffer_.erase(id);
+    }
+    notify(CursorEvent::Kind::RowChanged, pos_);
+    for (const Link& l : children_)
+        if (l.parentField == field)
+            (void)l.child->applyLink(value(field));
+    return {};
+}
+
+Status Cursor::deleteRow() {
+    resolveTransaction();
+    if (Status s = refuseWrite(); !s)
+        return s;
+    if (Status s = ensureList(); !s)
+        return s;
+    const int64_t id = recNoAt(pos_);
+    if (id == 0 || !visible(pos_))
+        return noRow(alias_);
+    if (buffering_ == Buffering::None) {
+        BufferRow row;
+        const std::vector<Value>* vals = rowValues(id);
+        if (!vals) {
+            (void)fetchAround(pos_);
+            vals = rowValues(id);
+        }
+        if (!vals)
+            return noRow(alias_);
+        row.orig = *vals;
+        row.cur = *vals;
+        row.changed.assign(vals->size(), 0);
+        row.deleted = true;
+        int64_t newId = id;
+        if (Status s = writeRow(id, row, true, newId); !s)
+            return s;
+        txDirty_ = txDirty_ || db_.inTransaction();
+        gone_.insert(id);
+    } else {
+        BufferRow* b = bufferFor(id, true);
+        if (!b)
+            return noRow(alias_);
+        b->deleted = true;
+    }
+    notify(CursorEvent::Kind::RowChanged, pos_);
+    return {};
+}
+
+// ---- change states ---------------------------------------------------------------------------
+
+int Cursor::fieldState(int fieldNo) const {
+    const int64_t id = recNo();
+    if (id == 0 || fieldNo < 0 || fieldNo > fieldCount())
+        return 0;
+    auto it = buffer_.find(id);
+    if (it == buffer_.end())
+        return FieldState::Unchanged;
+    const BufferRow& b = it->second;
+    const bool changed = fieldNo == 0 ? b.deleted : b.changed[fieldNo - 1] != 0;
+    if (b.appended)
+        return changed ? FieldState::AppendedChanged : FieldState::Appended;
+    return changed ? FieldState::Changed : FieldState::Unchanged;
+}
+
+int Cursor::fieldState(const QString& field) const {
+    const int i = def_.fieldIndex(field);
+    return i < 0 ? 0 : fieldState(i + 1);
+}
+
+QString Cursor::fieldStates() const {
+    QString s;
+    for (int i = 0; i <= fieldCount(); ++i)
+        s += QString::number(fieldState(i));
+    return s;
+}
+
+bool Cursor::rowChanged() const {
+    auto it = buffer_.find(recNo());
+    return it != buffer_.end() && it->second.any();
+}
+
+bool Cursor::hasChanges() const {
+    const_cast<Cursor*>(this)->resolveTransaction();
+    return !buffer_.empty();
+}
+
+int Cursor::pendingRowCount() const {
+    const_cast<Cursor*>(this)->resolveTransaction();
+    return int(buffer_.size());
+}
+
+// ---- commit and revert -----------------------------------------------------------------------
+
+Status Cursor::commit(CommitScope scope, bool forced) {
+    resolveTransaction();
+    if (Status s = ensureList(); !s)
+        return s;
+    std::vector<int64_t> ids;
+    if (scope == CommitScope::CurrentRow) {
+        const int64_t id = recNoAt(pos_);
+        if (buffer_.count(id))
+            ids.push_back(id);
+    } else {
+        std::vector<std::pair<int64_t, int64_t>> appended;
+        for (const auto& [id, row] : buffer_)
+            if (row.appended)
+                appended.push_back({row.seq, id});
+            else
+                ids.push_back(id);
+        std::sort(appended.begin(), appended.end());
+        for (const auto& a : appended)
+            ids.push_back(a.second);
+    }
+    if (ids.empty())
+        return {};
+    return commitRows(ids, forced);
+}
+
+Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
+    const bool outer = db_.inTransaction();
+    std::vector<int64_t> newIds(ids.size(), 0);
+    {
+        // All rows or none: a failing row leaves the store and the whole buffer as they were.
+        Transaction tx(db_);
+        if (!tx.begun())
+            return tx.begun();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            BufferRow& row = buffer_.at(ids[i]);
+            if (Status s = writeRow(ids[i], row, forced, newIds[i]); !s) {
+                (void)tx.rollback();
+                return s;
+            }
+        }
+        if (Status s = tx.commit(); !s)
+            return s;
+    }
+    if (outer) {
+        // Final only when the surrounding transaction ends; a rollback brings the changes back.
+        if (txToken_ == 0) {
+            (void)db_.exec(
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS _cursor_tx(token INTEGER PRIMARY KEY)"));
+            if (db_.exec(QStringLiteral("INSERT INTO temp._cursor_tx(token) VALUES (NULL)")))
+                txToken_ = sqlite3_last_insert_rowid(db_.handle());
+        }
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const BufferRow& row = buffer_.at(ids[i]);
+            auto k =
+                std::find_if(kept_.begin(), kept_.end(), [&](const Kept& x) { return x.newId == ids[i]; });
+            if (k != kept_.end()) {
+                k->row.cur = row.cur;
+                k->row.deleted = row.deleted;
+                k->newId = newIds[i];
+            } else {
+                kept_.push_back({newIds[i], row});
+            }
+        }
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int64_t id = ids[i];
+        const bool deleted = buffer_.at(id).deleted;
+        buffer_.erase(id);
+        cache_.erase(id);
+        if (id != newIds[i]) {
+            const int p = posOf(id);
+            if (p >= 0 && newIds[i] != 0)
+                ids_[p] = newIds[i];
+            if (posId_ == id)
+                posId_ = newIds[i];
+            indexDirty_ = true;
+        }
+        if (deleted && newIds[i] != 0)
+            gone_.insert(newIds[i]);
+    }
+    stale_ = true;
+    notify(CursorEvent::Kind::Reset);
+    return {};
+}
+
+void Cursor::revert(CommitScope scope) {
+    resolveTransaction();
+    std::vector<int64_t> ids;
+    if (scope == CommitScope::CurrentRow) {
+        if (buffer_.count(recNo()))
+            ids.push_back(recNo());
+    } else {
+        for (const auto& [id, row] : buffer_)
+            ids.push_back(id);
+    }
+    bool removed = false;
+    for (int64_t id : ids) {
+        removed = removed || buffer_.at(id).appended;
+        buffer_.erase(id);
+    }
+    if (ids.empty())
+        return;
+    if (removed) {
+        // Reverted appends leave the list; a pointer that stood on one goes past the last row.
+        std::erase_if(ids_, [this](int64_t id) { return id < 0 && !buffer_.count(id); });
+        indexDirty_ = true;
+        if (posId_ < 0 && !buffer_.count(posId_)) {
+            pos_ = int(ids_.size());
+            posId_ = 0;
+        } else if (posId_ != 0) {
+            pos_ = posOf(posId_);
+        } else if (pos_ >= 0) {
+            pos_ = int(ids_.size());
+        }
+    }
+    notify(CursorEvent::Kind::Reset);
+}
+
+// ---- writing one row -------------------------------------------------------------------------
+
+Status Cursor::writeRow(int64_t id, BufferRow& row, bool forced, int64_t& newId) {
+    switch (kind_) {
+    case SourceKind::Table:
+        return writeTableRow(id, row, forced, newId);
+    case SourceKind::View:
+        return writeViewRow(id, row, forced, newId);
+    case SourceKind::Query:
+        return writeTempRow(id, row, newId, false);
+    }
+    return {};
+}
+
+Status Cursor::insertValues(const QString& target, const TableDef& def, const std::vector<Value>& values,
+                            bool withAuto, int64_t* id) {
+    std::vector<Value> params;
+    QString mask;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const bool skip = def.fields[i].autoInc && (!withAuto || values[i].isNull());
+        mask += skip ? u'-' : u'+';
+        if (!skip)
+            params.push_back(values[i]);
+    }
+    QString& sql = sqlCache_[QStringLiteral("insert:") + target + u':' + mask];
+    if (sql.isEmpty()) {
+        QStringList cols, marks;
+        for (size_t i = 0; i < def.fields.size(); ++i)
+            if (mask[i] == u'+') {
+                cols << quoteIdent(def.fields[i].name);
+                marks << QStringLiteral("?");
+            }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    auto st = stmt(sql);
+    if (!st)
+        return st.error();
+    if (Status s = (*st)->bindAll(params); !s)
+        return s;
+    Status s = (*st)->run();
+    (*st)->reset();
+    if (!s)
+        return s;
+    if (id)
+        *id = sqlite3_last_insert_rowid(db_.handle());
+    return {};
+}
+
+// A candidate or primary key that a row marked deleted still holds may not be repeated until the
+// pack (the shadow table has no unique indexes, so the rule is checked here).
+Status Cursor::checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
+                           const std::vector<char>& changed, bool appended) const {
+    const QString shadow = qualified(schema_, shadowTableName(table));
+    for (const TagDef& t : def.tags) {
+        if (!t.unique())
+            continue;
+        bool touched = appended;
+        for (const TagPart& p : t.parts) {
+            const int i = def.fieldIndex(p.field);
+            touched = touched || (i >= 0 && changed[i]);
+        }
+        // A key with a NULL part is NULL and equals no key.
+        bool anyNull = false;
+        for (const TagPart& p : t.parts) {
+            const int i = def.fieldIndex(p.field);
+            anyNull = anyNull || (i >= 0 && values[i].isNull());
+        }
+        if (!touched || anyNull)
+            continue;
+        QString& sql = sqlCache_[QStringLiteral("shadow:") + table + u':' + t.name];
+        if (sql.isEmpty()) {
+            QStringList cols;
+            for (const FieldDef& f : def.fields)
+                cols << QStringLiteral("? AS ") + quoteIdent(f.name);
+            auto keyS = tagKeySql(def, t, QStringLiteral("s"));
+            auto keyV = tagKeySql(def, t, QStringLiteral("v"));
+            if (!keyS || !keyV)
+                return keyS ? keyV.error() : keyS.error();
+            sql = QStringLiteral("SELECT 1 FROM %1 AS s WHERE %2 = (SELECT %3 FROM (SELECT %4) AS v) LIMIT 1")
+                      .arg(shadow, keyS.value(), keyV.value(), cols.join(QStringLiteral(", ")));
+        }
+        auto st = stmt(sql);
+        if (!st)
+            return st.error();
+        if (Status s = (*st)->bindAll(values); !s)
+            return s;
+        auto r = (*st)->step();
+        (*st)->reset();
+        if (!r)
+            return r.error();
+        if (*r)
+            return EngineError{
+                ErrUniqueViolated,
+                QStringLiteral("Eindeutigkeit von Index %1 ist verletzt.").arg(t.name.toUpper()),
+                alias_ + QStringLiteral(" (gelöschter Datensatz)")};
+    }
+    return {};
+}
+
+Status Cursor::checkUnchanged(int64_t id, const BufferRow& row, const QString& from) const {
+    Q_UNUSED(from);
+    auto stored = readStored(id);
+    if (!stored)
+        return stored.error();
+    for (size_t i = 0; i < row.orig.size(); ++i)
+        if (stored.value()[i] != row.orig[i])
+            return conflict(alias_);
+    return {};
+}
+
+Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId) {
+    const QString shadow = qualified(schema_, shadowTableName(tableName_));
+    if (row.appended && row.deleted) {
+        // Kept among the deleted rows until the pack, like any deleted row.
+        newId = 0;
+        return insertValues(shadow, def_, row.cur, true, nullptr);
+    }
+    if (row.appended) {
+        if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
+            return s;
+        return insertValues(source(), def_, row.cur, true, &newId);
+    }
+    newId = id;
+    if (!forced)
+        if (Status s = checkUnchanged(id, row, source()); !s)
+            return s;
+    if (row.deleted) {
+        if (Status s = insertValues(shadow, def_, row.cur, true, nullptr); !s)
+            return s;
+        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        if (!st)
+            return st.error();
+        (void)(*st)->bind(1, Value(id));
+        if (Status s = (*st)->run(); !s)
+            return s;
+        if (sqlite3_changes(db_.handle()) == 0)
+            return conflict(alias_);
+        return {};
+    }
+    QStringList sets;
+    std::vector<Value> params;
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        if (row.changed[i]) {
+            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+            params.push_back(row.cur[i]);
+        }
+    if (sets.isEmpty())
+        return {};
+    if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
+        return s;
+    params.push_back(Value(id));
+    auto st = stmt(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
+    if (!st)
+        return st.error();
+    if (Status s = (*st)->bindAll(params); !s)
+        return s;
+    Status s = (*st)->run();
+    (*st)->reset();
+    if (!s)
+        return s;
+    if (sqlite3_changes(db_.handle()) == 0)
+        return conflict(alias_);
+    return {};
+}
+
+Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId) {
+    Q_UNUSED(keepId);
+    if (row.appended && row.deleted) {
+        newId = 0;
+        return {};
+    }
+    if (row.appended)
+        return insertValues(source(), def_, row.cur, false, &newId);
+    newId = id;
+    if (row.deleted) {
+        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        if (!st)
+            return st.error();
+        (void)(*st)->bind(1, Value(id));
+        return (*st)->run();
+    }
+    QStringList sets;
+    std::vector<Value> params;
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        if (row.changed[i]) {
+            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+            params.push_back(row.cur[i]);
+        }
+    if (sets.isEmpty())
+        return {};
+    params.push_back(Value(id));
+    auto st = stmt(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
+    if (!st)
+        return st.error();
+    if (Status s = (*st)->bindAll(params); !s)
+        return s;
+    Status s = (*st)->run();
+    (*st)->reset();
+    return s;
+}
+
+// ---- transactions around commits -------------------------------------------------------------
+
+void Cursor::resolveTransaction() {
+    if (db_.inTransaction())
+        return;
+    if (txDirty_) {
+        txDirty_ = false;
+        cache_.clear();
+        stale_ = true;
+    }
+    if (kept_.empty())
+        return;
+    // The token row was written in the same transaction as the rows: present means committed.
+    auto present = db_.queryValue(QStringLiteral("SELECT count(*) FROM temp._cursor_tx WHERE token = ?"),
+                                  {Value(txToken_)});
+    const bool committed = present && present->toInt() > 0;
+    if (committed)
+        (void)db_.exec(QStringLiteral("DELETE FROM temp._cursor_tx WHERE token = ?"), {Value(txToken_)});
+    std::vector<Kept> kept = std::move(kept_);
+    kept_.clear();
+    txToken_ = 0;
+    if (committed)
+        return;
+    for (Kept& k : kept) {
+        BufferRow row = std::move(k.row);
+        if (row.appended) {
+            row.seq = ++appendSeq_;
+            buffer_.emplace(nextTempId_--, std::move(row));
+            continue;
+        }
+        auto it = buffer_.find(k.newId);
+        if (it != buffer_.end()) {
+            it->second.orig = row.orig; // changed again after the commit: compare with the older state
+            for (size_t i = 0; i < row.orig.size(); ++i)
+                it->second.changed[i] = it->second.cur[i] != it->second.orig[i];
+            it->second.deleted = it->second.deleted || row.deleted;
+        } else {
+            for (size_t i = 0; i < row.orig.size(); ++i)
+                row.changed[i] = row.cur[i] != row.orig[i];
+            buffer_.emplace(k.newId, std::move(row));
+        }
+    }
+    cache_.clear();
+    gone_.clear();
+    stale_ = true;
+    notify(CursorEvent::Kind::Reset);
+}
+
+// ---- numbering over deleted rows -------------------------------------------------------------
+
+Result<Value> Cursor::maxIncludingDeleted(const QString& field, const Filter& condition) const {
+    const int f = def_.fieldIndex(field);
+    if (f < 0)
+        return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(field),
+                           alias_};
+    for (const QString& c : condition.fields())
+        if (!def_.field(c))
+            return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(c),
+                               alias_};
+    const QString col = quoteIdent(def_.fields[f].name);
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql();
+    QString sql = QStringLiteral("SELECT max(%1) FROM (SELECT %1 FROM %2%3").arg(col, source(), where);
+    std::vector<Value> params = condition.params();
+    if (kind_ == SourceKind::Table) {
+        sql += QStringLiteral(" UNION ALL SELECT %1 FROM %2%3")
+                   .arg(col, qualified(schema_, shadowTableName(tableName_)), where);
+        params.insert(params.end(), condition.params().begin(), condition.params().end());
+    }
+    sql += u')';
+    auto st = db_.prepare(sql);
+    if (!st)
+        return st.error();
+    if (Status s = st->bindAll(params); !s)
+        return s.error();
+    auto r = st->step();
+    if (!r)
+        return r.error();
+    Value best = *r ? readField(def_.fields[f], st->handle(), 0) : Value();
+    for (const auto& [id, row] : buffer_) {
+        if (!condition.isEmpty()) {
+            auto m = matchesValues(db_, def_, condition.sql(), condition.params(), row.cur);
+            if (!m)
+                return m.error();
+            if (!*m)
+                continue;
+        }
+        if (compareValues(row.cur[f], best) > 0)
+            best = row.cur[f];
+    }
+    return best;
+}
+
+Result<int64_t> Cursor::countIncludingDeleted(const Filter& condition) const {
+    for (const QString& c : condition.fields())
+        if (!def_.field(c))
+            return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(c),
+                               alias_};
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql();
+    int64_t n = 0;
+    QStringList sources{source()};
+    if (kind_ == SourceKind::Table)
+        sources << qualified(schema_, shadowTableName(tableName_));
+    for (const QString& src : sources) {
+        auto v =
+            db_.queryValue(QStringLiteral("SELECT count(*) FROM %1%2").arg(src, where), condition.params());
+        if (!v)
+            return v.error();
+        n += v->toInt();
+    }
+    for (const auto& [id, row] : buffer_) {
+        if (!row.appended)
+            continue;
+        if (!condition.isEmpty()) {
+            auto m = matchesValues(db_, def_, condition.sql(), condition.params(), row.cur);
+            if (!m)
+                return m.error();
+            if (!*m)
+                continue;
+        }
+        ++n;
+    }
+    return n;
+}
+
+} // namespace engine

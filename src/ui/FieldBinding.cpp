@@ -1,0 +1,163 @@
+#include "ui/FieldBinding.h"
+
+#include "ui/CursorModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace ui {
+
+using engine::FieldType;
+using engine::Value;
+
+FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QWidget* w, QObject* parent)
+    : QObject(parent), cursor_(&cursor), field_(field), fieldIndex_(cursor.fieldIndex(field)), widget_(w) {
+    listener_ = cursor_->addListener([this](const engine::CursorEvent& e) {
+        if (!cursor_->isOpen()) {
+            cursor_->removeListener(listener_);
+            cursor_ = nullptr;
+            return;
+        }
+        if (!writing_ && e.kind != engine::CursorEvent::Kind::RowChanged)
+            refresh();
+        else if (!writing_ && e.position == cursor_->position())
+            refresh();
+    });
+}
+
+FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QLineEdit* edit, QObject* parent)
+    : FieldBinding(cursor, field, static_cast<QWidget*>(edit), parent) {
+    if (fieldIndex_ >= 0) {
+        const engine::FieldDef& f = cursor.layout().fields[fieldIndex_];
+        if (f.type == FieldType::Char)
+            edit->setMaxLength(f.width);
+    }
+    connect(edit, &QLineEdit::editingFinished, this, [this] { (void)write(); });
+    refresh();
+}
+
+FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QCheckBox* box, QObject* parent)
+    : FieldBinding(cursor, field, static_cast<QWidget*>(box), parent) {
+    connect(box, &QCheckBox::toggled, this, [this] {
+        if (!writing_)
+            (void)write();
+    });
+    refresh();
+}
+
+FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QComboBox* combo, QObject* parent)
+    : FieldBinding(cursor, field, static_cast<QWidget*>(combo), parent) {
+    connect(combo, &QComboBox::activated, this, [this] { (void)write(); });
+    refresh();
+}
+
+FieldBinding::~FieldBinding() {
+    if (cursor_)
+        cursor_->removeListener(listener_);
+}
+
+void FieldBinding::refresh() {
+    if (!cursor_ || !widget_ || fieldIndex_ < 0)
+        return;
+    const engine::FieldDef& f = cursor_->layout().fields[fieldIndex_];
+    const Value v = cursor_->value(fieldIndex_);
+    writing_ = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
+        edit->setText(CursorModel::displayText(f, v));
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget_)) {
+        box->setChecked(v.toBool());
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
+        int i = -1;
+        for (int k = 0; k < combo->count() && i < 0; ++k) {
+            const QVariant data = combo->itemData(k);
+            if (data.isValid()
+                    ? Value::fromVariant(data) == v || data.toString().trimmed() == v.toText().trimmed()
+                    : combo->itemText(k).trimmed() == v.toText().trimmed())
+                i = k;
+        }
+        if (i >= 0 || !combo->isEditable())
+            combo->setCurrentIndex(i);
+        else
+            combo->setEditText(v.toText().trimmed());
+    }
+    writing_ = false;
+}
+
+engine::Result<Value> FieldBinding::parse(const QString& text) const {
+    const engine::FieldDef& f = cursor_->layout().fields[fieldIndex_];
+    const QString t = text.trimmed();
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    auto bad = [&] {
+        return engine::EngineError{
+            engine::ErrTypeMismatch,
+            QStringLiteral("Die Eingabe \"%1\" passt nicht zum Feld %2.").arg(text, f.name),
+            {}};
+    };
+    switch (f.type) {
+    case FieldType::Char:
+    case FieldType::Memo:
+        return Value(text); // cut to the width by the cursor
+    case FieldType::Date: {
+        auto d = engine::Date::parseGerman(t);
+        if (!d)
+            return bad();
+        return Value(*d);
+    }
+    case FieldType::Currency: {
+        if (t.isEmpty())
+            return Value(engine::Money());
+        auto m = engine::Money::parse(t);
+        if (!m)
+            return bad();
+        return Value(*m);
+    }
+    case FieldType::Integer:
+    case FieldType::Numeric: {
+        if (t.isEmpty())
+            return f.type == FieldType::Integer ? Value(0) : Value(0.0);
+        bool ok = false;
+        const double d = german.toDouble(t, &ok);
+        if (!ok)
+            return bad();
+        if (f.type == FieldType::Integer || f.decimals == 0)
+            return Value(int64_t(std::llround(d)));
+        return Value(d);
+    }
+    default:
+        return Value(t);
+    }
+}
+
+engine::Status FieldBinding::write() {
+    if (!cursor_ || !widget_ || fieldIndex_ < 0)
+        return {};
+    engine::Result<Value> v = Value();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
+        v = parse(edit->text());
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget_)) {
+        v = Value(box->isChecked());
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
+        const QVariant data = combo->currentData();
+        v = data.isValid() ? Value::fromVariant(data) : parse(combo->currentText());
+    }
+    if (v) {
+        // Unchanged input writes nothing, so a look at the row does not mark it changed.
+        if (v.value() == cursor_->value(fieldIndex_)) {
+            lastError_ = {};
+            return lastError_;
+        }
+        writing_ = true;
+        lastError_ = cursor_->set(fieldIndex_, v.value());
+        writing_ = false;
+    } else {
+        lastError_ = v.status();
+    }
+    if (!lastError_)
+        emit writeFailed(lastError_.error().message);
+    refresh(); // shows the stored form (cut, trimmed) or the value that stands
+    return lastError_;
+}
+
+} // namespace ui

@@ -1,0 +1,263 @@
+// The change buffer: field states, commits (forced, unforced, unique keys, transactions), row
+// buffering, and the numbering rules over deleted rows.
+#include "CursorFixture.h"
+
+#include "engine/BatchScope.h"
+#include "engine/Transaction.h"
+
+#include <functional>
+
+using namespace engine;
+
+namespace {
+
+class CursorBuffer : public CursorDb {
+protected:
+    void SetUp() override {
+        CursorDb::SetUp();
+        addMember("KQ0001", "Müller", "Hans", "Köln");
+        addMember("KQ0002", "Abel", "Zoe", "Bonn");
+    }
+
+    QString stored(const QString& mkqnr, const QString& field) {
+        auto v =
+            db.queryValue(QStringLiteral("SELECT %1 FROM area.mitgl WHERE mkqnr = ?").arg(quoteIdent(field)),
+                          {Value(mkqnr)});
+        return v ? v->toText() : QStringLiteral("<error>");
+    }
+
+    // A second program instance on the same files.
+    std::unique_ptr<Database> secondConnection() {
+        auto other = std::make_unique<Database>();
+        EXPECT_OK(other->open(path("tblglb.db"), path("tblsys.db")));
+        EXPECT_OK(other->attachArea(path("mv9999.dbc")));
+        return other;
+    }
+};
+
+TEST_F(CursorBuffer, FieldStatesAfterAppendEditDeleteRevert) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_OK(c->appendBlank());
+    EXPECT_EQ(c->fieldStates(), "3333333"); // deleted mark, then six fields
+    EXPECT_TRUE(c->rowChanged());
+    EXPECT_LT(c->recNo(), 0);
+    EXPECT_EQ(c->value("aktiv"), Value(true)); // the field's default
+    EXPECT_TRUE(c->value("fname").isNull());   // a field that takes NULL and has no default
+    ASSERT_OK(c->set("fname", QStringLiteral("Zimmermann-Schönfeldt-Lüdenscheid"))); // longer than 20
+    EXPECT_EQ(c->value("fname").toText(), "Zimmermann-Schönfeld");
+    EXPECT_EQ(c->fieldState("fname"), FieldState::AppendedChanged);
+    EXPECT_EQ(c->fieldState("ort"), FieldState::Appended);
+    ASSERT_OK(c->set("mkqnr", "KQ0003"));
+    ASSERT_OK(c->commit());
+    EXPECT_EQ(c->fieldStates(), "1111111");
+    EXPECT_GT(c->recNo(), 0);
+    EXPECT_EQ(stored("KQ0003", "fname"), "Zimmermann-Schönfeld");
+
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    ASSERT_OK(c->set("ort", "Bonn"));
+    EXPECT_EQ(c->fieldStates(), "1111121");
+    EXPECT_EQ(c->oldValue("ort").toText(), "Köln");
+    ASSERT_OK(c->set("ort", "Köln")); // back to what was read: unchanged again
+    EXPECT_FALSE(c->rowChanged());
+    ASSERT_OK(c->deleteRow());
+    EXPECT_EQ(c->fieldState(0), FieldState::Changed);
+    EXPECT_EQ(c->rowCount(), 2);
+    c->revert();
+    EXPECT_FALSE(c->isDeleted());
+    EXPECT_EQ(c->fieldStates(), "1111111");
+    EXPECT_EQ(c->rowCount(), 3);
+
+    // A reverted append leaves the list; the pointer stands past the last row.
+    ASSERT_OK(c->appendBlank());
+    EXPECT_EQ(c->size(), 4);
+    c->revert(CommitScope::CurrentRow);
+    EXPECT_EQ(c->size(), 3);
+    EXPECT_TRUE(c->eof());
+    EXPECT_FALSE(c->hasChanges());
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl")->toInt(), 3);
+}
+
+TEST_F(CursorBuffer, AppendReservesTheAutoIncrementValue) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_OK(c->appendBlank());
+    const int64_t first = c->value("mid").toInt();
+    EXPECT_EQ(first, 3);
+    // Another instance appending meanwhile gets the next number, not the reserved one.
+    auto other = secondConnection();
+    ASSERT_OK(other->exec("INSERT INTO area.mitgl (mkqnr) VALUES ('KQ0900')"));
+    EXPECT_EQ(other->queryValue("SELECT mid FROM area.mitgl WHERE mkqnr = 'KQ0900'")->toInt(), 4);
+    c->revert();
+    ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0005")}}));
+    EXPECT_EQ(c->value("mid").toInt(), 5); // the reverted 3 stays a gap
+    ASSERT_OK(c->commit());
+    EXPECT_EQ(stored("KQ0005", "mid"), "5");
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl WHERE mid = 3")->toInt(), 0);
+}
+
+TEST_F(CursorBuffer, UnforcedCommitFailsOnARowChangedByAnotherInstance) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    auto other = secondConnection();
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    ASSERT_OK(c->set("ort", "Bonn"));
+    ASSERT_OK(other->exec("UPDATE area.mitgl SET vname = 'Hannes' WHERE mkqnr = 'KQ0001'"));
+
+    Status s = c->commit(CommitScope::AllRows, false);
+    EXPECT_EQ(s.number(), ErrUpdateConflict);
+    EXPECT_EQ(c->fieldState("ort"), FieldState::Changed); // the buffer is kept
+    EXPECT_EQ(stored("KQ0001", "ort"), "Köln");
+
+    ASSERT_OK(c->commit(CommitScope::AllRows, true)); // forced: last writer wins
+    EXPECT_EQ(stored("KQ0001", "ort"), "Bonn");
+    EXPECT_EQ(stored("KQ0001", "vname"), "Hannes"); // only the changed field is written
+
+    // A row removed meanwhile fails even forced.
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0002")));
+    ASSERT_OK(c->set("ort", "Ulm"));
+    ASSERT_OK(other->exec("DELETE FROM area.mitgl WHERE mkqnr = 'KQ0002'"));
+    EXPECT_EQ(c->commit(CommitScope::AllRows, true).number(), ErrUpdateConflict);
+    EXPECT_TRUE(c->rowChanged());
+}
+
+TEST_F(CursorBuffer, DuplicateCandidateKeyFailsWith1884AndKeepsTheBuffer) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0002")));
+    ASSERT_OK(c->set("ort", "Ulm")); // a good change in the same commit
+    ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0001")}, {"fname", Value("Doppelt")}}));
+    Status s = c->commit();
+    EXPECT_EQ(s.number(), ErrUniqueViolated) << describe(s);
+    // Nothing is written, nothing is lost.
+    EXPECT_EQ(stored("KQ0002", "ort"), "Bonn");
+    EXPECT_EQ(c->pendingRowCount(), 2);
+    EXPECT_EQ(c->fieldState("fname"), FieldState::AppendedChanged);
+    ASSERT_OK(c->set("mkqnr", "KQ0007"));
+    ASSERT_OK(c->commit());
+    EXPECT_EQ(stored("KQ0002", "ort"), "Ulm");
+    EXPECT_EQ(stored("KQ0007", "fname"), "Doppelt");
+}
+
+TEST_F(CursorBuffer, TransactionRollbackKeepsTheBuffers) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    ASSERT_OK(c->set("ort", "Bonn"));
+    ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0008")}}));
+    {
+        Transaction tx(db);
+        ASSERT_OK(tx.begun());
+        ASSERT_OK(c->commit());
+        EXPECT_FALSE(c->hasChanges());
+        EXPECT_EQ(stored("KQ0001", "ort"), "Bonn"); // seen inside the transaction
+        ASSERT_OK(tx.rollback());
+    }
+    EXPECT_EQ(stored("KQ0001", "ort"), "Köln");
+    EXPECT_EQ(c->pendingRowCount(), 2);
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    EXPECT_EQ(c->fieldState("ort"), FieldState::Changed);
+    EXPECT_EQ(c->value("ort").toText(), "Bonn");
+    ASSERT_OK(c->goBottom());
+    EXPECT_EQ(c->fieldState("mkqnr"), FieldState::AppendedChanged);
+    EXPECT_EQ(c->value("mkqnr").toText(), "KQ0008");
+
+    // Committed in a transaction that ends with commit: final.
+    {
+        Transaction tx(db);
+        ASSERT_OK(c->commit());
+        ASSERT_OK(tx.commit());
+    }
+    EXPECT_FALSE(c->hasChanges());
+    EXPECT_EQ(stored("KQ0001", "ort"), "Bonn");
+    EXPECT_EQ(stored("KQ0008", "mkqnr"), "KQ0008");
+}
+
+TEST_F(CursorBuffer, RowBufferingCommitsWhenThePointerMoves) {
+    auto c = open("mitgl", Buffering::Row);
+    ASSERT_TRUE(c);
+    ASSERT_OK(c->setOrder("mkqnr"));
+    ASSERT_OK(c->goTop());
+    ASSERT_OK(c->set("ort", "Trier"));
+    EXPECT_EQ(stored("KQ0001", "ort"), "Köln");
+    ASSERT_OK(c->skip());
+    EXPECT_EQ(stored("KQ0001", "ort"), "Trier");
+    EXPECT_FALSE(c->hasChanges());
+
+    // A failing commit refuses the move: the pointer and the change stay.
+    ASSERT_OK(c->set("mkqnr", "KQ0001"));
+    Status s = c->goTop();
+    EXPECT_EQ(s.number(), ErrUniqueViolated);
+    EXPECT_EQ(c->value("fname").toText(), "Abel");
+    EXPECT_EQ(c->fieldState("mkqnr"), FieldState::Changed);
+    c->revert();
+    ASSERT_OK(c->goTop());
+    EXPECT_EQ(c->value("mkqnr").toText(), "KQ0001");
+}
+
+// One table of cases for the rules that count rows marked deleted until the pack.
+TEST_F(CursorBuffer, NumberingAndUniquenessOverDeletedRows) {
+    for (int n : {10, 20, 30})
+        ASSERT_OK(db.exec("INSERT INTO area.fkt (fkt, bez) VALUES (?, 'Amt')", {Value(n)}));
+    auto c = open("fkt", Buffering::Table);
+    auto probe = open("fkt", Buffering::Table);
+    ASSERT_TRUE(c && probe);
+    struct Case {
+        const char* state;
+        std::function<void()> step;
+        int64_t next;  // max including deleted + 1
+        int64_t count; // rows including deleted
+        int reuse30;   // result of committing another row with key 30
+    };
+    const std::vector<Case> cases = {
+        {"10, 20, 30 stored", [] {}, 31, 3, ErrUniqueViolated},
+        {"30 deleted",
+         [&] {
+             ASSERT_TRUE(*c->seek("fkt", Value(30)));
+             ASSERT_OK(c->deleteRow());
+             ASSERT_OK(c->commit());
+         },
+         31, 3, ErrUniqueViolated},
+        {"after the pack", [&] { ASSERT_OK(db.pack(kAreaSchema, "fkt")); }, 21, 2, 0},
+        {"buffered new row 40",
+         [&] {
+             ASSERT_OK(c->appendRow({{"fkt", Value(40)}}));
+         },
+         41, 3, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.state);
+        k.step();
+        auto max = c->maxIncludingDeleted("fkt");
+        ASSERT_OK(max);
+        EXPECT_EQ(max->toInt() + 1, k.next);
+        EXPECT_EQ(*c->countIncludingDeleted(), k.count);
+        EXPECT_EQ(*c->countIncludingDeleted(Filter::compare("fkt", Filter::Op::Ge, 20)), k.count - 1);
+        ASSERT_OK(probe->appendRow({{"fkt", Value(30)}}));
+        Transaction tx(db);
+        EXPECT_EQ(probe->commit().number(), k.reuse30);
+        ASSERT_OK(tx.rollback());
+        probe->revert();
+        EXPECT_FALSE(probe->hasChanges());
+    }
+}
+
+TEST_F(CursorBuffer, BatchScopeCommitsPerStep) {
+    auto c = open("mitgl");
+    ASSERT_TRUE(c);
+    {
+        BatchScope batch(db);
+        ASSERT_OK(batch.begun());
+        ASSERT_OK(c->goTop());
+        ASSERT_OK(c->set("ort", "Schritt1"));
+        ASSERT_OK(batch.endStep());
+        ASSERT_OK(c->skip());
+        ASSERT_OK(c->set("ort", "Schritt2"));
+        // Leaving without finish(): the open step is rolled back, the first one stays.
+    }
+    EXPECT_EQ(stored("KQ0001", "ort"), "Schritt1");
+    EXPECT_EQ(stored("KQ0002", "ort"), "Bonn");
+    EXPECT_EQ(c->value("ort").toText(), "Bonn"); // the cursor does not show the lost write
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// Exclusive use as leases, and the maintenance run's check for other writers.
+#include "CursorFixture.h"
+
+#include "engine/Lease.h"
+
+#include <QElapsedTimer>
+
+using namespace engine;
+
+namespace {
+
+TEST(Leases, SharedExclusiveAndRefusalText) {
+    LeaseRegistry reg;
+    auto a = reg.acquire("area.mitgl", LeaseMode::Shared, "frm_edit_mitgl");
+    auto b = reg.acquire("AREA.MITGL", LeaseMode::Shared, "frm_listen_print");
+    ASSERT_OK(a);
+    ASSERT_OK(b);
+    auto x = reg.acquire("area.mitgl", LeaseMode::Exclusive, "mv_reindex");
+    EXPECT_EQ(x.number(), ErrFileInUse);
+    a->release();
+    b->release();
+    auto held = reg.acquire("area.mitgl", LeaseMode::Exclusive, "mv_reindex", "Reorganisation läuft.");
+    ASSERT_OK(held);
+    auto refused = reg.acquire("area.mitgl", LeaseMode::Shared, "frm_edit_mitgl");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "Reorganisation läuft.");
+    EXPECT_EQ(refused.error().detail, "mv_reindex");
+    held->release();
+    EXPECT_TRUE(reg.holders("area.mitgl").empty());
+}
+
+class LeaseDb : public CursorDb {};
+
+TEST_F(LeaseDb, ForcedTakeOverClosesTheHoldersCursors) {
+    LeaseRegistry reg;
+    DataSession form(db);
+    ASSERT_OK(form.openTable(kAreaSchema, "mitgl"));
+    ASSERT_OK(form.openTable(kAreaSchema, "fkt"));
+    ASSERT_OK(form.use(kAreaSchema, "mitgl", LeaseMode::Shared, "frm_edit_mitgl", {}, &reg));
+    auto run = reg.takeOver("area.mitgl", "mv_reindex", "Reorganisation läuft.");
+    ASSERT_OK(run);
+    EXPECT_FALSE(form.isOpen("mitgl"));
+    EXPECT_TRUE(form.isOpen("fkt"));
+    ASSERT_EQ(reg.holders("area.mitgl").size(), 1u);
+    EXPECT_EQ(reg.holders("area.mitgl")[0].owner, "mv_reindex");
+}
+
+TEST_F(LeaseDb, MaintenanceCheckSeesAnotherWriterWithoutWaiting) {
+    EXPECT_OK(checkNoOtherWriter(db));
+    EXPECT_FALSE(db.inTransaction()); // nothing is held afterwards
+    Database other;
+    ASSERT_OK(other.open(path("tblglb.db"), path("tblsys.db")));
+    ASSERT_OK(other.attachArea(path("mv9999.dbc")));
+    ASSERT_OK(other.exec("BEGIN IMMEDIATE"));
+    ASSERT_OK(other.exec("INSERT INTO area.fkt (fkt) VALUES (1)"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(checkNoOtherWriter(db).number(), ErrFileInUse);
+    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_OK(other.exec("ROLLBACK"));
+    EXPECT_OK(checkNoOtherWriter(db));
+    // The connection still waits for locks as before.
+    ASSERT_OK(db.exec("INSERT INTO area.fkt (fkt) VALUES (2)"));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The grid model and the bound controls over a buffered cursor.
+#include "ui/CursorModel.h"
+#include "engine/CursorFixture.h"
+#include "ui/FieldBinding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+
+using namespace engine;
+
+namespace {
+
+class GridModel : public CursorDb {
+protected:
+    void SetUp() override {
+        CursorDb::SetUp();
+        addMember("KQ0001", "Müller", "  Hans", "Köln");
+        addMember("KQ0002", "Abel", "Zoe", "Bonn");
+        addMember("KQ0003", "Zander", "Udo", "Ulm");
+        cursor = open("mitgl", Buffering::Table);
+        ASSERT_TRUE(cursor);
+        ASSERT_OK(cursor->setOrder("fname"));
+        ASSERT_OK(cursor->goTop());
+    }
+    QString stored(const QString& mkqnr, const QString& field) {
+        return db
+            .queryValue(QStringLiteral("SELECT %1 FROM area.mitgl WHERE mkqnr = ?").arg(field),
+                        {Value(mkqnr)})
+            ->toText();
+    }
+    std::unique_ptr<Cursor> cursor;
+};
+
+TEST_F(GridModel, ShowsAndEditsABufferedCursor) {
+    ui::CursorModel model(*cursor);
+    model.setColumns({"fname", "vname", "ort", "aktiv"}, {"Name", "Vorname"});
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "ort");
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Abel");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Hans"); // shown trimmed
+    EXPECT_EQ(model.data(model.index(1, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    EXPECT_FALSE(view.grab().isNull());
+
+    // An edit goes into the buffer, not the table.
+    ASSERT_TRUE(model.setData(model.index(1, 2), "Bergisch Gladbach-Refrath-Süd")); // longer than 20
+    EXPECT_EQ(cursor->position(), 1);
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), "Bergisch Gladbach-Re");
+    EXPECT_EQ(cursor->fieldState("ort"), FieldState::Changed);
+    EXPECT_EQ(stored("KQ0001", "ort"), "Köln");
+    ASSERT_TRUE(model.setData(model.index(1, 3), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(cursor->value("aktiv"), Value(false));
+
+    // The form vetoes leaving a changed row.
+    int asked = 0;
+    model.setRowChangeGuard([&](int from, int to) {
+        ++asked;
+        EXPECT_EQ(from, 1);
+        EXPECT_EQ(to, 2);
+        return !cursor->rowChanged();
+    });
+    EXPECT_FALSE(model.setData(model.index(2, 0), "Zahn"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(cursor->position(), 1);
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "Zander");
+    ASSERT_OK(cursor->commit());
+    EXPECT_EQ(stored("KQ0001", "ort"), "Bergisch Gladbach-Re");
+    EXPECT_TRUE(model.setCurrentRow(2));
+
+    // An appended row shows at the end.
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    ASSERT_OK(cursor->appendRow({{"fname", Value("Neu")}}));
+    EXPECT_GE(reset.count(), 1);
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "Neu");
+    cursor->close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(GridModel, BoundControlsFollowThePointerAndWriteCutToWidth) {
+    QLineEdit name;
+    QCheckBox active;
+    QComboBox place;
+    place.addItem("Köln", "Köln");
+    place.addItem("Bonn", "Bonn");
+    place.addItem("Ulm", "Ulm");
+    ui::FieldBinding bName(*cursor, "fname", &name);
+    ui::FieldBinding bActive(*cursor, "aktiv", &active);
+    ui::FieldBinding bPlace(*cursor, "ort", &place);
+    EXPECT_EQ(name.text(), "Abel");
+    EXPECT_EQ(name.maxLength(), 20);
+    EXPECT_TRUE(active.isChecked());
+    EXPECT_EQ(place.currentText(), "Bonn");
+
+    ASSERT_OK(cursor->skip());
+    EXPECT_EQ(name.text(), "Müller");
+    EXPECT_EQ(place.currentText(), "Köln");
+    EXPECT_FALSE(cursor->rowChanged()); // showing a row changes nothing
+
+    name.setMaxLength(100); // a longer text still reaches the field cut to its width
+    name.setText("  Müller-Lüdenscheidt-Überlingen");
+    emit name.editingFinished();
+    EXPECT_EQ(cursor->value("fname").toText(), "  Müller-Lüdenscheid");
+    EXPECT_EQ(name.text(), "Müller-Lüdenscheid");
+    active.setChecked(false);
+    EXPECT_EQ(cursor->value("aktiv"), Value(false));
+    place.setCurrentIndex(2);
+    emit place.activated(2);
+    EXPECT_EQ(cursor->value("ort").toText(), "Ulm");
+    EXPECT_EQ(cursor->fieldState("fname"), FieldState::Changed);
+    EXPECT_EQ(cursor->fieldState("ort"), FieldState::Changed);
+    cursor->revert();
+    EXPECT_EQ(name.text(), "Müller");
+    EXPECT_TRUE(active.isChecked());
+    EXPECT_EQ(place.currentText(), "Köln");
+}
+
+} // namespace
