@@ -44,7 +44,8 @@ protected:
     static void onPreview(std::function<void(report::ReportPreview&)> body) {
         QTimer::singleShot(0, [body] {
             auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
-            ASSERT_NE(preview, nullptr);
+            if (!preview)
+                return;
             body(*preview);
             preview->reject();
         });
@@ -291,7 +292,11 @@ TEST_F(PrintReportTest, PreviewShowsOnePagePerMemberOfTheCondition) {
 TEST_F(PrintReportTest, UnknownFieldInTheConditionShowsTheErrorBoxAndPrintsNothing) {
     auto d = open(engine::Filter::equals("gibtsnicht", "1"));
     dialogs.expectMessage("", "Fehler").textContaining("gibtsnicht");
+    bool previewed = false;
+    onPreview([&](report::ReportPreview&) { previewed = true; }); // closes a preview that must not come
     ok(*d);
+    EXPECT_FALSE(previewed);
+    QApplication::processEvents();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(mitgl().rowCount(), 3);
 }
