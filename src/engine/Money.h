@@ -1,6 +1,7 @@
 // Currency values: whole ten-thousandths in a 64-bit integer, never a double, so sums are exact.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -48,3 +49,6 @@ private:
 };
 
 } // namespace engine
+
+// Reports carry money as its own type so that it prints with two decimals.
+Q_DECLARE_METATYPE(engine::Money)

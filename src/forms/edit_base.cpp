@@ -1,5 +1,6 @@
 #include "forms/edit_base.h"
 
+#include "forms/printtools.h"
 #include "ui/Dialogs.h"
 #include "ui/FieldBinding.h"
 
@@ -10,11 +11,21 @@ namespace forms {
 
 EditBase::EditBase(engine::Database& db, QWidget* parent)
     : QWidget(parent), own_(std::make_unique<engine::DataSession>(db)), session_(own_.get()) {
-    oPRN = defaultPrintHook();
+    installPrintService();
 }
 
 EditBase::EditBase(engine::DataSession& session, QWidget* parent) : QWidget(parent), session_(&session) {
+    installPrintService();
+}
+
+void EditBase::installPrintService() {
+    // A hook installed as the default (tests) wins; otherwise the form prints through the print
+    // service on its own data session.
     oPRN = defaultPrintHook();
+    if (!oPRN)
+        oPRN = [this](const QString& report, const engine::Filter& filter) {
+            return Printtools(session_, this).printreport(report, filter);
+        };
 }
 
 EditBase::~EditBase() {

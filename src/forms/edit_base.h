@@ -81,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void installPrintService();
     ui::FieldBinding* keep(ui::FieldBinding* b, QLineEdit* edit = nullptr);
     struct Bound {
         std::unique_ptr<ui::FieldBinding> binding;

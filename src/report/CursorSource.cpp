@@ -20,7 +20,11 @@ void CursorSource::reload() {
 QVariant CursorSource::value(int row, int column) const {
     if (row < 0 || row >= rowCount())
         return {};
-    return cursor_.valueAt(positions_[size_t(row)], column).toVariant();
+    const engine::Value v = cursor_.valueAt(positions_[size_t(row)], column);
+    // Money keeps its type, so that text files and reports show it with two decimals.
+    if (v.kind() == engine::Value::Kind::Money)
+        return QVariant::fromValue(v.toMoney());
+    return v.toVariant();
 }
 
 } // namespace report

@@ -1,5 +1,7 @@
 #include "report/Format.h"
 
+#include "engine/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -111,6 +113,8 @@ QString formatNumber(double v, const QString& picture) {
 } // namespace
 
 bool isNumber(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<engine::Money>())
+        return true;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -131,6 +135,8 @@ bool isNumber(const QVariant& v) {
 QString defaultText(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QString();
+    if (v.metaType() == QMetaType::fromType<engine::Money>())
+        return v.value<engine::Money>().toString(2, false);
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nein");
@@ -164,7 +170,10 @@ QString apply(const QVariant& value, const QString& picture) {
         return defaultText(value);
     if (isNumberPicture(picture)) {
         if (isNumber(value))
-            return formatNumber(value.toDouble(), picture);
+            return formatNumber(value.metaType() == QMetaType::fromType<engine::Money>()
+                                    ? value.value<engine::Money>().toDouble()
+                                    : value.toDouble(),
+                                picture);
         return defaultText(value);
     }
     bool hasTime = false;

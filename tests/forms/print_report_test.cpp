@@ -142,12 +142,12 @@ TEST_F(PrintReportTest, TextFileHoldsTheListedFieldsOfAllRowsAndParsesBack) {
 
     const QString path = homeFile("mitglieder.txt");
     const QByteArray raw = bytes(path);
-    EXPECT_TRUE(raw.startsWith("\"KQ0001\";\"M\xfcller\";\"J\xfcrgen\";\"\";04.03.1970;120,5;Ja\r\n"))
+    EXPECT_TRUE(raw.startsWith("\"KQ0001\";\"M\xfcller\";\"J\xfcrgen\";\"\";04.03.1970;120,50;Ja\r\n"))
         << raw.toStdString();
     const auto rows = parseCsv(path, ';');
     ASSERT_EQ(rows.size(), 3u); // no header line
     EXPECT_EQ(rows[1], (QStringList{"KQ0002", "Schmitz, \"Jupp\"", "Anna;Lena", "Hof\r\nHinterhaus",
-                                    "24.12.1985", "48", "Nein"}));
+                                    "24.12.1985", "48,00", "Nein"}));
     EXPECT_EQ(rows[2][1], "Zander & <Söhne>");
     EXPECT_EQ(rows[2][4], "");                            // the empty date
     EXPECT_EQ(mitgl().value("mkqnr").toText(), "KQ0002"); // the cursor stays on its row
