@@ -13,11 +13,11 @@
 namespace report {
 namespace {
 
-QFont makeFont(const FontSpec& spec, double scale, const QPaintDevice* device) {
-    QFont font(Fonts::instance().qtFamily(spec.family, spec.style));
-    font.setBold(spec.bold());
-    font.setItalic(spec.italic());
-    const double pixels = spec.size * units::perPoint * scale;
+QFont makeFont(const FontSpec& fontSpec, double scale, const QPaintDevice* device) {
+    QFont font(Fonts::instance().qtFamily(fontSpec.family, fontSpec.style));
+    font.setBold(fontSpec.bold());
+    font.setItalic(fontSpec.italic());
+    const double pixels = fontSpec.size * units::perPoint * scale;
     const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
     font.setPointSizeF(pixels * 72.0 / dpi);
     font.setKerning(false);
