@@ -1,0 +1,76 @@
+#include "forms/buttonbar.h"
+
+#include "forms/controls.h"
+#include "frame/app.h"
+#include "platform/PathLookup.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+
+namespace forms {
+
+QIcon graphicsPicture(const QString& relative) {
+    if (!frame::hasOApp())
+        return {};
+    const auto path = platform::paths::resolve(frame::oApp().paths().graphics(), relative);
+    return path ? QIcon(*path) : QIcon();
+}
+
+QIcon barPicture(const QString& file) {
+    return graphicsPicture(QStringLiteral("bitmaps/") + file);
+}
+
+ButtonBar::ButtonBar(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frame_ = new rahmen_3d(this);
+    frame_->setObjectName(QStringLiteral("rahmen_3d1"));
+    outer->addWidget(frame_);
+    layout_ = new QHBoxLayout(frame_);
+    layout_->setContentsMargins(2, 2, 2, 2);
+    layout_->setSpacing(1);
+}
+
+QPushButton* ButtonBar::addButton(const QString& name, const QString& picture, const QString& toolTip) {
+    auto* b = new QPushButton(frame_);
+    b->setObjectName(name);
+    b->setIcon(barPicture(picture));
+    b->setToolTip(toolTip);
+    b->setMinimumSize(24, 24);
+    // Takes the focus on a click, so a bound text box writes what was typed before the action.
+    b->setFocusPolicy(Qt::StrongFocus);
+    layout_->addWidget(b);
+    buttons_.insert(name, b);
+    connect(b, &QPushButton::clicked, this, [this, name] { (void)click(name); });
+    return b;
+}
+
+void ButtonBar::addStretch() {
+    layout_->addStretch(1);
+}
+
+QPushButton* ButtonBar::button(const QString& name) const {
+    return buttons_.value(name);
+}
+
+void ButtonBar::setClick(const QString& name, Handler handler) {
+    if (handler)
+        handlers_.insert(name, std::move(handler));
+    else
+        handlers_.remove(name);
+}
+
+bool ButtonBar::click(const QString& name) {
+    auto it = handlers_.constFind(name);
+    if (it != handlers_.constEnd())
+        return (*it)();
+    return runDefault(name);
+}
+
+void ButtonBar::Resize() {
+    if (QWidget* form = parentWidget())
+        resize(form->width(), height());
+}
+
+} // namespace forms

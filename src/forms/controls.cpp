@@ -1,0 +1,133 @@
+#include "forms/controls.h"
+
+#include "forms/buttonbar.h"
+#include "ui/Dialogs.h"
+#include "ui/FormRegistry.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+
+namespace forms {
+
+cmd_exit::cmd_exit(QWidget* parent) : QPushButton(QStringLiteral("Schließen"), parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (click_)
+            click_();
+        else
+            closeForm();
+    });
+}
+
+void cmd_exit::closeForm() {
+    if (QWidget* form = window())
+        form->close();
+}
+
+rahmen_3d::rahmen_3d(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+}
+
+txt::txt(QWidget* parent) : QLineEdit(parent) {
+    noldbackcolor = palette().color(QPalette::Base);
+}
+
+void txt::setBackground(const QColor& c) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
+}
+
+void txt::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    setBackground(kFocusColor);
+    selectAll();
+    // A mouse click would put the cursor where it was pressed; select again once it is released.
+    selectOnRelease_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void txt::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (selectOnRelease_) {
+        selectOnRelease_ = false;
+        selectAll();
+    }
+}
+
+void txt::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    setBackground(noldbackcolor);
+}
+
+cmd_sel::cmd_sel(QWidget* parent) : QPushButton(QStringLiteral("..."), parent) {
+    connect(this, &QPushButton::clicked, this, &cmd_sel::pick);
+}
+
+void cmd_sel::pick() {
+    QWidget* form = window();
+    const auto answer = ui::FormRegistry::instance().doformreturnvalue(
+        QStringLiteral("frm_sel_divers"), {QVariant::fromValue<QObject*>(form), _value});
+    if (answer && form)
+        form->setProperty("_return", *answer);
+}
+
+void treesearch::noteAdded(QTreeWidgetItem* node) {
+    static int next = 0;
+    if (node)
+        node->setData(0, kAddedOrderRole, ++next);
+}
+
+treesearch::treesearch(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    lbl1 = new lbl(QStringLiteral("Suchen:"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    txt_search_string = new txt(this);
+    txt_search_string->setObjectName(QStringLiteral("txt_search_string"));
+    cmdSearch = new QPushButton(this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setIcon(barPicture(QStringLiteral("search.bmp")));
+    row->addWidget(lbl1);
+    row->addWidget(txt_search_string, 1);
+    row->addWidget(cmdSearch);
+    connect(cmdSearch, &QPushButton::clicked, this, &treesearch::search);
+}
+
+QTreeWidget* treesearch::tree() const {
+    QWidget* form = window();
+    return form ? form->findChild<QTreeWidget*>(QStringLiteral("oTree")) : nullptr;
+}
+
+void treesearch::search() {
+    const QString wanted = txt_search_string->text().trimmed();
+    QTreeWidget* t = tree();
+    if (wanted.isEmpty() || !t)
+        return;
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+        nodes.push_back(*it);
+    std::stable_sort(nodes.begin(), nodes.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const QVariant x = a->data(0, kAddedOrderRole);
+        const QVariant y = b->data(0, kAddedOrderRole);
+        if (x.isValid() != y.isValid())
+            return x.isValid();
+        return x.isValid() && x.toInt() < y.toInt();
+    });
+    auto* host = dynamic_cast<TreeNodeClick*>(window());
+    for (QTreeWidgetItem* node : nodes) {
+        if (!node->text(0).contains(wanted, Qt::CaseInsensitive))
+            continue;
+        t->setCurrentItem(node);
+        if (host)
+            host->NodeClick(node);
+        if (ui::messageBox(QStringLiteral("Weitersuchen?"), QStringLiteral("Suchen"), ui::Icon::Question,
+                           ui::Buttons::YesNo) != ui::Answer::Yes)
+            return;
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,95 @@
+#include "forms/edit_base.h"
+
+#include "ui/Dialogs.h"
+#include "ui/FieldBinding.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+namespace forms {
+
+EditBase::EditBase(engine::Database& db, QWidget* parent)
+    : QWidget(parent), own_(std::make_unique<engine::DataSession>(db)), session_(own_.get()) {
+    oPRN = defaultPrintHook();
+}
+
+EditBase::EditBase(engine::DataSession& session, QWidget* parent) : QWidget(parent), session_(&session) {
+    oPRN = defaultPrintHook();
+}
+
+EditBase::~EditBase() {
+    bindings_.clear();
+}
+
+void EditBase::Refresh() {
+    for (auto& b : bindings_)
+        b.binding->refresh();
+    update();
+}
+
+bool EditBase::QueryUnload() {
+    if (!checkdata())
+        return false;
+    release();
+    return true;
+}
+
+void EditBase::release() {
+    releasing_ = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    close();
+}
+
+void EditBase::closeEvent(QCloseEvent* e) {
+    if (releasing_) {
+        e->accept();
+        return;
+    }
+    // The window's close box: the close request decides.
+    e->ignore();
+    (void)QueryUnload();
+}
+
+void EditBase::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Resize();
+}
+
+ui::FieldBinding* EditBase::keep(ui::FieldBinding* b, QLineEdit* edit) {
+    connect(b, &ui::FieldBinding::writeFailed, this,
+            [](const QString& message) { ui::messageBox(message, QStringLiteral("Hinweis")); });
+    bindings_.push_back({std::unique_ptr<ui::FieldBinding>(b), edit});
+    return b;
+}
+
+ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QLineEdit* edit) {
+    engine::Cursor* c = cursor(alias);
+    return c ? keep(new ui::FieldBinding(*c, field, edit), edit) : nullptr;
+}
+
+ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QCheckBox* box) {
+    engine::Cursor* c = cursor(alias);
+    return c ? keep(new ui::FieldBinding(*c, field, box)) : nullptr;
+}
+
+ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QComboBox* combo) {
+    engine::Cursor* c = cursor(alias);
+    return c ? keep(new ui::FieldBinding(*c, field, combo)) : nullptr;
+}
+
+void EditBase::writeBindings() {
+    // Only text the user typed and has not yet left: check boxes and lists write at once, and
+    // writing an untouched box could turn a NULL into an empty text.
+    for (auto& b : bindings_)
+        if (b.edit && b.edit->isModified()) {
+            b.edit->setModified(false);
+            (void)b.binding->write();
+        }
+}
+
+engine::Value EditBase::controlText(const QString& name) const {
+    auto* edit = findChild<QLineEdit*>(name);
+    return edit ? engine::Value(edit->text()) : engine::Value();
+}
+
+} // namespace forms

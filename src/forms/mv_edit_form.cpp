@@ -1,0 +1,72 @@
+#include "forms/mv_edit_form.h"
+
+#include "forms/edit_bars.h"
+#include "frame/app.h"
+
+#include <QVBoxLayout>
+
+namespace forms {
+
+mv_edit_form::mv_edit_form(engine::Database& db, QWidget* parent) : EditBase(db, parent) {
+    build();
+}
+
+mv_edit_form::mv_edit_form(engine::DataSession& session, QWidget* parent) : EditBase(session, parent) {
+    build();
+}
+
+void mv_edit_form::build() {
+    setWindowIcon(graphicsPicture(QStringLiteral("zorv.ico")));
+    auto* layout = new QVBoxLayout(this);
+    body_ = new QWidget(this);
+    layout->addWidget(body_, 1);
+    Nav_tbl1 = new nav_tbl(*this);
+    layout->addWidget(Nav_tbl1);
+}
+
+void mv_edit_form::resizeEvent(QResizeEvent* e) {
+    EditBase::resizeEvent(e);
+    Nav_tbl1->Resize();
+}
+
+void mv_edit_form::refreshSet() {
+    if (formSet)
+        formSet->Refresh();
+    Refresh();
+}
+
+void mv_edit_form::listeRefresh() {
+    if (formSet)
+        formSet->_liste_refresh();
+}
+
+void mv_edit_form::Init() {
+    selectnumber = session().selectedAlias();
+    checkrecord();
+    if (frame::hasOApp()) {
+        engine::Cursor* c = cursor(setMainAlias());
+        frame::oApp()._felder = c ? c->layout().fields : std::vector<engine::FieldDef>{};
+    }
+}
+
+CheckOutcome mv_edit_form::check() {
+    writeBindings();
+    PerAliasRules rules;
+    rules.duplicate = PerAliasRules::Duplicate::KeepAndGoOn;
+    rules.goOnAfterError = true;
+    rules.refresh = [this] { refreshSet(); };
+    return checkEachAlias(session(), _acheckAlias, rules);
+}
+
+bool mv_edit_form::checkdata() {
+    return check().proceed;
+}
+
+bool mv_edit_form::QueryUnload() {
+    if (!checkdata())
+        return false;
+    hide();
+    return true;
+}
+
+} // namespace forms
