@@ -85,8 +85,7 @@ bool starMatches(const QString& star, const QString& text) {
 }
 
 // The comparison of two ordered values by the operator.
-template <class T>
-bool compareBy(const QString& op, const T& a, const T& b) {
+template <class T> bool compareBy(const QString& op, const T& a, const T& b) {
     if (op == QLatin1String("=") || op == QLatin1String("=="))
         return a == b;
     if (op == QLatin1String("<>"))
@@ -177,8 +176,13 @@ _filterdialog::_filterdialog(QObject* callobject, QWidget* parent) : QDialog(par
         const char* shown;
         const char* value;
     };
-    for (OpEntry e : {OpEntry{"gleich", "=="}, {"größer", ">"}, {"größer gleich", ">="}, {"kleiner", "<"},
-                      {"kleiner gleich", "<="}, {"ungleich", "<>"}, {"wie", "LIKE"}})
+    for (OpEntry e : {OpEntry{"gleich", "=="},
+                      {"größer", ">"},
+                      {"größer gleich", ">="},
+                      {"kleiner", "<"},
+                      {"kleiner gleich", "<="},
+                      {"ungleich", "<>"},
+                      {"wie", "LIKE"}})
         lstOP->addItem(QString::fromUtf8(e.shown), QString::fromLatin1(e.value));
     lstOP->setCurrentIndex(-1);
 
@@ -314,8 +318,8 @@ bool _filterdialog::_checkfiltervalue() {
     const QString value = FilterValue->text().trimmed();
     switch (groupOf(cFieldtyp)) {
     case Group::Number: {
-        bool ok = !value.isEmpty() &&
-                  std::all_of(value.begin(), value.end(), [](QChar ch) { return ch.isDigit() || ch == u','; });
+        bool ok = !value.isEmpty() && std::all_of(value.begin(), value.end(),
+                                                  [](QChar ch) { return ch.isDigit() || ch == u','; });
         if (ok)
             (void)QLocale(QLocale::German, QLocale::Germany).toDouble(value, &ok);
         if (!ok) {
@@ -362,16 +366,16 @@ bool _filterdialog::_addfilteritem() {
         value.clear();
     const bool fieldChosen = lstFields->currentIndex() >= 0 && !cFieldtyp.isNull();
     if (!fieldChosen || lstOP->currentIndex() < 0 || value.isEmpty()) {
-        ui::messageBox(QStringLiteral("Filterbedingung ist nicht vollständig."), kFilterCaption, ui::Icon::None,
-                       ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Filterbedingung ist nicht vollständig."), kFilterCaption,
+                       ui::Icon::None, ui::Buttons::Ok);
         lstFields->setFocus();
         return false;
     }
     if (!_checkfiltervalue())
         return false;
     if (!items_.empty() && !lastIsConnector()) {
-        ui::messageBox(QStringLiteral("Die Bedingung muss mit <UND> oder <ODER> verknüpft werden."), kFilterCaption,
-                       ui::Icon::Information);
+        ui::messageBox(QStringLiteral("Die Bedingung muss mit <UND> oder <ODER> verknüpft werden."),
+                       kFilterCaption, ui::Icon::Information);
         return false;
     }
 
@@ -385,9 +389,8 @@ bool _filterdialog::_addfilteritem() {
     switch (c.group) {
     case Group::Text:
         c.value = Value(typed);
-        c.text = c.op == QLatin1String("LIKE")
-                     ? QStringLiteral("LIKE('%1', %2)").arg(typed, ref)
-                     : QStringLiteral("ALLTRIM(%1) %2 '%3'").arg(ref, c.op, typed);
+        c.text = c.op == QLatin1String("LIKE") ? QStringLiteral("LIKE('%1', %2)").arg(typed, ref)
+                                               : QStringLiteral("ALLTRIM(%1) %2 '%3'").arg(ref, c.op, typed);
         break;
     case Group::Number: {
         const double d = QLocale(QLocale::German, QLocale::Germany).toDouble(typed);
@@ -404,8 +407,9 @@ bool _filterdialog::_addfilteritem() {
     }
     case Group::Logical:
         c.value = Value(typed == QLatin1String("JA"));
-        c.text = QStringLiteral("%1 %2 %3").arg(ref, c.op, typed == QLatin1String("JA") ? QStringLiteral(".T.")
-                                                                                       : QStringLiteral(".F."));
+        c.text =
+            QStringLiteral("%1 %2 %3")
+                .arg(ref, c.op, typed == QLatin1String("JA") ? QStringLiteral(".T.") : QStringLiteral(".F."));
         break;
     }
     Item item;
@@ -456,7 +460,7 @@ Filter _filterdialog::filterOf(const Condition& c, engine::Cursor& cur) const {
         switch (c.group) {
         case Group::Text:
             pass = c.op == QLatin1String("LIKE") ? starMatches(c.value.toText(), v.toText())
-                                                  : compareBy(c.op, v.toText().trimmed(), c.value.toText());
+                                                 : compareBy(c.op, v.toText().trimmed(), c.value.toText());
             break;
         case Group::Number:
             pass = compareBy(c.op, v.toDouble(), c.value.toDouble());

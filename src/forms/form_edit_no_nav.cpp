@@ -86,7 +86,8 @@ bool FormEditNoNav::keyIsNumber() const {
     return f && isNumberType(f->type);
 }
 
-bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList, const std::optional<Value>& rowKey) {
+bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList,
+                         const std::optional<Value>& rowKey) {
     _nodekey = nodeKey;
 
     // The check list: the names between "<" and ">", the form's own table first.
@@ -100,7 +101,8 @@ bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList, const
     _acheckAlias[0] = _main_alias;
 
     if (!session().isOpen(_main_alias)) {
-        auto opened = session().openTable(engine::kAreaSchema, _main_alias, _main_alias, engine::Buffering::Table);
+        auto opened =
+            session().openTable(engine::kAreaSchema, _main_alias, _main_alias, engine::Buffering::Table);
         if (!opened.ok()) {
             ui::showErrorBox(opened.status().error(), QStringLiteral("form_edit_no_nav.Init"));
             return false;
@@ -129,8 +131,8 @@ bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList, const
         _omainform = explorer;
         QWidget* win = window();
         QWidget* room = win->parentWidget();
-        const int roomWidth = room ? room->width()
-                                   : (screen() ? screen()->availableGeometry().width() : explorer->width());
+        const int roomWidth =
+            room ? room->width() : (screen() ? screen()->availableGeometry().width() : explorer->width());
         const int explorerWidth = explorer->window() == explorer || !explorer->parentWidget()
                                       ? explorer->width()
                                       : explorer->parentWidget()->width();
@@ -184,8 +186,9 @@ void FormEditNoNav::changeEvent(QEvent* e) {
 bool FormEditNoNav::_doppelter_key(const Value& value) {
     const QString typed = value.isNull() ? QString() : digits(value);
     if (typed.isEmpty()) {
-        if (ui::messageBox(QStringLiteral("Leeres Feld nicht erlaubt.\nErfassen abbrechen?"), QStringLiteral("Fehler"),
-                           ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        if (ui::messageBox(QStringLiteral("Leeres Feld nicht erlaubt.\nErfassen abbrechen?"),
+                           QStringLiteral("Fehler"), ui::Icon::Question,
+                           ui::Buttons::YesNo) != ui::Answer::Yes)
             return false;
         if (Cursor* c = mainCursor())
             c->revert(engine::CommitScope::AllRows);
@@ -219,9 +222,10 @@ bool FormEditNoNav::_fill_indexvalues() {
     if (!c || !c->layout().field(_primary_key))
         return true;
     // Every stored row, whatever restriction the form has set; rows only in the buffer are not.
-    auto rows = c->database().query(QStringLiteral("SELECT %1 FROM %2.%3")
-                                        .arg(engine::quoteIdent(c->layout().field(_primary_key)->name),
-                                             engine::quoteIdent(c->schema()), engine::quoteIdent(c->tableName())));
+    auto rows =
+        c->database().query(QStringLiteral("SELECT %1 FROM %2.%3")
+                                .arg(engine::quoteIdent(c->layout().field(_primary_key)->name),
+                                     engine::quoteIdent(c->schema()), engine::quoteIdent(c->tableName())));
     if (rows.ok())
         for (const engine::Row& r : *rows)
             if (!r.empty())
@@ -270,19 +274,21 @@ bool FormEditNoNav::_key_used(const QString& master, const QString& child, const
     }
     const engine::FieldDef* field = def->field(keyField.trimmed());
     if (!field) {
-        ui::messageBox(QStringLiteral("Feld %1 ist in Tabelle %2 nicht vorhanden.").arg(keyField.trimmed(), def->name),
-                       QStringLiteral("_key_used"), ui::Icon::Information);
+        ui::messageBox(
+            QStringLiteral("Feld %1 ist in Tabelle %2 nicht vorhanden.").arg(keyField.trimmed(), def->name),
+            QStringLiteral("_key_used"), ui::Icon::Information);
         return false;
     }
     const QString column = engine::quoteIdent(field->name);
     const QString table = QStringLiteral("area.") + engine::quoteIdent(def->name);
-    engine::Result<Value> found = keyType == QLatin1String("N")
-        ? db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column),
-                        {Value(keyValue.isNumeric() ? keyValue.toDouble()
-                                                    : QLocale(QLocale::German, QLocale::Germany)
-                                                          .toDouble(keyValue.toText().trimmed()))})
-        : db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE trim(%2) = ?").arg(table, column),
-                        {Value(digits(keyValue))});
+    engine::Result<Value> found =
+        keyType == QLatin1String("N")
+            ? db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column),
+                            {Value(keyValue.isNumeric() ? keyValue.toDouble()
+                                                        : QLocale(QLocale::German, QLocale::Germany)
+                                                              .toDouble(keyValue.toText().trimmed()))})
+            : db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE trim(%2) = ?").arg(table, column),
+                            {Value(digits(keyValue))});
     if (!remembered.isEmpty())
         (void)session().select(remembered);
     if (!found.ok()) {
@@ -327,11 +333,13 @@ void FormEditNoNav::_add_node() {
         break;
     case u'U':
         parent = own ? own->parent() : nullptr;
-        key = QStringLiteral("U") + nodeKey(parent).chopped(nodeKey(parent).isEmpty() ? 0 : 1) + u'#' + rowKey + u'_';
+        key = QStringLiteral("U") + nodeKey(parent).chopped(nodeKey(parent).isEmpty() ? 0 : 1) + u'#' +
+              rowKey + u'_';
         break;
     case u'V':
         parent = own ? own->parent() : nullptr;
-        key = QStringLiteral("V") + nodeKey(parent).chopped(nodeKey(parent).isEmpty() ? 0 : 1) + u'X' + rowKey + u'_';
+        key = QStringLiteral("V") + nodeKey(parent).chopped(nodeKey(parent).isEmpty() ? 0 : 1) + u'X' +
+              rowKey + u'_';
         break;
     default:
         return;
@@ -388,7 +396,8 @@ bool FormEditNoNav::_print_kurzliste(const QString& table) {
         ui::showErrorBox(built.status().error(), QStringLiteral("_print_kurzliste"));
     } else {
         const QString reports = frame::hasOApp() ? frame::oApp().akt_report_dir : QString();
-        creportname = reports.isEmpty() ? QStringLiteral("tab_kurz") : QDir(reports).filePath(QStringLiteral("tab_kurz"));
+        creportname = reports.isEmpty() ? QStringLiteral("tab_kurz")
+                                        : QDir(reports).filePath(QStringLiteral("tab_kurz"));
         printed = printWith(oPRN, creportname, {});
     }
     if (!veWasOpen)

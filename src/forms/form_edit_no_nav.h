@@ -35,7 +35,7 @@ public:
     int _count_checkalias = 1;
     bool _do_fill_listfield = false;
     QString _nodekey = QStringLiteral("0");
-    QPointer<QWidget> _omainform;          // the explorer, when it was open as the form started
+    QPointer<QWidget> _omainform; // the explorer, when it was open as the form started
     std::vector<engine::Value> _aindexvalues;
 
     // Node key, aliases as "<a><b>…", and the key of the row to show (none: the whole table).

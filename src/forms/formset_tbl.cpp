@@ -27,7 +27,8 @@ FormsetBase::FormsetBase(engine::Database& db, QObject* parent)
     build();
 }
 
-FormsetBase::FormsetBase(engine::DataSession& session, QObject* parent) : QObject(parent), session_(&session) {
+FormsetBase::FormsetBase(engine::DataSession& session, QObject* parent)
+    : QObject(parent), session_(&session) {
     build();
 }
 
@@ -72,9 +73,10 @@ void FormsetBase::place(QWidget* form) {
 
 void FormsetBase::layoutForms(QWidget* list, int margin) {
     QWidget* room = ui::FormRegistry::instance().host();
-    const QRect screen = room ? room->rect()
-                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                  : QRect(0, 0, 1024, 768));
+    const QRect screen =
+        room ? room->rect()
+             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                 : QRect(0, 0, 1024, 768));
     const int height = screen.height() - margin;
     const int width = list->width() + margin;
     frm_list->setGeometry(0, 0, width, height);
@@ -223,7 +225,8 @@ void FormsetTbl::_liste_refresh() {
         const QString labelText = label >= 0 ? c->valueAt(pos, label).toText().trimmed() : QString();
         auto* entry = new QTreeWidgetItem(List1);
         entry->setText(0, keyText(c->valueAt(pos, key)));
-        entry->setText(1, third >= 0 ? keyText(c->valueAt(pos, third)) + QStringLiteral(" - ") + labelText : labelText);
+        entry->setText(1, third >= 0 ? keyText(c->valueAt(pos, third)) + QStringLiteral(" - ") + labelText
+                                     : labelText);
         entry->setData(0, Qt::UserRole, qlonglong(c->recNoAt(pos)));
     }
 }

@@ -51,12 +51,12 @@ public:
     engine::DataSession& session() const { return *session_; }
     engine::Cursor* mainCursor() const;
 
-    QString _feld_spalte2;                     // label field
+    QString _feld_spalte2;                       // label field
     QString _feld_spalte3 = QStringLiteral("X"); // extra field; "X": none
 
-    FrmList* frm_list;      // the list form
-    QPushButton* Command1;  // its close button
-    FrmEdit* frm_edit;      // the edit page
+    FrmList* frm_list;     // the list form
+    QPushButton* Command1; // its close button
+    FrmEdit* frm_edit;     // the edit page
 
     // Lays the forms out and initialises the edit page (its field list for the report dialog).
     virtual void Init();

@@ -62,7 +62,8 @@ void FormsetTblTree::addLevel(const QString& alias, const QString& keyField, con
         if (c->isDeletedAt(pos))
             continue;
         const QString keyValue = keyText(c->valueAt(pos, key));
-        QString text = keyValue + QStringLiteral(" - ") + (label >= 0 ? c->valueAt(pos, label).toText().trimmed() : QString());
+        QString text = keyValue + QStringLiteral(" - ") +
+                       (label >= 0 ? c->valueAt(pos, label).toText().trimmed() : QString());
         if (extra >= 0)
             text += u' ' + keyText(c->valueAt(pos, extra));
         QTreeWidgetItem* under = nullptr;
@@ -82,14 +83,15 @@ void FormsetTblTree::_liste_refresh() {
     switch (_tree_group) {
     case 3:
         addLevel(_tree_alias1, _tree_key1, _tree_value1, QStringLiteral("M"), 5, {}, {});
-        addLevel(_tree_alias, _tree_key, _tree_value, QStringLiteral("K"), 6, _tree_key1, QStringLiteral("M"));
-        addLevel(_main_alias, _feld_spalte1, _feld_spalte2, QStringLiteral("S"), 7, _tree_key, QStringLiteral("K"),
-                 extraField);
+        addLevel(_tree_alias, _tree_key, _tree_value, QStringLiteral("K"), 6, _tree_key1,
+                 QStringLiteral("M"));
+        addLevel(_main_alias, _feld_spalte1, _feld_spalte2, QStringLiteral("S"), 7, _tree_key,
+                 QStringLiteral("K"), extraField);
         break;
     case 2:
         addLevel(_tree_alias, _tree_key, _tree_value, QStringLiteral("K"), 6, {}, {});
-        addLevel(_main_alias, _feld_spalte1, _feld_spalte2, QStringLiteral("S"), 7, _tree_key, QStringLiteral("K"),
-                 extraField);
+        addLevel(_main_alias, _feld_spalte1, _feld_spalte2, QStringLiteral("S"), 7, _tree_key,
+                 QStringLiteral("K"), extraField);
         break;
     case 1:
         addLevel(_main_alias, _feld_spalte1, _feld_spalte2, QStringLiteral("S"), 7, {}, {}, extraField);

@@ -29,8 +29,8 @@ void registerListForms() {
         QObject* from = objectArg(args, 3);
         engine::DataSession* session = sessionHolding(alias, from);
         if (!session) {
-            ui::messageBox(QStringLiteral("Keine aktuelle Tabelle"), QStringLiteral("Sortieren"), ui::Icon::None,
-                           ui::Buttons::Ok);
+            ui::messageBox(QStringLiteral("Keine aktuelle Tabelle"), QStringLiteral("Sortieren"),
+                           ui::Icon::None, ui::Buttons::Ok);
             return nullptr;
         }
         return new _sort(*session, alias, textArg(args, 1), textArg(args, 2), qobject_cast<QWidget*>(from));

@@ -34,9 +34,16 @@ struct FixedOrder {
 };
 // The fixed orders of the member table.
 constexpr FixedOrder kOrders[] = {
-    {"Name", "FNAME"},      {"Vorname", "VNAME"}, {"Name Vorname", "FNAME_VNAM"}, {"Geburtsdatum", "GEBOREN"},
-    {"Geschlecht", "GESCHLECHT"}, {"Straße", "STRASSE"}, {"Land", "LAND"},   {"Postleitzahl", "PLZ"},
-    {"Ort", "Ort"},         {"Zusatz 1", "ZUSATZ1"},
+    {"Name", "FNAME"},
+    {"Vorname", "VNAME"},
+    {"Name Vorname", "FNAME_VNAM"},
+    {"Geburtsdatum", "GEBOREN"},
+    {"Geschlecht", "GESCHLECHT"},
+    {"Straße", "STRASSE"},
+    {"Land", "LAND"},
+    {"Postleitzahl", "PLZ"},
+    {"Ort", "Ort"},
+    {"Zusatz 1", "ZUSATZ1"},
 };
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect where) {
@@ -94,8 +101,8 @@ _sort::_sort(engine::DataSession& session, const QString& alias, const QString& 
     connect(cmdMore, &QPushButton::clicked, this, [this] { (void)standardSort(); });
 
     // The extended area below the main height.
-    auto* lblFields = new lbl(QStringLiteral("Wählen Sie ein oder mehrere Felder um eine neue Sortierung zu erstellen"),
-                              this);
+    auto* lblFields = new lbl(
+        QStringLiteral("Wählen Sie ein oder mehrere Felder um eine neue Sortierung zu erstellen"), this);
     lblFields->setGeometry(8, main_height + 4, 384, 18);
     lstFields = new QListWidget(this);
     lstFields->setObjectName(QStringLiteral("lstFields"));
@@ -223,8 +230,9 @@ bool _sort::_createindextag() {
         if (lstFields->item(i)->isSelected())
             fields << lstFields->item(i)->text().trimmed();
     if (fields.isEmpty()) {
-        ui::messageBox(QStringLiteral("Index konnte nicht erstellt werden.\nEs wurden keine Felder ausgewählt."),
-                       kCaption, ui::Icon::None, ui::Buttons::Ok);
+        ui::messageBox(
+            QStringLiteral("Index konnte nicht erstellt werden.\nEs wurden keine Felder ausgewählt."),
+            kCaption, ui::Icon::None, ui::Buttons::Ok);
         return false;
     }
     const QString tagName = fields.join(u'_').left(10);
@@ -261,7 +269,8 @@ bool _sort::_createindextag() {
 bool _sort::_deletesort() {
     const QString tag = chosenTag();
     if (tag.isEmpty()) {
-        ui::messageBox(QStringLiteral("Keine Sortierung gewählt."), kCaption, ui::Icon::None, ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Keine Sortierung gewählt."), kCaption, ui::Icon::None,
+                       ui::Buttons::Ok);
         return false;
     }
     const QString upper = tag.toUpper();
@@ -278,8 +287,9 @@ bool _sort::_deletesort() {
         }
     }
     if (upper.startsWith(QLatin1String("CX"))) {
-        if (engine::Status s = db.exec(QStringLiteral("DELETE FROM area.\"order\" WHERE upper(trim(calias)) = ?"),
-                                       {Value(calias.toUpper())});
+        if (engine::Status s =
+                db.exec(QStringLiteral("DELETE FROM area.\"order\" WHERE upper(trim(calias)) = ?"),
+                        {Value(calias.toUpper())});
             !s) {
             ui::showErrorBox(s.error(), QStringLiteral("_deletesort"));
             return false;

@@ -12,10 +12,10 @@ namespace {
 struct ShortList {
     const char* table;
     const char* heading;
-    const char* kennung;     // SQL over the table's own fields (program text, never input)
+    const char* kennung; // SQL over the table's own fields (program text, never input)
     const char* bezeichnung;
-    const char* from;        // FROM clause (with its join)
-    const char* order;       // ORDER BY; empty: the table's order
+    const char* from;  // FROM clause (with its join)
+    const char* order; // ORDER BY; empty: the table's order
 };
 
 // The key and label of each lookup table, as the list shows them.
@@ -64,8 +64,10 @@ engine::Result<engine::Cursor*> buildTabKurz(engine::DataSession& session, const
     engine::Query q;
     if (const ShortList* l = find(table)) {
         q.sql = QStringLiteral("SELECT ? AS tabname, %1 AS kennung, %2 AS bezeichnung FROM %3")
-                    .arg(QString::fromUtf8(l->kennung), QString::fromUtf8(l->bezeichnung), QString::fromUtf8(l->from));
-        q.sql += *l->order ? QStringLiteral(" ORDER BY ") + QString::fromUtf8(l->order) : QStringLiteral(" ORDER BY rowid");
+                    .arg(QString::fromUtf8(l->kennung), QString::fromUtf8(l->bezeichnung),
+                         QString::fromUtf8(l->from));
+        q.sql += *l->order ? QStringLiteral(" ORDER BY ") + QString::fromUtf8(l->order)
+                           : QStringLiteral(" ORDER BY rowid");
         q.params = {engine::Value(QString::fromUtf8(l->heading))};
     } else {
         // Any other table of the area: its first two fields, by name from the catalogue.
@@ -75,9 +77,10 @@ engine::Result<engine::Cursor*> buildTabKurz(engine::DataSession& session, const
         const auto& fields = def->fields;
         const QString key = fields.empty() ? QStringLiteral("''") : engine::quoteIdent(fields[0].name);
         const QString label = fields.size() < 2 ? QStringLiteral("''") : engine::quoteIdent(fields[1].name);
-        q.sql = QStringLiteral("SELECT ? AS tabname, CAST(%1 AS TEXT) AS kennung, %2 AS bezeichnung FROM area.%3 "
-                               "ORDER BY rowid")
-                    .arg(key, label, engine::quoteIdent(def->name));
+        q.sql =
+            QStringLiteral("SELECT ? AS tabname, CAST(%1 AS TEXT) AS kennung, %2 AS bezeichnung FROM area.%3 "
+                           "ORDER BY rowid")
+                .arg(key, label, engine::quoteIdent(def->name));
         q.params = {engine::Value(def->name)};
     }
     q.fields = {engine::C("tabname", 50), engine::C("kennung", 60), engine::C("bezeichnung", 120)};

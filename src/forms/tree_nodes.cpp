@@ -29,15 +29,15 @@ QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& key) {
     return nullptr;
 }
 
-QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key,
-                         const QString& text, int image) {
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                         int image) {
     if (!tree || findNode(tree, key))
         return nullptr;
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     node->setText(0, text);
     node->setData(0, kNodeKeyRole, key);
     node->setData(0, kNodeImageRole, image);
-    const QStyle::StandardPixmap picture = image == 7 ? QStyle::SP_FileIcon
+    const QStyle::StandardPixmap picture = image == 7   ? QStyle::SP_FileIcon
                                            : image == 5 ? QStyle::SP_DriveHDIcon
                                                         : QStyle::SP_DirIcon;
     node->setIcon(0, QApplication::style()->standardIcon(picture));

@@ -17,8 +17,8 @@ int nodeImage(const QTreeWidgetItem* node);
 // The node with this key (exact), nullptr when none.
 QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& key);
 // Adds a node below `parent` (the root level when nullptr); nullptr when the key is taken.
-QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key,
-                         const QString& text, int image);
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                         int image);
 // Makes the node visible and current without raising the tree's click.
 void showNode(QTreeWidget* tree, QTreeWidgetItem* node);
 

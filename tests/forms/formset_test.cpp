@@ -25,7 +25,8 @@ protected:
         ListFormsTest::SetUp();
         exec("INSERT INTO area.sb (sb, sbbez) VALUES (1, 'Nord'), (2, 'Süd')");
         // Circle 21 names a district that does not exist.
-        exec("INSERT INTO area.sk (sk, skbez, sb) VALUES (11, 'Kreis A', 1), (12, 'Kreis B', 1), (21, 'Kreis X', 9)");
+        exec("INSERT INTO area.sk (sk, skbez, sb) VALUES (11, 'Kreis A', 1), (12, 'Kreis B', 1), (21, 'Kreis "
+             "X', 9)");
         // Club 0002 stands in circle 21, club 0003 in no circle.
         exec("INSERT INTO area.ve (venr, kurzbez2, sk, ort) VALUES ('0001', 'Verein Eins', 11, 'Berlin'), "
              "('0002', 'Verein Zwei', 21, 'Bonn'), ('0003', 'Verein Drei', 0, 'Kiel'), "
@@ -107,7 +108,8 @@ TEST_F(FormsetTest, TreeGroupingLevelsLeaveOutRowsWhoseGroupIsMissing) {
 }
 
 TEST_F(FormsetTest, NodeTextsAndPictures) {
-    for (auto [extra, clubText] : {std::pair{"X", "0001 - Verein Eins"}, {"ort", "0001 - Verein Eins Berlin"}}) {
+    for (auto [extra, clubText] :
+         {std::pair{"X", "0001 - Verein Eins"}, {"ort", "0001 - Verein Eins Berlin"}}) {
         QPointer<forms::FormsetTblTree> set = treeSet(3, extra);
         QTreeWidgetItem* club = forms::findNode(set->oTree, "S0001_");
         ASSERT_NE(club, nullptr);
@@ -124,8 +126,8 @@ TEST_F(FormsetTest, NodeTextsAndPictures) {
 TEST_F(FormsetTest, ChoosingAnotherRowAsksAboutTheChangedRow) {
     struct Case {
         ui::Answer answer;
-        const char* rowAfter;    // the row on the edit page afterwards
-        const char* storedName;  // club 0001's stored name afterwards
+        const char* rowAfter;   // the row on the edit page afterwards
+        const char* storedName; // club 0001's stored name afterwards
         bool stillBuffered;
     };
     for (Case c : {Case{ui::Answer::Cancel, "0001", "Verein Eins", true},

@@ -47,7 +47,9 @@ protected:
         ASSERT_TRUE(db.createContainer(homeFile("mv9999.dbc")).ok());
         ASSERT_TRUE(db.attachArea(homeFile("mv9999.dbc")).ok());
         for (const char* t : {"mitgl", "order", "sb", "sk", "ve", "status", "la"})
-            ASSERT_TRUE(db.createTable(engine::kAreaSchema, *datastore::area_table(QString::fromLatin1(t))).ok()) << t;
+            ASSERT_TRUE(
+                db.createTable(engine::kAreaSchema, *datastore::area_table(QString::fromLatin1(t))).ok())
+                << t;
     }
     void TearDown() override {
         ui::FormRegistry::instance().reset();

@@ -27,18 +27,21 @@ protected:
             int status;
             int markiert;
         };
-        for (M m : {M{"1", "Müller", "1980-05-01", "125000", 1, 1}, M{"2", "Meier", "1990-01-02", "30000", 2, 0},
-                    M{"3", "Zorn", "1970-03-04", "0", 3, 0}, M{"4", "O'Neill", "1985-06-07", "0", 3, 0},
-                    M{"5", "x' OR '1'='1", "1975-01-01", "0", 3, 0}, M{"6", "100%", "1960-01-01", "0", 3, 0},
-                    M{"7", "1000", "1961-01-01", "0", 3, 0}})
-            exec(QStringLiteral("INSERT INTO area.mitgl (mkqnr, fname, vname, geboren, zahl1, status, markiert) "
-                                "VALUES (?, ?, 'V', ?, ?, ?, ?)"),
-                 {Value(m.mkqnr), Value(m.fname), Value(m.geboren), Value(QString::fromLatin1(m.zahl1).toLongLong()),
-                  Value(m.status), Value(m.markiert)});
+        for (M m :
+             {M{"1", "Müller", "1980-05-01", "125000", 1, 1}, M{"2", "Meier", "1990-01-02", "30000", 2, 0},
+              M{"3", "Zorn", "1970-03-04", "0", 3, 0}, M{"4", "O'Neill", "1985-06-07", "0", 3, 0},
+              M{"5", "x' OR '1'='1", "1975-01-01", "0", 3, 0}, M{"6", "100%", "1960-01-01", "0", 3, 0},
+              M{"7", "1000", "1961-01-01", "0", 3, 0}})
+            exec(QStringLiteral(
+                     "INSERT INTO area.mitgl (mkqnr, fname, vname, geboren, zahl1, status, markiert) "
+                     "VALUES (?, ?, 'V', ?, ?, ?, ?)"),
+                 {Value(m.mkqnr), Value(m.fname), Value(m.geboren),
+                  Value(QString::fromLatin1(m.zahl1).toLongLong()), Value(m.status), Value(m.markiert)});
         exec(QStringLiteral("INSERT INTO area.sb (sb, sbbez) VALUES (1, 'Nord')"));
         form = std::make_unique<CallerForm>(db);
         ASSERT_TRUE(form->session().openTable(engine::kAreaSchema, "sb", "sb").ok());
-        ASSERT_TRUE(form->session().openTable(engine::kAreaSchema, "mitgl", "mitgl", engine::Buffering::Table).ok());
+        ASSERT_TRUE(
+            form->session().openTable(engine::kAreaSchema, "mitgl", "mitgl", engine::Buffering::Table).ok());
         form->_acheckAlias = {"mitgl", "sb"};
         ASSERT_TRUE(mitgl().goTop().ok());
         ASSERT_TRUE(form->session().cursor("sb")->goTop().ok());
@@ -87,8 +90,8 @@ TEST_F(SortFilterTest, SortOrdersAndDirections) {
     struct Case {
         const char* caption;
         bool descending;
-        const char* tag;    // the order the table has afterwards
-        const char* first;  // fname of the first row
+        const char* tag;   // the order the table has afterwards
+        const char* first; // fname of the first row
     };
     for (Case c : {Case{"Name", false, "fname", "100%"}, Case{"Name", true, "fname", "Zorn"},
                    Case{"Geburtsdatum", true, "geboren", "Meier"},
@@ -156,7 +159,8 @@ TEST_F(SortFilterTest, FilterDialogOffersTheCallersTablesAndTypeHints) {
     EXPECT_GE(d.lstFields->findText("fname"), 0);
     for (auto [field, hint] : {std::pair{"fname", "Eingabe: Beliebiger Text"},
                                {"geboren", "Eingabe: Gültiges Datum (tt.mm.yyyy)"},
-                               {"zahl1", "Eingabe: Numerischer Wert"}, {"markiert", "Eingabe: JA / NEIN"}}) {
+                               {"zahl1", "Eingabe: Numerischer Wert"},
+                               {"markiert", "Eingabe: JA / NEIN"}}) {
         choose(d.lstFields, field, false);
         EXPECT_EQ(d.eFilterValueInfo->text(), hint);
     }
@@ -169,7 +173,7 @@ TEST_F(SortFilterTest, EachComparisonPerTypeGroupMatchesTheRightRows) {
         const char* field;
         const char* op;
         const char* value;
-        QStringList rows; // mkqnr of the rows that pass
+        QStringList rows;  // mkqnr of the rows that pass
         const char* shown; // the condition as the list shows it
     };
     const Case cases[] = {
@@ -223,7 +227,8 @@ TEST_F(SortFilterTest, RefusedValuesAndComparisonsLeaveTheListUnchanged) {
         {"markiert", "gleich", "ja", "Wert ist nicht logisch", "Filtern..."},
         {"geboren", "gleich", "31.02.2020", "Kein gültiges Datum.", "Filtern..."},
         {"zahl1", "wie", "1", "<LIKE> für numersiches Feld nicht möglich.", "Operator"},
-        {"markiert", "größer", "JA", "Für logisches Feld ist nur <ungleich oder gleich> erlaubt.", "Operator"},
+        {"markiert", "größer", "JA", "Für logisches Feld ist nur <ungleich oder gleich> erlaubt.",
+         "Operator"},
         {"geboren", "wie", "01.01.2000", "<LIKE> für Datumsfeld nicht möglich.", "Operator"},
         {"fname", "gleich", "", "Filterbedingung ist nicht vollständig.", "Filtern..."},
     };
@@ -266,7 +271,8 @@ TEST_F(SortFilterTest, GleichChosenForATextFieldComparesADateFieldAsADate) {
 
 TEST_F(SortFilterTest, ConnectorsKeepTheListAlternating) {
     forms::_filterdialog d(form.get());
-    dialogs.expectMessage("* UND * in erster Zeile nicht möglich.", "Filtern...").withIcon(ui::Icon::Information);
+    dialogs.expectMessage("* UND * in erster Zeile nicht möglich.", "Filtern...")
+        .withIcon(ui::Icon::Information);
     click(d, "cmdAddAnd");
     addCondition(d, "fname", "gleich", "Müller");
     dialogs.expectMessage("Die Bedingung muss mit <UND> oder <ODER> verknüpft werden.", "Filtern...")
@@ -324,7 +330,8 @@ TEST_F(SortFilterTest, NoMatchingRowRemovesTheFilterAndNamesTheExpression) {
     forms::_filterdialog d(form.get());
     addCondition(d, "fname", "gleich", "Niemand");
     dialogs
-        .expectMessage("Kein entsprechender Datensatz gefunden.\n\nALLTRIM(mitgl.fname) == 'Niemand'", "Filter anwenden")
+        .expectMessage("Kein entsprechender Datensatz gefunden.\n\nALLTRIM(mitgl.fname) == 'Niemand'",
+                       "Filter anwenden")
         .withIcon(ui::Icon::Information);
     click(d, "Command1");
     EXPECT_TRUE(mitgl().filter().isEmpty());
