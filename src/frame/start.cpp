@@ -6,6 +6,7 @@
 #include "datastore/system_tables.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
+#include "forms/list_forms_registration.h"
 #include "frame/app.h"
 #include "frame/constants.h"
 #include "frame/frame_registration.h"
@@ -49,6 +50,7 @@ void register_program_parts() {
     datastore::register_a1_form();
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
+    forms::registerListForms();
     // Procedures that menu entries run by name.
     Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
         return QVariant(datastore::mv_backup(args.value(0).toString()));
