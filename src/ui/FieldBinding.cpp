@@ -20,9 +20,16 @@ FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QWidget
             cursor_ = nullptr;
             return;
         }
-        if (!writing_ && e.kind != engine::CursorEvent::Kind::RowChanged)
+        if (writing_)
+            return;
+        if (e.kind != engine::CursorEvent::Kind::RowChanged) {
             refresh();
-        else if (!writing_ && e.position == cursor_->position())
+            return;
+        }
+        // Another field of the current row changed (another box wrote, a revert, a commit): a
+        // text box keeps what the user typed and has not left yet; refresh() clears that mark.
+        auto* edit = qobject_cast<QLineEdit*>(widget_.data());
+        if (e.position == cursor_->position() && !(edit && edit->isModified()))
             refresh();
     });
 }

@@ -124,4 +124,27 @@ TEST_F(GridModel, BoundControlsFollowThePointerAndWriteCutToWidth) {
     EXPECT_EQ(place.currentText(), "Köln");
 }
 
+TEST_F(GridModel, TextTypedInOneBoxSurvivesAnotherBoxWritingTheRow) {
+    QLineEdit name, place;
+    ui::FieldBinding bName(*cursor, "fname", &name);
+    ui::FieldBinding bPlace(*cursor, "ort", &place);
+    // Both boxes typed into; the first is written (left), the second not yet.
+    name.setText("Abele");
+    name.setModified(true);
+    place.setText("Bad Honnef");
+    place.setModified(true);
+    ASSERT_OK(bName.write());
+    EXPECT_EQ(place.text(), "Bad Honnef");
+    ASSERT_OK(bPlace.write());
+    EXPECT_EQ(cursor->value("fname").toText(), "Abele");
+    EXPECT_EQ(cursor->value("ort").toText(), "Bad Honnef");
+    // A revert shows the stored row again, typed text included.
+    place.setText("Siegburg");
+    place.setModified(true);
+    cursor->revert();
+    bPlace.refresh();
+    EXPECT_EQ(place.text(), "Bonn");
+    EXPECT_FALSE(place.isModified());
+}
+
 } // namespace
