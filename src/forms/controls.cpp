@@ -6,12 +6,26 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 
 namespace forms {
+
+namespace {
+
+// The form that holds `w`: its window, or, inside the main window's area, the widget that the
+// sub-window carries (window() would be the main window there).
+QWidget* holdingForm(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget()))
+            return p;
+    return nullptr;
+}
+
+} // namespace
 
 cmd_exit::cmd_exit(QWidget* parent) : QPushButton(QStringLiteral("Schließen"), parent) {
     connect(this, &QPushButton::clicked, this, [this] {
@@ -23,7 +37,10 @@ cmd_exit::cmd_exit(QWidget* parent) : QPushButton(QStringLiteral("Schließen"), 
 }
 
 void cmd_exit::closeForm() {
-    if (QWidget* form = window())
+    QWidget* form = holdingForm(this);
+    if (auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr)
+        sub->close(); // asks the form first
+    else if (form)
         form->close();
 }
 
@@ -68,7 +85,7 @@ cmd_sel::cmd_sel(QWidget* parent) : QPushButton(QStringLiteral("..."), parent) {
 }
 
 void cmd_sel::pick() {
-    QWidget* form = window();
+    QWidget* form = holdingForm(this);
     const auto answer = ui::FormRegistry::instance().doformreturnvalue(
         QStringLiteral("frm_sel_divers"), {QVariant::fromValue<QObject*>(form), _value});
     if (answer && form)
@@ -97,8 +114,8 @@ treesearch::treesearch(QWidget* parent) : QWidget(parent) {
     connect(cmdSearch, &QPushButton::clicked, this, &treesearch::search);
 }
 
-QTreeWidget* treesearch::tree() const {
-    QWidget* form = window();
+QTreeWidget* treesearch::tree() {
+    QWidget* form = holdingForm(this);
     return form ? form->findChild<QTreeWidget*>(QStringLiteral("oTree")) : nullptr;
 }
 
@@ -117,7 +134,7 @@ void treesearch::search() {
             return x.isValid();
         return x.isValid() && x.toInt() < y.toInt();
     });
-    auto* host = dynamic_cast<TreeNodeClick*>(window());
+    auto* host = dynamic_cast<TreeNodeClick*>(holdingForm(this));
     for (QTreeWidgetItem* node : nodes) {
         if (!node->text(0).contains(wanted, Qt::CaseInsensitive))
             continue;

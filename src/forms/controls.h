@@ -124,7 +124,7 @@ public:
     void search(); // the click of cmdSearch
 
 private:
-    QTreeWidget* tree() const;
+    QTreeWidget* tree();
 };
 
 } // namespace forms

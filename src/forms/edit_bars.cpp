@@ -262,6 +262,11 @@ void EditNoNavHost::build() {
     edit_no_nav1 = new edit_no_nav(*this);
 }
 
+void EditNoNavHost::resizeEvent(QResizeEvent* e) {
+    EditBase::resizeEvent(e);
+    edit_no_nav1->Resize();
+}
+
 void EditNoNavHost::_enabled_control(const QString& name, bool enabled) {
     if (name.isEmpty() || name == QLatin1String("-"))
         return;

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 namespace forms {
 
@@ -48,17 +49,26 @@ bool EditBase::QueryUnload() {
 void EditBase::release() {
     releasing_ = true;
     setAttribute(Qt::WA_DeleteOnClose);
-    close();
+    if (inCloseEvent_)
+        return; // accepting the close event closes the window
+    // Inside the main window's area the sub-window goes with the form.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void EditBase::closeEvent(QCloseEvent* e) {
-    if (releasing_) {
-        e->accept();
-        return;
+    if (!releasing_) {
+        // The window's close box: the close request decides.
+        inCloseEvent_ = true;
+        (void)QueryUnload();
+        inCloseEvent_ = false;
     }
-    // The window's close box: the close request decides.
-    e->ignore();
-    (void)QueryUnload();
+    if (releasing_)
+        e->accept();
+    else
+        e->ignore();
 }
 
 void EditBase::resizeEvent(QResizeEvent* e) {

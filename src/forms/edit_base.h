@@ -92,6 +92,7 @@ private:
     engine::DataSession* session_;
     std::vector<Bound> bindings_; // go before the session
     bool releasing_ = false;
+    bool inCloseEvent_ = false; // the close request runs inside the window's close event
 };
 
 } // namespace forms

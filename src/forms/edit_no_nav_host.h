@@ -24,6 +24,10 @@ public:
     // Removes the current row's node from the explorer's tree.
     virtual void _delete_node() {}
 
+protected:
+    // The bar takes the form's width.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void build();
 };

@@ -4,6 +4,7 @@
 #include "forms/nav.h"
 #include "ui/CursorModel.h"
 
+#include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -51,10 +52,33 @@ qxformtable::~qxformtable() {
 void qxformtable::setGridAlias(const QString& alias) {
     Grid1->setModel(nullptr);
     model_.reset();
-    if (engine::Cursor* c = cursor(alias)) {
-        model_ = std::make_unique<ui::CursorModel>(*c);
-        Grid1->setModel(model_.get());
-    }
+    engine::Cursor* c = cursor(alias);
+    if (!c)
+        return;
+    model_ = std::make_unique<ui::CursorModel>(*c);
+    Grid1->setModel(model_.get());
+    // Choosing a row in the grid moves the table there, after the check of the row it leaves;
+    // when the check keeps the row, the grid goes back to it once the click is done.
+    model_->setRowChangeGuard([this](int, int) { return checkdata(); });
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, model_.get(),
+            [this](const QModelIndex& now) {
+                if (now.isValid() && !model_->setCurrentRow(now.row()))
+                    QMetaObject::invokeMethod(this, &qxformtable::showCurrentRow, Qt::QueuedConnection);
+            });
+    // Moves of the bar take the grid along.
+    connect(model_.get(), &ui::CursorModel::currentRowChanged, this, &qxformtable::showCurrentRow);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &qxformtable::showCurrentRow);
+    showCurrentRow();
+}
+
+void qxformtable::showCurrentRow() {
+    if (!model_)
+        return;
+    const int row = model_->currentRow();
+    const QModelIndex at =
+        row >= 0 ? model_->index(row, std::max(0, Grid1->currentIndex().column())) : QModelIndex();
+    Grid1->selectionModel()->setCurrentIndex(at,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool qxformtable::checkdata() {

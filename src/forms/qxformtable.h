@@ -24,11 +24,12 @@ public:
     QWidget* Page2; // "Übersicht"
     QTableView* Grid1;
 
-    // The grid shows this alias of the session.
+    // The grid shows this alias of the session; choosing a row in it moves the alias there.
     void setGridAlias(const QString& alias);
     bool checkdata() override;
 
 private:
+    void showCurrentRow(); // the grid's current row is the table's
     std::unique_ptr<ui::CursorModel> model_;
 };
 
