@@ -71,7 +71,7 @@ CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& ali
             c->revert(CommitScope::AllRows);
             if (rules.refresh)
                 rules.refresh();
-            return {true, false};
+            return {true, false, false, true};
         default:
             return {false, false};
         }

@@ -39,6 +39,7 @@ struct CheckOutcome {
     bool proceed = true;
     bool failed = false;
     bool reported = false;
+    bool discarded = false; // the user answered No: the changes were thrown away
 };
 
 // The current row shows a change: deleted mark or a field changed, or the row appended.

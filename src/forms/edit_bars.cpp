@@ -196,10 +196,13 @@ bool edit_no_nav::runDefault(const QString& name) {
 
 bool edit_no_nav::save() {
     form_.writeBindings();
-    // The check reports a failed commit itself; only a save that went through is confirmed.
+    // The check reports a failed commit itself; only a save that went through is confirmed, not
+    // one whose changes the user threw away.
+    form_._lastcheck_discarded = false;
     if (!form_.dataok() || !form_.checkdata())
         return false;
-    ui::messageBox(text::kDataSaved, text::kSaveCaption, ui::Icon::Information);
+    if (!form_._lastcheck_discarded)
+        ui::messageBox(text::kDataSaved, text::kSaveCaption, ui::Icon::Information);
     form_.statusaddnew = false;
     form_._enabled_control(form_._primary_key_control, false);
     return true;

@@ -16,6 +16,9 @@ public:
 
     edit_no_nav* edit_no_nav1;
     QString _primary_key_control = QStringLiteral("-"); // "-": no key control
+    // Set by checkdata: the user threw the changes away ("Änderung speichern?" answered No), so a
+    // save click must not confirm "Daten gespeichert.".
+    bool _lastcheck_discarded = false;
 
     // Enables or disables the named control ("-" names none).
     virtual void _enabled_control(const QString& name, bool enabled);

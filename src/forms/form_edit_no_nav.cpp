@@ -155,7 +155,9 @@ bool FormEditNoNav::checkdata() {
             _edit_node();
         _fill_indexvalues();
     };
-    return checkEachAlias(session(), _acheckAlias, rules).proceed;
+    const CheckOutcome outcome = checkEachAlias(session(), _acheckAlias, rules);
+    _lastcheck_discarded = outcome.discarded;
+    return outcome.proceed;
 }
 
 void FormEditNoNav::Refresh() {

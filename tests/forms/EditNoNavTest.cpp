@@ -32,7 +32,9 @@ public:
         forms::PerAliasRules rules;
         rules.duplicate = forms::PerAliasRules::Duplicate::AsOther;
         rules.refresh = [this] { Refresh(); };
-        return forms::checkEachAlias(session(), _acheckAlias, rules).proceed;
+        const forms::CheckOutcome outcome = forms::checkEachAlias(session(), _acheckAlias, rules);
+        _lastcheck_discarded = outcome.discarded;
+        return outcome.proceed;
     }
     void _get_next_key_value(const QString& control) override {
         calls << "next:" + control;
@@ -83,7 +85,8 @@ TEST_F(EditNoNav, SaveConfirmsOnlyAFinishedCheck) {
     } cases[] = {
         {"unchanged", true, nullptr, {saved}, true, "", ""},
         {"yes", true, "Neustadt", {ask, saved}, true, "Neustadt", "Neustadt"},
-        {"no", true, "Neustadt", {{ask.text, ask.caption, Answer::No}, saved}, true, "", ""},
+        // Thrown away, so not confirmed as saved.
+        {"no", true, "Neustadt", {{ask.text, ask.caption, Answer::No}}, true, "", ""},
         {"cancel", true, "Neustadt", {{ask.text, ask.caption, Answer::Cancel}}, false, "", "Neustadt"},
         {"failed commit", true, "FEHLER", {ask, notSaved}, false, "", ""},
         {"input incomplete", false, "Neustadt", {}, false, "", "Neustadt"},
@@ -100,8 +103,7 @@ TEST_F(EditNoNav, SaveConfirmsOnlyAFinishedCheck) {
             dialogs.expectMessage(m.text, m.caption, m.answer);
         click(*form, "cmdSave");
         dialogs.verifyAllConsumed();
-        if (c.done) {
-            ASSERT_NE(lastShown(dialogs), nullptr);
+        if (c.done && lastShown(dialogs)->text == saved.text) {
             EXPECT_EQ(lastShown(dialogs)->icon, ui::Icon::Information);
         }
         EXPECT_EQ(form->statusaddnew, !c.done);
