@@ -521,11 +521,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     if (!buffer_.count(id)) {
         if (int(cache_.size()) >= kCacheRows)
             cache_.clear();
-        std::vector<Value> vals;
-        vals.reserve(def_.fields.size());
-        for (size_t i = 0; i < def_.fields.size(); ++i)
-            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
-        cache_[id] = std::move(vals);
+        readRow(s, cache_[id]);
     }
     s.reset();
     const int p = posOf(id);
@@ -671,6 +667,8 @@ Status Cursor::fetchAround(int pos) const {
         return {};
     if (int(cache_.size()) + int(want.size()) > kCacheRows)
         cache_.clear();
+    if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
+        cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
     QString& sql = sqlCache_[QStringLiteral("fetch")];
     if (sql.isEmpty()) {
         QString marks;
@@ -692,14 +690,18 @@ Status Cursor::fetchAround(int pos) const {
             return r.error();
         if (!*r)
             break;
-        std::vector<Value> vals;
-        vals.reserve(def_.fields.size());
-        for (size_t i = 0; i < def_.fields.size(); ++i)
-            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
-        cache_[s.columnInt(0)] = std::move(vals);
+        readRow(s, cache_[s.columnInt(0)]);
     }
     s.reset();
     return {};
+}
+
+void Cursor::readRow(const Statement& s, std::vector<Value>& out) const {
+    // Columns 1… of a "SELECT rowid, <columnList>" statement, filled into the cache entry itself.
+    out.clear();
+    out.reserve(def_.fields.size());
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        out.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
 }
 
 const std::vector<Value>* Cursor::rowValues(int64_t id) const {

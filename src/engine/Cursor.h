@@ -240,6 +240,7 @@ private:
     bool visible(int pos) const;
     const std::vector<Value>* rowValues(int64_t id) const;
     Status fetchAround(int pos) const;
+    void readRow(const Statement& s, std::vector<Value>& out) const;
     Result<std::vector<Value>> readStored(int64_t id) const;
 
     Status leaveRow(); // commits the current row under row buffering before a move
