@@ -187,6 +187,117 @@ struct Pair {
     double rawMs;
 };
 
+// Each timed part is a function of its own, so that a profile (callgrind) shows the engine side
+// and the raw side of every part apart.
+
+Q_NEVER_INLINE void engineInsert(Cursor& m, Cursor& ve, Cursor& tel, const std::vector<Member>& members) {
+    for (const Member& mb : members) {
+        check(m.appendRow(mb.fields), "append");
+        for (int k = 0; k < mb.memberships_n; ++k)
+            check(ve.appendRow(mb.memberships[k]), "append ve");
+        for (int k = 0; k < mb.contacts_n; ++k)
+            check(tel.appendRow(mb.contacts[k]), "append tel");
+    }
+}
+
+Q_NEVER_INLINE void rawInsertAll(sqlite3* h, RawStmt* st, const TableDef* layouts,
+                                 const std::vector<Member>& members) {
+    for (const Member& mb : members) {
+        rawInsert(h, st[0], layouts[0], mb.fields);
+        for (int k = 0; k < mb.memberships_n; ++k)
+            rawInsert(h, st[1], layouts[1], mb.memberships[k]);
+        for (int k = 0; k < mb.contacts_n; ++k)
+            rawInsert(h, st[2], layouts[2], mb.contacts[k]);
+    }
+}
+
+Q_NEVER_INLINE qint64 engineSeek(Cursor& cur, const std::vector<QString>& keys) {
+    qint64 found = 0;
+    for (const QString& k : keys) {
+        auto f = cur.seek("mkqnr", Value(k));
+        if (f && *f)
+            found += cur.value("fname").toText().size();
+    }
+    return found;
+}
+
+Q_NEVER_INLINE qint64 rawSeek(sqlite3* h, const std::vector<QString>& keys) {
+    qint64 foundRaw = 0;
+    RawStmt st(
+        h, QStringLiteral("SELECT rowid, * FROM raw.mitgl WHERE mkqnr = ? ORDER BY mkqnr, rowid LIMIT 1"));
+    for (const QString& k : keys) {
+        sqlite3_reset(st.s);
+        const QByteArray u = k.toUtf8();
+        sqlite3_bind_text(st.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st.s) == SQLITE_ROW) {
+            for (int c = 1; c < sqlite3_column_count(st.s); ++c)
+                (void)readColumn(st.s, c);
+            foundRaw += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size();
+        }
+    }
+    return foundRaw;
+}
+
+Q_NEVER_INLINE qint64 engineScan(Cursor& cur) {
+    qint64 chars = 0;
+    check(cur.goTop(), "top");
+    const int fn = cur.fieldIndex("fname"), on = cur.fieldIndex("ort");
+    while (!cur.eof()) {
+        chars += cur.value(fn).toText().size() + cur.value(on).toText().size();
+        check(cur.skip(), "skip");
+    }
+    return chars;
+}
+
+Q_NEVER_INLINE qint64 rawScan(sqlite3* h, const QString& nameKey) {
+    qint64 charsRaw = 0;
+    RawStmt st(h, QStringLiteral("SELECT rowid, * FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        for (int c = 1; c < sqlite3_column_count(st.s); ++c)
+            (void)readColumn(st.s, c);
+        charsRaw += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size() +
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 11))).size();
+    }
+    return charsRaw;
+}
+
+Q_NEVER_INLINE void engineWrites(Database& db, Cursor& cur) {
+    BatchScope batch(db);
+    check(batch.begun(), "batch");
+    check(cur.goTop(), "top");
+    int i = 0;
+    while (!cur.eof()) {
+        check(cur.set("ort", Value(QStringLiteral("Ort %1").arg(i % 1000))), "set");
+        if (++i % 10000 == 0)
+            check(batch.endStep(), "step");
+        check(cur.skip(), "skip");
+    }
+    check(batch.finish(), "finish");
+}
+
+Q_NEVER_INLINE void rawWrites(sqlite3* h, const QString& nameKey) {
+    std::vector<int64_t> ids;
+    {
+        RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+        while (sqlite3_step(st.s) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st.s, 0));
+    }
+    RawStmt up(h, QStringLiteral("UPDATE raw.mitgl SET ort = ? WHERE rowid = ?"));
+    checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        sqlite3_reset(up.s);
+        const QByteArray u = QStringLiteral("Ort %1").arg(i % 1000).toUtf8();
+        sqlite3_bind_text(up.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(up.s, 2, ids[i]);
+        checkRc(h, sqlite3_step(up.s), "update");
+        if ((i + 1) % 10000 == 0) {
+            checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+            checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        }
+    }
+    checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -232,13 +343,7 @@ int main(int argc, char** argv) {
             for (int from = 0; from < n; from += kChunk) {
                 const auto members = chunk(rng, from, std::min(n, from + kChunk));
                 timer.start();
-                for (const Member& mb : members) {
-                    check((*m)->appendRow(mb.fields), "append");
-                    for (int k = 0; k < mb.memberships_n; ++k)
-                        check((*ve)->appendRow(mb.memberships[k]), "append ve");
-                    for (int k = 0; k < mb.contacts_n; ++k)
-                        check((*tel)->appendRow(mb.contacts[k]), "append tel");
-                }
+                engineInsert(**m, **ve, **tel, members);
                 engineNs += timer.nsecsElapsed();
             }
             timer.start();
@@ -246,19 +351,14 @@ int main(int argc, char** argv) {
             engineNs += timer.nsecsElapsed();
         }
         QRandomGenerator rng2(4711);
-        RawStmt im(h, insertSql("raw", layouts[0])), iv(h, insertSql("raw", layouts[1])),
-            it(h, insertSql("raw", layouts[2]));
+        RawStmt st[] = {{h, insertSql("raw", layouts[0])},
+                        {h, insertSql("raw", layouts[1])},
+                        {h, insertSql("raw", layouts[2])}};
         checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
         for (int from = 0; from < n; from += kChunk) {
             const auto members = chunk(rng2, from, std::min(n, from + kChunk));
             timer.start();
-            for (const Member& mb : members) {
-                rawInsert(h, im, layouts[0], mb.fields);
-                for (int k = 0; k < mb.memberships_n; ++k)
-                    rawInsert(h, iv, layouts[1], mb.memberships[k]);
-                for (int k = 0; k < mb.contacts_n; ++k)
-                    rawInsert(h, it, layouts[2], mb.contacts[k]);
-            }
+            rawInsertAll(h, st, layouts, members);
             rawNs += timer.nsecsElapsed();
         }
         timer.start();
@@ -297,28 +397,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10000; ++i)
             keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
         timer.start();
-        qint64 found = 0;
-        for (const QString& k : keys) {
-            auto f = cur->seek("mkqnr", Value(k));
-            if (f && *f)
-                found += cur->value("fname").toText().size();
-        }
+        const qint64 found = engineSeek(*cur, keys);
         const double e = double(timer.nsecsElapsed()) / 1e6;
         timer.start();
-        qint64 foundRaw = 0;
-        RawStmt st(h, QStringLiteral(
-                          "SELECT rowid, * FROM raw.mitgl WHERE mkqnr = ? ORDER BY mkqnr, rowid LIMIT 1"));
-        for (const QString& k : keys) {
-            sqlite3_reset(st.s);
-            const QByteArray u = k.toUtf8();
-            sqlite3_bind_text(st.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st.s) == SQLITE_ROW) {
-                for (int c = 1; c < sqlite3_column_count(st.s); ++c)
-                    (void)readColumn(st.s, c);
-                foundRaw +=
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size();
-            }
-        }
+        const qint64 foundRaw = rawSeek(h, keys);
         pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
         if (found != foundRaw)
             std::fprintf(stderr, "seek results differ\n");
@@ -327,24 +409,10 @@ int main(int argc, char** argv) {
     // 4. Scanning all rows in name order.
     {
         timer.start();
-        qint64 chars = 0;
-        check(cur->goTop(), "top");
-        const int fn = cur->fieldIndex("fname"), on = cur->fieldIndex("ort");
-        while (!cur->eof()) {
-            chars += cur->value(fn).toText().size() + cur->value(on).toText().size();
-            check(cur->skip(), "skip");
-        }
+        const qint64 chars = engineScan(*cur);
         const double e = double(timer.nsecsElapsed()) / 1e6;
         timer.start();
-        qint64 charsRaw = 0;
-        RawStmt st(h, QStringLiteral("SELECT rowid, * FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
-        while (sqlite3_step(st.s) == SQLITE_ROW) {
-            for (int c = 1; c < sqlite3_column_count(st.s); ++c)
-                (void)readColumn(st.s, c);
-            charsRaw +=
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 6))).size() +
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 11))).size();
-        }
+        const qint64 charsRaw = rawScan(h, nameKey);
         pairs.push_back({"scan all rows", e, double(timer.nsecsElapsed()) / 1e6});
         if (chars != charsRaw)
             std::fprintf(stderr, "scan results differ\n");
@@ -354,41 +422,10 @@ int main(int argc, char** argv) {
     // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
     {
         timer.start();
-        {
-            BatchScope batch(db);
-            check(batch.begun(), "batch");
-            check(cur->goTop(), "top");
-            int i = 0;
-            while (!cur->eof()) {
-                check(cur->set("ort", Value(QStringLiteral("Ort %1").arg(i % 1000))), "set");
-                if (++i % 10000 == 0)
-                    check(batch.endStep(), "step");
-                check(cur->skip(), "skip");
-            }
-            check(batch.finish(), "finish");
-        }
+        engineWrites(db, *cur);
         const double e = double(timer.nsecsElapsed()) / 1e6;
         timer.start();
-        std::vector<int64_t> ids;
-        {
-            RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
-            while (sqlite3_step(st.s) == SQLITE_ROW)
-                ids.push_back(sqlite3_column_int64(st.s, 0));
-        }
-        RawStmt up(h, QStringLiteral("UPDATE raw.mitgl SET ort = ? WHERE rowid = ?"));
-        checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
-        for (size_t i = 0; i < ids.size(); ++i) {
-            sqlite3_reset(up.s);
-            const QByteArray u = QStringLiteral("Ort %1").arg(i % 1000).toUtf8();
-            sqlite3_bind_text(up.s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(up.s, 2, ids[i]);
-            checkRc(h, sqlite3_step(up.s), "update");
-            if ((i + 1) % 10000 == 0) {
-                checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
-                checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
-            }
-        }
-        checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+        rawWrites(h, nameKey);
         pairs.push_back(
             {"100 000 single-row writes, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
     }

@@ -62,6 +62,8 @@ void Cursor::close() {
     while (!children_.empty())
         unlinkChild(*children_.front().child);
     stmts_.clear();
+    seekStmts_.clear();
+    insertStmts_.clear();
     if (!tempName_.isEmpty() && db_.isOpen())
         (void)db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(tempName_)));
     open_ = false;
@@ -72,9 +74,22 @@ void Cursor::close() {
 }
 
 QString Cursor::source() const {
+    // The names are fixed once the table is opened or the temp table is named; the text is built
+    // once, as every statement of the cursor asks for it.
+    if (!sourceSql_.isEmpty())
+        return sourceSql_;
     if (kind_ == SourceKind::Table)
-        return qualified(schema_, tableName_);
-    return QStringLiteral("temp.") + quoteIdent(tempName_);
+        return sourceSql_ = qualified(schema_, tableName_);
+    const QString s = QStringLiteral("temp.") + quoteIdent(tempName_);
+    if (!tempName_.isEmpty())
+        sourceSql_ = s;
+    return s;
+}
+
+QString Cursor::shadowSql() const {
+    if (shadowSql_.isEmpty())
+        shadowSql_ = qualified(schema_, shadowTableName(tableName_));
+    return shadowSql_;
 }
 
 Result<Statement*> Cursor::stmt(const QString& sql) const {
@@ -421,31 +436,6 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     if (mode == SeekMode::Prefix && k.isText())
         k = Value(rtrimBlanks(k.toText()));
     const bool prefix = mode == SeekMode::Prefix || key.size() < t->parts.size();
-    std::vector<Value> params;
-    Result<QString> cond = QString();
-    if (!prefix || !k.isText()) {
-        // The exact condition of a tag is the same text every time.
-        QString& c = sqlCache_[QStringLiteral("eq:") + t->name];
-        if (c.isEmpty()) {
-            auto keySql = tagKeySql(def_, *t);
-            if (!keySql)
-                return keySql.error();
-            c = keySql.value() + QStringLiteral(" = ?");
-        }
-        params.push_back(k);
-        cond = c;
-    } else {
-        cond = keyCondition(def_, *t, k, prefix, params);
-    }
-    if (!cond)
-        return cond.error();
-    std::vector<Value> more;
-    QString where = whereSql(more);
-    params.insert(params.end(), more.begin(), more.end());
-    // The statement text depends on the tag, the kind of key and the cursor's conditions only.
-    const QString cacheKey = QStringLiteral("seek:") + t->name + u':' + cond.value() + u':' + where;
-    where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond.value()
-                            : where + QStringLiteral(" AND ") + cond.value();
     // Rows deleted in the buffer or by this cursor are passed over.
     QStringList skipIds;
     for (int64_t id : gone_)
@@ -453,22 +443,70 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     for (const auto& [id, row] : buffer_)
         if (row.deleted && id > 0)
             skipIds << QString::number(id);
-    if (!skipIds.isEmpty())
-        where += QStringLiteral(" AND rowid NOT IN (") + skipIds.join(u',') + u')';
-    QString sql = skipIds.isEmpty() ? sqlCache_.value(cacheKey) : QString();
-    if (sql.isEmpty()) {
-        auto keySql = tagKeySql(def_, *t);
-        if (!keySql)
-            return keySql.error();
-        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-              where + QStringLiteral(" ORDER BY ") + keySql.value() + QStringLiteral(", rowid LIMIT 1");
-        if (skipIds.isEmpty())
-            sqlCache_.insert(cacheKey, sql);
+    // The cursor's own conditions (filter, link) come first in the text, so their values too.
+    std::vector<Value> params;
+    const QString extra = whereSql(params);
+    const bool exact = !prefix || !k.isText();
+    Statement* st = nullptr;
+    if (exact && skipIds.isEmpty()) {
+        // The common seek: one prepared statement per tag, kept while the cursor's conditions
+        // read the same, then reset and bound again.
+        SeekStmt& e = seekStmts_[t->name];
+        if (!e.st || e.where != extra) {
+            e.st.reset();
+            auto keySql = tagKeySql(def_, *t);
+            if (!keySql)
+                return keySql.error();
+            const QString cond = keySql.value() + QStringLiteral(" = ?");
+            const QString where =
+                extra.isEmpty() ? QStringLiteral(" WHERE ") + cond : extra + QStringLiteral(" AND ") + cond;
+            auto prepared = db_.prepare(
+                QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+                where + QStringLiteral(" ORDER BY ") + keySql.value() + QStringLiteral(", rowid LIMIT 1"));
+            if (!prepared)
+                return prepared.error();
+            e.st = std::make_shared<Statement>(std::move(prepared.value()));
+            e.where = extra;
+        } else {
+            e.st->reset();
+        }
+        st = e.st.get();
+        params.push_back(k);
+    } else {
+        Result<QString> cond = QString();
+        if (exact) {
+            auto keySql = tagKeySql(def_, *t);
+            if (!keySql)
+                return keySql.error();
+            params.push_back(k);
+            cond = keySql.value() + QStringLiteral(" = ?");
+        } else {
+            cond = keyCondition(def_, *t, k, prefix, params);
+        }
+        if (!cond)
+            return cond.error();
+        // The statement text depends on the tag, the kind of key and the cursor's conditions only.
+        const QString cacheKey = QStringLiteral("seek:") + t->name + u':' + cond.value() + u':' + extra;
+        QString where = extra.isEmpty() ? QStringLiteral(" WHERE ") + cond.value()
+                                        : extra + QStringLiteral(" AND ") + cond.value();
+        if (!skipIds.isEmpty())
+            where += QStringLiteral(" AND rowid NOT IN (") + skipIds.join(u',') + u')';
+        QString sql = skipIds.isEmpty() ? sqlCache_.value(cacheKey) : QString();
+        if (sql.isEmpty()) {
+            auto keySql = tagKeySql(def_, *t);
+            if (!keySql)
+                return keySql.error();
+            sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+                  where + QStringLiteral(" ORDER BY ") + keySql.value() + QStringLiteral(", rowid LIMIT 1");
+            if (skipIds.isEmpty())
+                sqlCache_.insert(cacheKey, sql);
+        }
+        auto cached = stmt(sql);
+        if (!cached)
+            return cached.error();
+        st = *cached;
     }
-    auto st = stmt(sql);
-    if (!st)
-        return st.error();
-    Statement& s = **st;
+    Statement& s = *st;
     if (Status b = s.bindAll(params); !b)
         return b.error();
     auto r = s.step();
@@ -483,11 +521,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     if (!buffer_.count(id)) {
         if (int(cache_.size()) >= kCacheRows)
             cache_.clear();
-        std::vector<Value> vals;
-        vals.reserve(def_.fields.size());
-        for (size_t i = 0; i < def_.fields.size(); ++i)
-            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
-        cache_[id] = std::move(vals);
+        readRow(s, cache_[id]);
     }
     s.reset();
     const int p = posOf(id);
@@ -633,6 +667,8 @@ Status Cursor::fetchAround(int pos) const {
         return {};
     if (int(cache_.size()) + int(want.size()) > kCacheRows)
         cache_.clear();
+    if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
+        cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
     QString& sql = sqlCache_[QStringLiteral("fetch")];
     if (sql.isEmpty()) {
         QString marks;
@@ -654,14 +690,18 @@ Status Cursor::fetchAround(int pos) const {
             return r.error();
         if (!*r)
             break;
-        std::vector<Value> vals;
-        vals.reserve(def_.fields.size());
-        for (size_t i = 0; i < def_.fields.size(); ++i)
-            vals.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
-        cache_[s.columnInt(0)] = std::move(vals);
+        readRow(s, cache_[s.columnInt(0)]);
     }
     s.reset();
     return {};
+}
+
+void Cursor::readRow(const Statement& s, std::vector<Value>& out) const {
+    // Columns 1… of a "SELECT rowid, <columnList>" statement, filled into the cache entry itself.
+    out.clear();
+    out.reserve(def_.fields.size());
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        out.push_back(readField(def_.fields[i], s.handle(), int(i) + 1));
 }
 
 const std::vector<Value>* Cursor::rowValues(int64_t id) const {

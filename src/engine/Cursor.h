@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <map>
 #include <memory>
@@ -208,6 +209,15 @@ private:
         int64_t newId;
         BufferRow row;
     };
+    struct SeekStmt { // the prepared exact seek of a tag under the cursor's conditions `where`
+        QString where;
+        std::shared_ptr<Statement> st;
+    };
+    struct InsertStmt { // the prepared INSERT into `target` without the `skipped` columns
+        QString target;
+        QVarLengthArray<int, 4> skipped;
+        std::shared_ptr<Statement> st;
+    };
     struct Link {
         Cursor* child;
         int parentField;
@@ -217,7 +227,8 @@ private:
     Cursor(Database& db, SourceKind kind);
     Status init(const QString& schema, const QString& table, const QString& alias, Buffering b);
     Status inferLayout(const QString& selectSql, const std::vector<FieldDef>& fields);
-    QString source() const; // the qualified SQL name rows are read from
+    QString source() const;    // the qualified SQL name rows are read from
+    QString shadowSql() const; // the qualified name of the table's shadow table
     Result<Statement*> stmt(const QString& sql) const;
 
     void resolveTransaction();
@@ -229,6 +240,7 @@ private:
     bool visible(int pos) const;
     const std::vector<Value>* rowValues(int64_t id) const;
     Status fetchAround(int pos) const;
+    void readRow(const Statement& s, std::vector<Value>& out) const;
     Result<std::vector<Value>> readStored(int64_t id) const;
 
     Status leaveRow(); // commits the current row under row buffering before a move
@@ -303,9 +315,13 @@ private:
     int nextListener_ = 1;
     std::vector<std::pair<int, std::function<void(const CursorEvent&)>>> listeners_;
     mutable QHash<QString, std::shared_ptr<Statement>> stmts_;
-    mutable QHash<QString, QString> sqlCache_; // statement texts by purpose (seek per tag, inserts…)
-    mutable bool topPending_ = false;          // the first list read puts the pointer on the top row
-    bool affectsList(int field) const;         // the field takes part in the order, filter or link
+    mutable QHash<QString, QString> sqlCache_;   // statement texts by purpose (seek per tag, inserts…)
+    mutable QHash<QString, SeekStmt> seekStmts_; // by tag name
+    std::vector<InsertStmt> insertStmts_;
+    mutable QString sourceSql_;        // source() once known
+    mutable QString shadowSql_;        // shadowSql() once known
+    mutable bool topPending_ = false;  // the first list read puts the pointer on the top row
+    bool affectsList(int field) const; // the field takes part in the order, filter or link
     bool inUniqueTag(int field) const;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/TagSql.h"
 #include "engine/Transaction.h"
 
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace engine {
@@ -105,6 +106,7 @@ Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
         return s;
     BufferRow row;
     row.appended = true;
+    row.orig.reserve(def_.fields.size());
     for (const FieldDef& f : def_.fields)
         row.orig.push_back(Value::initial(f));
     row.changed.assign(def_.fields.size(), 0);
@@ -453,32 +455,44 @@ Status Cursor::writeRow(int64_t id, BufferRow& row, bool forced, int64_t& newId)
 
 Status Cursor::insertValues(const QString& target, const TableDef& def, const std::vector<Value>& values,
                             bool withAuto, int64_t* id) {
-    std::vector<Value> params;
-    QString mask;
-    for (size_t i = 0; i < def.fields.size(); ++i) {
-        const bool skip = def.fields[i].autoInc && (!withAuto || values[i].isNull());
-        mask += skip ? u'-' : u'+';
-        if (!skip)
-            params.push_back(values[i]);
-    }
-    QString& sql = sqlCache_[QStringLiteral("insert:") + target + u':' + mask];
-    if (sql.isEmpty()) {
+    // Auto-increment columns are left to the store unless a value is given.
+    QVarLengthArray<int, 4> skipped;
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        if (def.fields[i].autoInc && (!withAuto || values[i].isNull()))
+            skipped.append(int(i));
+    // One prepared statement per target and column set, bound again for every row.
+    Statement* st = nullptr;
+    for (const InsertStmt& e : insertStmts_)
+        if (e.target == target && e.skipped == skipped)
+            st = e.st.get();
+    if (!st) {
         QStringList cols, marks;
         for (size_t i = 0; i < def.fields.size(); ++i)
-            if (mask[i] == u'+') {
+            if (!skipped.contains(int(i))) {
                 cols << quoteIdent(def.fields[i].name);
                 marks << QStringLiteral("?");
             }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        auto prepared =
+            db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        if (!prepared)
+            return prepared.error();
+        insertStmts_.push_back({target, skipped, std::make_shared<Statement>(std::move(prepared.value()))});
+        st = insertStmts_.back().st.get();
     }
-    auto st = stmt(sql);
-    if (!st)
-        return st.error();
-    if (Status s = (*st)->bindAll(params); !s)
-        return s;
-    Status s = (*st)->run();
-    (*st)->reset();
+    // The values are bound where they stand, passing over the skipped columns.
+    for (size_t i = 0, col = 1, k = 0; i < def.fields.size(); ++i) {
+        if (k < size_t(skipped.size()) && skipped[qsizetype(k)] == int(i)) {
+            ++k;
+            continue;
+        }
+        if (Status s = st->bind(int(col++), values[i]); !s) {
+            st->reset();
+            return s;
+        }
+    }
+    Status s = st->run();
+    st->reset();
     if (!s)
         return s;
     if (id)
@@ -490,7 +504,6 @@ Status Cursor::insertValues(const QString& target, const TableDef& def, const st
 // pack (the shadow table has no unique indexes, so the rule is checked here).
 Status Cursor::checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
                            const std::vector<char>& changed, bool appended) const {
-    const QString shadow = qualified(schema_, shadowTableName(table));
     for (const TagDef& t : def.tags) {
         if (!t.unique())
             continue;
@@ -509,6 +522,7 @@ Status Cursor::checkShadow(const QString& table, const TableDef& def, const std:
             continue;
         QString& sql = sqlCache_[QStringLiteral("shadow:") + table + u':' + t.name];
         if (sql.isEmpty()) {
+            const QString shadow = qualified(schema_, shadowTableName(table));
             QStringList cols;
             for (const FieldDef& f : def.fields)
                 cols << QStringLiteral("? AS ") + quoteIdent(f.name);
@@ -549,7 +563,7 @@ Status Cursor::checkUnchanged(int64_t id, const BufferRow& row, const QString& f
 }
 
 Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId) {
-    const QString shadow = qualified(schema_, shadowTableName(tableName_));
+    const QString shadow = shadowSql();
     if (row.appended && row.deleted) {
         // Kept among the deleted rows until the pack, like any deleted row.
         newId = 0;

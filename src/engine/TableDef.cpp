@@ -2,6 +2,32 @@
 
 namespace engine {
 
+namespace {
+// Names compare case-insensitively (Qt's case folding). Names of different lengths never match
+// that way; ASCII characters fold as a-z/A-Z, so only a difference involving another character
+// needs the full comparison.
+bool sameName(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = p[i].unicode(), y = q[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 const FieldDef* TableDef::field(const QString& fieldName) const {
     const int i = fieldIndex(fieldName);
     return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
@@ -9,14 +35,14 @@ const FieldDef* TableDef::field(const QString& fieldName) const {
 
 const TagDef* TableDef::tag(const QString& tagName) const {
     for (const auto& t : tags)
-        if (t.name.compare(tagName, Qt::CaseInsensitive) == 0)
+        if (sameName(t.name, tagName))
             return &t;
     return nullptr;
 }
 
 int TableDef::fieldIndex(const QString& fieldName) const {
     for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (sameName(fields[i].name, fieldName))
             return static_cast<int>(i);
     return -1;
 }

@@ -172,18 +172,17 @@ Result<Value> padKey(const TableDef& table, const TagDef& tag, const std::vector
     if (values.empty() || values.size() > tag.parts.size())
         return EngineError{
             ErrGeneric, QStringLiteral("Falsche Anzahl von Schlüsselwerten für %1.").arg(tag.name), {}};
+    if (isPlainColumnTag(table, tag)) {
+        // The key is the value in its stored form; NULL stays NULL whatever the field allows
+        // (forField looks at nullability only for NULL).
+        if (values[0].isNull())
+            return Value();
+        return forField(*table.field(tag.parts[0].field), values[0]);
+    }
+    // The parts are checked as the key expression checks them.
     auto check = tagKeyExpr(table, tag);
     if (!check)
         return check.error();
-    if (isPlainColumnTag(table, tag)) {
-        const FieldDef* f = table.field(tag.parts[0].field);
-        if (values[0].isNull())
-            return Value();
-        FieldDef loose = *f;
-        loose.nullable = true;
-        loose.autoInc = false;
-        return forField(loose, values[0]);
-    }
     QString key;
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].isNull())

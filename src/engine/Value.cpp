@@ -375,6 +375,31 @@ QString columnString(sqlite3_stmt* stmt, int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
 }
+
+int digitsAt(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// A stored date read straight from the column's bytes, without a QString on the way: the same
+// result as Date::fromStorage on the column's text ('' → empty, 'YYYY-MM-DD' → value, else NULL).
+Date columnDate(sqlite3_stmt* stmt, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    const int n = sqlite3_column_bytes(stmt, col);
+    if (n == 0)
+        return Date::empty();
+    if (n != 10 || !p || p[4] != '-' || p[7] != '-')
+        return Date::fromStorage(columnString(stmt, col)).value_or(Date());
+    const int y = digitsAt(p, 4), m = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return Date();
+    return Date::of(y, m, d);
+}
 } // namespace
 
 Value readColumn(sqlite3_stmt* stmt, int col) {
@@ -410,7 +435,7 @@ Value readField(const FieldDef& f, sqlite3_stmt* stmt, int col) {
     case FieldType::Currency:
         return Value(Money::fromUnits(sqlite3_column_int64(stmt, col)));
     case FieldType::Date:
-        return Value(Date::fromStorage(columnString(stmt, col)).value_or(Date()));
+        return Value(columnDate(stmt, col));
     case FieldType::DateTime:
         return Value(DateTime::fromStorage(columnString(stmt, col)).value_or(DateTime()));
     case FieldType::Logical:
