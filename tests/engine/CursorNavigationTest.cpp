@@ -72,8 +72,13 @@ TEST_F(CursorNav, GermanOrderAndFilters) {
     ASSERT_OK(c->setFilter(Filter::startsWith("fname", "Mü") || Filter::equals("ort", "Köln")));
     EXPECT_EQ(column(*c, "fname"), QStringList({"Ärmel", "Müller"}));
     EXPECT_EQ(c->rowCount(), 2);
-    // Seek and locate stay inside the filter.
+    // Seek and locate stay inside the filter; a key inside it is found (the filter's values and
+    // the key are bound each to its own place).
     EXPECT_FALSE(*c->seek("mkqnr", Value("KQ0010")));
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0004")));
+    EXPECT_EQ(c->value("fname").toText(), "Ärmel");
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    EXPECT_EQ(c->value("fname").toText(), "Müller");
     ASSERT_OK(c->locate(Filter::equals("vname", "Hans")));
     EXPECT_EQ(c->value("mkqnr").toText(), "KQ0001");
 
