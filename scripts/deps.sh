@@ -12,7 +12,7 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev
   # PDF output and independent readers in tests
-  ghostscript poppler-utils unzip python3-xlrd unrtf
+  ghostscript poppler-utils unzip zip python3 python3-xlrd unrtf
   # report fonts
   fonts-liberation2 fonts-dejavu-core
 )
