@@ -254,6 +254,8 @@ private:
     Status writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeViewRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId);
+    // UPDATE of the row's changed fields by rowid (nothing when no field changed).
+    Status updateChangedFields(int64_t id, const BufferRow& row);
     Status checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
                        const std::vector<char>& changed, bool appended) const;
     Status checkUnchanged(int64_t id, const BufferRow& row, const QString& from) const;

@@ -8,6 +8,7 @@
 #include "engine/Transaction.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace engine {
@@ -591,31 +592,40 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
             return conflict(alias_);
         return {};
     }
-    QStringList sets;
-    std::vector<Value> params;
-    for (size_t i = 0; i < def_.fields.size(); ++i)
-        if (row.changed[i]) {
-            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
-            params.push_back(row.cur[i]);
-        }
-    if (sets.isEmpty())
+    if (std::none_of(row.changed.begin(), row.changed.end(), [](char c) { return c != 0; }))
         return {};
     if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
         return s;
-    params.push_back(Value(id));
-    auto st = stmt(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
-    if (!st)
-        return st.error();
-    if (Status s = (*st)->bindAll(params); !s)
-        return s;
-    Status s = (*st)->run();
-    (*st)->reset();
-    if (!s)
+    if (Status s = updateChangedFields(id, row); !s)
         return s;
     if (sqlite3_changes(db_.handle()) == 0)
         return conflict(alias_);
     return {};
+}
+
+Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
+    QStringList sets;
+    std::vector<size_t> fields;
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+        if (row.changed[i]) {
+            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+            fields.push_back(i);
+        }
+    if (fields.empty())
+        return {};
+    auto st = stmt(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
+    if (!st)
+        return st.error();
+    int n = 0;
+    for (size_t i : fields)
+        if (Status s = (*st)->bind(++n, row.cur[i]); !s)
+            return s;
+    if (Status s = (*st)->bind(++n, Value(id)); !s)
+        return s;
+    Status s = (*st)->run();
+    (*st)->reset();
+    return s;
 }
 
 Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId) {
@@ -634,25 +644,7 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
         (void)(*st)->bind(1, Value(id));
         return (*st)->run();
     }
-    QStringList sets;
-    std::vector<Value> params;
-    for (size_t i = 0; i < def_.fields.size(); ++i)
-        if (row.changed[i]) {
-            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
-            params.push_back(row.cur[i]);
-        }
-    if (sets.isEmpty())
-        return {};
-    params.push_back(Value(id));
-    auto st = stmt(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
-    if (!st)
-        return st.error();
-    if (Status s = (*st)->bindAll(params); !s)
-        return s;
-    Status s = (*st)->run();
-    (*st)->reset();
-    return s;
+    return updateChangedFields(id, row);
 }
 
 // ---- transactions around commits -------------------------------------------------------------
