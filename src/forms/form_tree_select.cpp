@@ -47,8 +47,8 @@ FormTreeSelect::FormTreeSelect(const QString& name, QWidget* parent)
     tree_->resize(300, 360);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { NodeClick(node); });
 
-    // The search box of the tree; the common tree search control takes this place.
-    treesearch_ = new QWidget(this);
+    // The search box of the tree.
+    treesearch_ = new treesearch(this);
     treesearch_->setObjectName(QStringLiteral("Treesearch1"));
 
     cmdCancel_ = new QPushButton(QStringLiteral("Abbrechen"), this);
@@ -107,6 +107,7 @@ QTreeWidgetItem* FormTreeSelect::addNode(QTreeWidgetItem* parent, const QString&
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     node->setText(0, text);
     node->setData(0, Qt::UserRole, key);
+    treesearch::noteAdded(node); // the search walks the nodes in the order they were added
     return node;
 }
 

@@ -11,6 +11,8 @@
 // A derived form fills the tree with addNode() and gives `cmdSend` its action in cmdSendClick().
 #pragma once
 
+#include "forms/controls.h"
+
 #include "forms/fenster_verwalten.h"
 
 #include <QDialog>
@@ -26,7 +28,7 @@ class QTreeWidgetItem;
 
 namespace forms {
 
-class FormTreeSelect : public QDialog {
+class FormTreeSelect : public QDialog, public TreeNodeClick {
     Q_OBJECT
 
 public:
@@ -56,7 +58,7 @@ public:
 
 public slots:
     // Hands the node's number and text to `_form_called` by the key's prefix.
-    virtual void NodeClick(QTreeWidgetItem* node);
+    void NodeClick(QTreeWidgetItem* node) override;
 
 protected:
     // The action of `cmdSend`; nothing in the base.
@@ -68,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    QWidget* treesearch_;
+    treesearch* treesearch_;
     QPushButton* cmdCancel_;
     QPushButton* cmdSend_;
 

@@ -96,6 +96,22 @@ TEST_F(FormTreeSelectTest, TheTreeFillsTheFormAboveSearchBoxAndButtons) {
     EXPECT_LE(send->geometry().bottom(), form.height());
 }
 
+TEST_F(FormTreeSelectTest, ItsSearchBoxChoosesTheFoundNode) {
+    forms::FormTreeSelect form;
+    QObject caller;
+    form._form_called = &caller;
+    QTreeWidgetItem* top = form.addNode(nullptr, "S1_", "Altersklassen");
+    form.addNode(top, "AK3_", "Schüler");
+    form.addNode(top, "AK4_", "Junioren");
+    auto* search = form.findChild<forms::treesearch*>("Treesearch1");
+    ASSERT_NE(search, nullptr);
+    search->txt_search_string->setText("junior");
+    dialogs.expectMessage("Weitersuchen?", "Suchen", ui::Answer::No);
+    search->cmdSearch->click();
+    EXPECT_EQ(form.oTree()->currentItem()->text(0), "Junioren");
+    EXPECT_EQ(caller.property("_AK_id").toLongLong(), 4);
+}
+
 TEST(FormDialogTest, PlainDialogWithoutCloseBox) {
     forms::FormDialog d;
     EXPECT_EQ(d.windowTitle(), "Standard...");
