@@ -14,7 +14,7 @@ PACKAGES=(
   # PDF output and independent readers in tests
   ghostscript poppler-utils unzip zip python3 python3-xlrd unrtf
   # report fonts
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
