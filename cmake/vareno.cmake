@@ -8,6 +8,21 @@ endfunction()
 # Umbrella target that links every subsystem library; the executable and the tests use it.
 add_library(vareno_all INTERFACE)
 
+# Files are found by globbing, so a new header reaches a target only when CMake runs again. The
+# moc step of a target must then run again too, but the Ninja build only reruns it when its
+# timestamp is missing: when the target's list of sources changed, the timestamp is removed.
+function(vareno_autogen_follows_sources target sources)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(before "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" before)
+  endif()
+  if(NOT before STREQUAL "${sources}")
+    file(WRITE "${list_file}" "${sources}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # vareno_library(<name> [DEPS <targets>...])
 # One library per source folder: every .cpp/.h in src/<name> (not recursive). A folder that has
 # no sources yet stays an interface target so that others may already depend on it.
@@ -20,6 +35,7 @@ function(vareno_library name)
   if(cpp)
     add_library(${name} STATIC ${sources})
     vareno_warnings(${name})
+    vareno_autogen_follows_sources(${name} "${sources}")
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(${name} PRIVATE VARENO_SHARE_DIR="${PROJECT_SOURCE_DIR}/share")
@@ -45,6 +61,7 @@ function(vareno_test folder)
   set(exe test_${folder})
   add_executable(${exe} ${sources})
   vareno_warnings(${exe})
+  vareno_autogen_follows_sources(${exe} "${sources}")
   target_link_libraries(${exe} PRIVATE vareno_testmain ${ARG_DEPS})
   target_compile_definitions(${exe} PRIVATE
     VARENO_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
