@@ -39,9 +39,10 @@ const char* fileName(FontFamily family, int style) {
 
 QStringList fontFolders() {
     QStringList dirs;
+    // A font folder named in the environment is the only place looked in.
     const QString env = qEnvironmentVariable("VARENO_FONT_DIR");
     if (!env.isEmpty())
-        dirs += env.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+        return env.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 #ifdef VARENO_SHARE_DIR
     dirs << QStringLiteral(VARENO_SHARE_DIR "/fonts");
 #endif
@@ -120,11 +121,15 @@ Fonts& Fonts::instance() {
 }
 
 QString Fonts::filePath(FontFamily family, int style) const {
-    const QString name = QString::fromLatin1(fileName(family, style));
-    for (const QString& dir : fontFolders()) {
-        const QString path = dir + u'/' + name;
-        if (QFileInfo(path).isFile())
-            return path;
+    // A face that is not installed falls back to the family's bold or regular face, so a report
+    // still prints (in every back end from the same file) where only the slanted faces are missing.
+    for (const int tried : {style & 3, style & 1, 0}) {
+        const QString name = QString::fromLatin1(fileName(family, tried));
+        for (const QString& dir : fontFolders()) {
+            const QString path = dir + u'/' + name;
+            if (QFileInfo(path).isFile())
+                return path;
+        }
     }
     return QString();
 }

@@ -4,8 +4,9 @@
 //
 // Layout face names map onto metric-compatible files: Arial -> Liberation Sans, Times New Roman
 // -> Liberation Serif, Courier New -> Liberation Mono, Verdana -> DejaVu Sans. Unknown names
-// print in Liberation Sans. The files are looked up in $VARENO_FONT_DIR, <share>/fonts and the
-// system's TrueType folders.
+// print in Liberation Sans. The files are looked up in $VARENO_FONT_DIR (only there when it is
+// set), else <share>/fonts, <program folder>/fonts and the system's TrueType folders; a missing
+// bold, italic or bold-italic face takes the family's bold or regular file.
 #pragma once
 
 #include "report/Status.h"

@@ -1,4 +1,5 @@
 #include "ReportTestUtil.h"
+#include "report/Fonts.h"
 #include "report/HtmlWriter.h"
 #include "report/Paginator.h"
 #include "report/PainterBackend.h"
@@ -151,4 +152,16 @@ TEST(Backends, PreviewNavigatesZoomsAndPrintsThroughQPainter) {
     ASSERT_TRUE(p3.printTo(printer, 2, 3));
     EXPECT_TRUE(run("pdfinfo", {dir.filePath("druck.pdf")}).contains(QRegularExpression("Pages:\\s+2")));
     EXPECT_TRUE(run("pdftotext", {"-enc", "UTF-8", dir.filePath("druck.pdf"), "-"}).contains(kGerman));
+}
+
+TEST(Fonts, AMissingFaceFallsBackToTheFamilysRegularFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(Fonts::instance().filePath(FontFamily::Sans, 0),
+                            dir.filePath("LiberationSans-Regular.ttf")));
+    qputenv("VARENO_FONT_DIR", dir.path().toUtf8());
+    const QString regular = dir.filePath("LiberationSans-Regular.ttf");
+    for (int style = 0; style < 4; ++style)
+        EXPECT_EQ(Fonts::instance().filePath(FontFamily::Sans, style), regular) << style;
+    EXPECT_TRUE(Fonts::instance().filePath(FontFamily::Serif, 0).isEmpty());
+    qunsetenv("VARENO_FONT_DIR");
 }
