@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/Status.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -70,6 +72,7 @@ std::optional<QString> runFileDialog(QFileDialog& dialog) {
 
 Answer QtDialogs::message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
                           Answer defaultButton) {
+    Status::clearWait(); // a status text stays until the next status text or message
     QMessageBox box(dialogParent());
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText); // message texts may hold "<" and ">"
