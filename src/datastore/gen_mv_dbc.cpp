@@ -2,6 +2,7 @@
 #include "datastore/gen_mv_dbc.h"
 
 #include "platform/AppPaths.h"
+#include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 #include "ui/Status.h"
@@ -15,11 +16,6 @@ namespace datastore {
 namespace {
 
 const QString kCaption = QStringLiteral("Datenbank anlegen");
-
-// A path in one comparable form: absolute, clean, forward slashes, upper case.
-QString comparablePath(const QString& path) {
-    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()).toUpper();
-}
 
 // Whether a database file named `name` (mv<bid>, any folder, any case) is attached to the connection.
 bool databaseNamedOpen(const engine::Database& db, const QString& name) {
@@ -68,15 +64,13 @@ bool prepareFolder(const QString& folder) {
 // Why a folder must not become an area's data folder: a drive root, the working folder or one of
 // its parents, or the data folder of another area. Empty when it may be used.
 QString forbiddenFolder(const engine::Database& db, const QString& folder, int bid) {
+    using platform::paths::comparablePath;
+    using platform::paths::sameOrInside;
     const QString mine = comparablePath(folder);
-    const QString display = QDir::toNativeSeparators(folder);
-    if (QDir(folder).isRoot())
-        return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
-               QStringLiteral("kann nicht als Datenverzeichnis verwendet werden.");
-    const QString home = comparablePath(platform::AppPaths::defaultWorkingFolder());
-    if (home == mine || home.startsWith(mine + '/'))
-        return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
-               QStringLiteral("kann nicht als Datenverzeichnis verwendet werden.");
+    const QString refused =
+        QStringLiteral("Das Verzeichnis") + "\n" + QDir::toNativeSeparators(folder) + "\n";
+    if (QDir(mine).isRoot() || sameOrInside(comparablePath(platform::AppPaths::defaultWorkingFolder()), mine))
+        return refused + QStringLiteral("kann nicht als Datenverzeichnis verwendet werden.");
     if (!db.hasTable(engine::kMainSchema, QStringLiteral("user")))
         return {};
     const auto rows =
@@ -85,9 +79,8 @@ QString forbiddenFolder(const engine::Database& db, const QString& folder, int b
         return {};
     for (const auto& row : *rows) {
         const QString other = row[1].toText().trimmed();
-        if (!other.isEmpty() && comparablePath(other) == mine)
-            return QStringLiteral("Das Verzeichnis") + "\n" + display + "\n" +
-                   QStringLiteral("gehört zum Bereich %1.").arg(row[0].toInt());
+        if (!other.isEmpty() && sameOrInside(mine, comparablePath(other)))
+            return refused + QStringLiteral("gehört zum Bereich %1.").arg(row[0].toInt());
     }
     return {};
 }
@@ -118,7 +111,8 @@ bool make_db(engine::Database& db, int pnbid, const QString& pcdbdir) {
     const QString path =
         folder + (folder.endsWith('/') ? QString() : QStringLiteral("/")) + engine::containerFileName(pnbid);
 
-    if (db.areaAttached() && comparablePath(db.areaPath()) == comparablePath(path)) {
+    if (db.areaAttached() &&
+        platform::paths::comparablePath(db.areaPath()) == platform::paths::comparablePath(path)) {
         ui::messageBox(QStringLiteral("Geöffnete Datenbank kann nicht überschrieben werden."), kCaption);
         return false;
     }

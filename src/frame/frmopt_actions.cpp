@@ -35,29 +35,6 @@ QString userTable() {
     return engine::qualified(engine::kMainSchema, QStringLiteral("user"));
 }
 
-// An absolute, clean path for comparisons: the real path when it exists.
-QString comparable(const QString& path) {
-    const QFileInfo info(QDir::fromNativeSeparators(path.trimmed()));
-    const QString canonical = info.canonicalFilePath();
-    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
-}
-
-Qt::CaseSensitivity pathCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
-
-// `inner` is `outer` or lies below it.
-bool sameOrInside(const QString& inner, const QString& outer) {
-    if (inner.compare(outer, pathCase()) == 0)
-        return true;
-    const QString prefix = outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/');
-    return inner.startsWith(prefix, pathCase());
-}
-
 // Moves every file of the folder (not its subfolders) into the recycle bin.
 bool trashFiles(const QString& folder) {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
@@ -177,10 +154,10 @@ void FrmOpt::cmd_activate_Click() {
 
 QString FrmOpt::deleteRefusal(const QString& folder, int bid, qint64 rowid) const {
     const QString shown = QDir::toNativeSeparators(folder);
-    const QString path = comparable(folder);
+    const QString path = platform::paths::comparablePath(folder);
     if (QDir(path).isRoot())
         return QStringLiteral("%1 ist ein Laufwerk.\nLöschen nicht möglich.").arg(shown);
-    if (sameOrInside(comparable(app_.cprogdir), path))
+    if (platform::paths::sameOrInside(platform::paths::comparablePath(app_.cprogdir), path))
         return QStringLiteral("%1 ist das Programmverzeichnis oder enthält es.\nLöschen nicht möglich.")
             .arg(shown);
     if (!platform::paths::findEntry(path, QStringLiteral("MV%1.DBC").arg(bid),
@@ -197,7 +174,8 @@ QString FrmOpt::deleteRefusal(const QString& folder, int bid, qint64 rowid) cons
     for (const engine::Row& r : *others)
         for (int column : {1, 2}) {
             const QString other = r[column].toText().trimmed();
-            if (!other.isEmpty() && sameOrInside(comparable(other), path))
+            if (!other.isEmpty() &&
+                platform::paths::sameOrInside(platform::paths::comparablePath(other), path))
                 return QStringLiteral("%1 wird auch vom Bereich %2 verwendet.\nLöschen nicht möglich.")
                     .arg(shown)
                     .arg(r[0].toInt());

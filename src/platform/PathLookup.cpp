@@ -145,4 +145,22 @@ bool existsIgnoringCase(const QString& path, EntryKind kind) {
     return resolve(QString(), path, kind).has_value();
 }
 
+QString comparablePath(const QString& path) {
+    const QFileInfo info(QDir::fromNativeSeparators(path.trimmed()));
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool sameOrInside(const QString& inner, const QString& outer) {
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    if (inner.compare(outer, cs) == 0)
+        return true;
+    const QString prefix = outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/');
+    return inner.startsWith(prefix, cs);
+}
+
 } // namespace platform::paths

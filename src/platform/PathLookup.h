@@ -33,4 +33,10 @@ QString locate(const QString& base, const QString& relative);
 // True when a file or folder exists at `path`, the last component found ignoring case.
 bool existsIgnoringCase(const QString& path, EntryKind kind = EntryKind::Any);
 
+// An absolute, clean path for comparing folders: the real path (links resolved) when it exists.
+QString comparablePath(const QString& path);
+// `inner` is `outer` or lies below it (both as comparablePath gives them); case-insensitive on
+// Windows, exact elsewhere.
+bool sameOrInside(const QString& inner, const QString& outer);
+
 } // namespace platform::paths

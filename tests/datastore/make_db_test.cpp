@@ -279,6 +279,7 @@ TEST_F(MakeDb, RefusesFoldersWhoseFilesMustNotBeWiped) {
         QString reason;
     } cases[] = {
         {dir("Daten1"), "gehört zum Bereich 1."},
+        {dir("Daten1") + "/Backup1", "gehört zum Bereich 1."},
         {home(), "kann nicht als Datenverzeichnis verwendet werden."},
         {QFileInfo(home()).absolutePath(), "kann nicht als Datenverzeichnis verwendet werden."},
         {QDir::rootPath(), "kann nicht als Datenverzeichnis verwendet werden."},
