@@ -2,13 +2,14 @@
 // of the container followed by PRAGMA quick_check on the copy.
 //
 //   build/backup_bench [members]
+#include "app/app.h"
+#include "app/constants.h"
 #include "datastore/mv_backup.h"
 #include "engine/SqlFunctions.h"
 #include "engine/Transaction.h"
-#include "frame/app.h"
-#include "frame/constants.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
+#include "program/start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,9 +67,10 @@ int main(int argc, char** argv) {
     const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
     if (!platform::WorkingFolder::ensure(paths).ok)
         return 1;
-    frame::App app(paths);
-    frame::setOApp(&app);
-    if (app.openbereich() != frame::DB_OK || !fill(app, members)) {
+    program::register_area_procedures();
+    app::App app(paths);
+    app::setOApp(&app);
+    if (app.openbereich() != app::DB_OK || !fill(app, members)) {
         std::fprintf(stderr, "setting up the area failed\n");
         return 1;
     }
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
         ours.push_back(t.nsecsElapsed() / 1e6);
         shell.push_back(shellBackupAndCheck(container, home.filePath(QStringLiteral("shell_copy.dbc"))));
     }
-    frame::setOApp(nullptr);
+    app::setOApp(nullptr);
     const double a = median(ours), b = median(shell);
     std::printf("mv_backup with check: %.1f ms (median of 5)\n", a);
     std::printf("sqlite3 .backup + quick_check: %.1f ms (median of 5)\n", b);

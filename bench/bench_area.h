@@ -2,9 +2,9 @@
 // member table filled with synthetic members (German names with umlauts).
 #pragma once
 
+#include "app/app.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
-#include "frame/app.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-inline bool fill(frame::App& app, int members) {
+inline bool fill(app::App& app, int members) {
     engine::Database& db = app.db();
     engine::Transaction tx(db);
     auto insert =

@@ -2,13 +2,13 @@
 // of opening that container and running PRAGMA quick_check and REINDEX through SQLite.
 //
 //   build/frame_bench [members]
+#include "app/app.h"
+#include "app/constants.h"
 #include "engine/SqlFunctions.h"
 #include "engine/Transaction.h"
-#include "frame/app.h"
-#include "frame/constants.h"
-#include "frame/start.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
+#include "program/start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,17 +56,17 @@ double startToIdle(const platform::AppPaths& paths) {
     t.start();
     double idle = -1;
     {
-        frame::App app(paths);
-        frame::App* before = frame::setOApp(&app);
-        const int answer = frame::start_program(app);
-        if (answer == frame::DB_OK) {
+        app::App app(paths);
+        app::App* before = app::setOApp(&app);
+        const int answer = program::start_program(app);
+        if (answer == app::DB_OK) {
             QTimer::singleShot(0, [&] {
                 idle = t.nsecsElapsed() / 1e6;
                 app.endRun();
             });
             app.do_();
         }
-        frame::setOApp(before);
+        app::setOApp(before);
     }
     return idle;
 }
@@ -79,18 +79,19 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
 
+    program::register_area_procedures();
     QTemporaryDir home;
     const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
     if (!platform::WorkingFolder::ensure(paths).ok)
         return 1;
     {
-        frame::App app(paths);
-        frame::setOApp(&app);
-        if (app.openbereich() != frame::DB_OK || !fill(app, members)) {
+        app::App app(paths);
+        app::setOApp(&app);
+        if (app.openbereich() != app::DB_OK || !fill(app, members)) {
             std::fprintf(stderr, "setting up the area failed\n");
             return 1;
         }
-        frame::setOApp(nullptr);
+        app::setOApp(nullptr);
     }
     const QString container = home.filePath(QStringLiteral("Daten9999/mv9999.dbc"));
     std::fprintf(stderr, "area with %d members: %.1f MB\n", members, QFileInfo(container).size() / 1e6);

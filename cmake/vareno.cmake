@@ -23,13 +23,17 @@ function(vareno_autogen_follows_sources target sources)
   endif()
 endfunction()
 
-# vareno_library(<name> [DEPS <targets>...])
-# One library per source folder: every .cpp/.h in src/<name> (not recursive). A folder that has
-# no sources yet stays an interface target so that others may already depend on it.
+# vareno_library(<name> [DEPS <targets>...] [EXCLUDE <file names>...])
+# One library per source folder: every .cpp/.h in src/<name> (not recursive) but the excluded
+# ones. A folder that has no sources yet stays an interface target so that others may already
+# depend on it.
 function(vareno_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)

@@ -1,8 +1,8 @@
 // a1_form on the application object's open area, and its registration.
 #include "datastore/a1_form.h"
 
-#include "frame/app.h"
-#include "frame/constants.h"
+#include "app/app.h"
+#include "app/constants.h"
 
 #include <QMdiArea>
 
@@ -11,12 +11,12 @@
 namespace datastore {
 
 QWidget* make_a1_form() {
-    if (!frame::hasOApp())
+    if (!app::hasOApp())
         return nullptr;
     A1Context ctx;
-    ctx.db = &frame::oApp().db();
-    ctx.tblsysFolder = frame::oApp().akt_tblsys;
-    ctx.quit = [] { frame::AppQuit(frame::CANCEL_PROG); };
+    ctx.db = &app::oApp().db();
+    ctx.tblsysFolder = app::oApp().akt_tblsys;
+    ctx.quit = [] { app::AppQuit(app::CANCEL_PROG); };
     return new A1Form(std::move(ctx));
 }
 

@@ -1,7 +1,7 @@
 #include "datastore/frm_restore.h"
 
+#include "app/app.h"
 #include "datastore/mv_backup.h"
-#include "frame/app.h"
 #include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
 
@@ -19,9 +19,9 @@ using platform::paths::EntryKind;
 
 QStringList FrmRestore::backupLines() {
     QStringList lines;
-    if (!frame::hasOApp())
+    if (!app::hasOApp())
         return lines;
-    frame::App& app = frame::oApp();
+    app::App& app = app::oApp();
     if (app.aktdb.isEmpty())
         return lines;
     const QString data = QFileInfo(app.aktdb).absolutePath();

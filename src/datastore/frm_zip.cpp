@@ -1,7 +1,7 @@
 #include "datastore/frm_zip.h"
 
+#include "app/app.h"
 #include "datastore/validdirectory.h"
-#include "frame/app.h"
 #include "platform/PathLookup.h"
 #include "platform/ZipArchive.h"
 #include "ui/Dialogs.h"
@@ -58,10 +58,10 @@ QString withSeparator(const QString& folder) {
 
 // A picture of the graphics folder, when the installation has it.
 QIcon picture(const QString& name) {
-    if (!frame::hasOApp())
+    if (!app::hasOApp())
         return {};
     const auto file =
-        platform::paths::resolve(frame::oApp().paths().graphics(), name, platform::paths::EntryKind::File);
+        platform::paths::resolve(app::oApp().paths().graphics(), name, platform::paths::EntryKind::File);
     return file ? QIcon(*file) : QIcon();
 }
 

@@ -1,11 +1,11 @@
 // mv_backup: the next rotating backup of the open area; the wait-window helpers; tools.
 #include "datastore/mv_backup.h"
 
+#include "app/app.h"
 #include "datastore/frm_restore.h"
 #include "datastore/frm_zip.h"
 #include "datastore/mv_backup_files.h"
 #include "engine/Backup.h"
-#include "frame/app.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
@@ -41,7 +41,7 @@ enum class Outcome { Written, FolderFailed, Failed };
 // One backup run into slot `number` of the data folder.
 class BackupRun {
 public:
-    BackupRun(frame::App& app, int number) : app_(app), number_(number) {
+    BackupRun(app::App& app, int number) : app_(app), number_(number) {
         data_ = QFileInfo(app_.aktdb).absolutePath();
         final_ = platform::paths::findEntry(data_, slotName(number_), EntryKind::Folder)
                      .value_or(QDir(data_).filePath(slotName(number_)));
@@ -124,7 +124,7 @@ private:
         return true;
     }
 
-    frame::App& app_;
+    app::App& app_;
     int number_;
     QString data_, final_, stage_, old_;
     std::vector<QString> copies_;
@@ -132,7 +132,7 @@ private:
 };
 
 // Records the backup in MV.INI in the order the log is kept.
-bool writeLog(frame::App& app, const QString& folder, int number, const QString& reason,
+bool writeLog(app::App& app, const QString& folder, int number, const QString& reason,
               engine::EngineError& error) {
     const QString data = QFileInfo(app.aktdb).absolutePath();
     const QString ini = platform::paths::findEntry(data, QStringLiteral("MV.INI"), EntryKind::File)
@@ -185,11 +185,11 @@ bool mv_backup() {
 }
 
 bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
-    if (!frame::hasOApp()) {
+    if (!app::hasOApp()) {
         info(QStringLiteral("Objekt 'oApp' nicht verfügbar."), kSichern);
         return false;
     }
-    frame::App& app = frame::oApp();
+    app::App& app = app::oApp();
     if (!app.formsopen()) {
         info(QStringLiteral("Bitte alle Fenster schließen."), kSichern);
         return false;
@@ -231,11 +231,11 @@ bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
 
 void tools(int lndo) {
     if (lndo == 1) {
-        if (!frame::hasOApp()) {
+        if (!app::hasOApp()) {
             info(QStringLiteral("Objekt 'oApp' nicht verfügbar."), kSichern);
             return;
         }
-        if (!frame::oApp().formsopen()) {
+        if (!app::oApp().formsopen()) {
             info(QStringLiteral("Bitte alle Fenster schließen."), kSichern);
             return;
         }

@@ -1,9 +1,9 @@
 // mv_reindex on the application object: its checks, the system tables and the area it has open.
 #include "datastore/mv_reindex.h"
 
+#include "app/app.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
-#include "frame/app.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -11,11 +11,11 @@ namespace datastore {
 
 bool mv_reindex(bool lzap) {
     const QString caption = QStringLiteral("Sichern");
-    if (!frame::hasOApp()) {
+    if (!app::hasOApp()) {
         ui::messageBox(QStringLiteral("Objekt 'oApp' nicht verfügbar."), caption);
         return false;
     }
-    frame::App& app = frame::oApp();
+    app::App& app = app::oApp();
     if (!app.formsopen()) {
         ui::messageBox(QStringLiteral("Bitte alle Fenster schließen."), caption);
         return false;

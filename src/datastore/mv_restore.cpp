@@ -2,10 +2,10 @@
 // system tables, keeping the current files until the restored ones are open and sound.
 #include "datastore/mv_backup.h"
 
+#include "app/app.h"
 #include "datastore/mv_backup_files.h"
 #include "engine/Backup.h"
 #include "engine/Date.h"
-#include "frame/app.h"
 #include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
@@ -73,7 +73,7 @@ engine::Status verify(const std::vector<Copy>& copies, const QString& required) 
 // One restore run: holds the current files, copies the backup in, and undoes both on failure.
 class RestoreRun {
 public:
-    RestoreRun(frame::App& app, const QString& data) : app_(app), data_(data) {
+    RestoreRun(app::App& app, const QString& data) : app_(app), data_(data) {
         mainPath_ = app_.db().mainPath();
         sysPath_ = app_.db().sysPath();
         bid_ = app_.aktbereich;
@@ -182,7 +182,7 @@ private:
             app_.opendb(data_, bid_);
     }
 
-    frame::App& app_;
+    app::App& app_;
     QString data_, mainPath_, sysPath_, hold_;
     int bid_ = 0;
     std::vector<Copy> held_; // source: the file's place, target: where it is held
@@ -191,7 +191,7 @@ private:
 };
 
 // The area values of the restored area table.
-void reloadAreaValues(frame::App& app) {
+void reloadAreaValues(app::App& app) {
     auto rows = app.db().query(
         QStringLiteral("SELECT o_nutzer, o_abgldat, o_venr, o_arch, o_archverz, o_wkjahr, o_anzbak "
                        "FROM main.\"user\" WHERE o_bid = ? LIMIT 1"),
@@ -215,11 +215,11 @@ bool mv_restore(std::optional<int> pnbackupnr) {
         info(QStringLiteral("Keine Backup-Nummer übergeben."));
         return false;
     }
-    if (!frame::hasOApp()) {
+    if (!app::hasOApp()) {
         info(QStringLiteral("Objekt 'oApp' nicht verfügbar."));
         return false;
     }
-    frame::App& app = frame::oApp();
+    app::App& app = app::oApp();
     const int number = *pnbackupnr;
     const QString data = app.aktdb.isEmpty() ? QString() : QFileInfo(app.aktdb).absolutePath();
     const auto backup =

@@ -1,15 +1,15 @@
 // MvUpdate on the application object: the database of oApp (the open area) and its PDF flag.
 #include "datastore/mv_update.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 
 namespace datastore {
 
 namespace {
 detail::AppAccessResult appAccess() {
-    if (!frame::hasOApp())
+    if (!app::hasOApp())
         return {};
-    return {&frame::oApp().db(), &frame::oApp().pdf_printer_treiber_ok};
+    return {&app::oApp().db(), &app::oApp().pdf_printer_treiber_ok};
 }
 } // namespace
 

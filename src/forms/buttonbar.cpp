@@ -1,7 +1,7 @@
 #include "forms/buttonbar.h"
 
+#include "app/app.h"
 #include "forms/controls.h"
-#include "frame/app.h"
 #include "platform/PathLookup.h"
 
 #include <QHBoxLayout>
@@ -11,9 +11,9 @@
 namespace forms {
 
 QIcon graphicsPicture(const QString& relative) {
-    if (!frame::hasOApp())
+    if (!app::hasOApp())
         return {};
-    const auto path = platform::paths::resolve(frame::oApp().paths().graphics(), relative);
+    const auto path = platform::paths::resolve(app::oApp().paths().graphics(), relative);
     return path ? QIcon(*path) : QIcon();
 }
 

@@ -1,6 +1,6 @@
 #include "forms/daten_pos_check.h"
 
-#include "frame/constants.h"
+#include "app/constants.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractButton>
@@ -118,30 +118,30 @@ int DatenPosCheck::geaendert(const QString& alias) {
     engine::Cursor* c = cursor(alias);
     if (!c) {
         inform(QStringLiteral("Name der zu prüfenden Tabelle fehlt."), kDataChanged);
-        return frame::CHECKDATA_ERROR;
+        return app::CHECKDATA_ERROR;
     }
     if (c->buffering() == engine::Buffering::None) {
         inform(QStringLiteral("BufferMode für Tabelle ") + alias + QStringLiteral(" nicht gesetzt."),
                kDataChanged);
-        return frame::CHECKDATA_ERROR;
+        return app::CHECKDATA_ERROR;
     }
     if (!c->rowChanged())
-        return frame::CHECKDATA_NOT_MODIFIED;
+        return app::CHECKDATA_NOT_MODIFIED;
 
     const ui::Answer answer = ui::messageBox(QStringLiteral("Änderung speichern?"), kPruefung,
                                              ui::Icon::Question, ui::Buttons::YesNoCancel);
     switch (answer) {
     case ui::Answer::No:
         c->revert(engine::CommitScope::AllRows);
-        return frame::CHECKDATA_NOT_SAVED;
+        return app::CHECKDATA_NOT_SAVED;
     case ui::Answer::Yes:
         if (!c->commit(engine::CommitScope::AllRows, true).ok()) {
             inform(QStringLiteral("Änderung konnte nicht gespeichert werden."), kPruefung);
-            return frame::CHECKDATA_ERROR;
+            return app::CHECKDATA_ERROR;
         }
-        return frame::CHECKDATA_SAVED;
+        return app::CHECKDATA_SAVED;
     default:
-        return frame::CHECKDATA_ABORT;
+        return app::CHECKDATA_ABORT;
     }
 }
 
@@ -154,12 +154,12 @@ bool DatenPosCheck::pruefung_ok() {
             continue;
         anyBuffered = true;
         const int result = geaendert(alias);
-        if (result == frame::CHECKDATA_ABORT) {
+        if (result == app::CHECKDATA_ABORT) {
             answer = false;
             continue;
         }
         // A failed write keeps the form open with its changes.
-        failed = failed || result == frame::CHECKDATA_ERROR;
+        failed = failed || result == app::CHECKDATA_ERROR;
         refresh_mainform(form_._oformmain);
         answer = true;
     }

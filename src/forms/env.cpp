@@ -1,9 +1,9 @@
 #include "forms/env.h"
 
+#include "app/app.h"
 #include "engine/DataSession.h"
 #include "forms/pdf_output.h"
 #include "forms/report_files.h"
-#include "frame/app.h"
 #include "platform/Shell.h"
 #include "report/CursorSource.h"
 #include "report/HtmlWriter.h"
@@ -71,7 +71,7 @@ QString Env::m_printhtml(const QString& report, const QString& outputname, bool 
         return {};
     }
     const QString name = outputname.trimmed().isEmpty() ? bareReportName(report) : outputname.trimmed();
-    const QString folder = frame::oApp().paths().temp();
+    const QString folder = app::oApp().paths().temp();
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath(safeFileName(name) + QStringLiteral(".HTML"));
 
@@ -92,7 +92,7 @@ QString Env::m_printhtml(const QString& report, const QString& outputname, bool 
     const QString layoutPath = findLayout(report);
     run = layout.load(
         layoutPath.isEmpty()
-            ? QDir(frame::oApp().akt_report_dir).filePath(bareReportName(report) + QStringLiteral(".json"))
+            ? QDir(app::oApp().akt_report_dir).filePath(bareReportName(report) + QStringLiteral(".json"))
             : layoutPath);
     if (run) {
         const auto rows = selectedRows(session_);

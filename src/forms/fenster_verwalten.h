@@ -2,7 +2,7 @@
 // when they are released, so that a list form can bring its already open edit form to the front
 // instead of opening a second one.
 //
-// The list is the application's `_aopenwindows` (frame::oApp()._aopenwindows(), kept by the form
+// The list is the application's `_aopenwindows` (app::oApp()._aopenwindows(), kept by the form
 // registry): an empty first element that never matches a name, then the registered names in upper
 // case in the order of registration. A name may stand in it more than once.
 #pragma once

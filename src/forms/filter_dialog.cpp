@@ -1,5 +1,6 @@
 #include "forms/filter_dialog.h"
 
+#include "app/constants.h"
 #include "engine/Cursor.h"
 #include "engine/DataSession.h"
 #include "engine/Database.h"
@@ -10,7 +11,6 @@
 #include "forms/buttonbar.h"
 #include "forms/caller_session.h"
 #include "forms/controls.h"
-#include "frame/constants.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -199,7 +199,7 @@ _filterdialog::_filterdialog(QObject* callobject, QWidget* parent) : QDialog(par
 
     const CallerTables caller = callerTables(callobject);
     if (!callobject || !caller.session) {
-        ui::messageBox(QStringLiteral("Kein Object"), frame::APPTITLE, ui::Icon::None, ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Kein Object"), app::APPTITLE, ui::Icon::None, ui::Buttons::Ok);
         return;
     }
     ocallobject = callobject;

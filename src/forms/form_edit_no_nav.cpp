@@ -1,5 +1,6 @@
 #include "forms/form_edit_no_nav.h"
 
+#include "app/app.h"
 #include "engine/Cursor.h"
 #include "engine/DataSession.h"
 #include "engine/Database.h"
@@ -10,7 +11,6 @@
 #include "forms/edit_bars.h"
 #include "forms/tab_kurz.h"
 #include "forms/tree_nodes.h"
-#include "frame/app.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormRegistry.h"
@@ -120,8 +120,8 @@ bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList,
     }
 
     selectnumber = session().selectedAlias();
-    if (frame::hasOApp())
-        frame::oApp()._felder = c->layout().fields;
+    if (app::hasOApp())
+        app::oApp()._felder = c->layout().fields;
     _fill_indexvalues();
     _enabled_control(_primary_key_control, false);
     if (_do_fill_listfield)
@@ -397,7 +397,7 @@ bool FormEditNoNav::_print_kurzliste(const QString& table) {
     if (!built.ok()) {
         ui::showErrorBox(built.status().error(), QStringLiteral("_print_kurzliste"));
     } else {
-        const QString reports = frame::hasOApp() ? frame::oApp().akt_report_dir : QString();
+        const QString reports = app::hasOApp() ? app::oApp().akt_report_dir : QString();
         creportname = reports.isEmpty() ? QStringLiteral("tab_kurz")
                                         : QDir(reports).filePath(QStringLiteral("tab_kurz"));
         printed = printWith(oPRN, creportname, {});

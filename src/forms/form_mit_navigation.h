@@ -31,7 +31,7 @@ class FormMitNavigation : public QWidget, public DatenPosForm {
 
 public:
     // `name` is the form's name (its object name and registry entry); the tables are opened on
-    // `db` (the program's connection, frame::oApp().db()).
+    // `db` (the program's connection, app::oApp().db()).
     FormMitNavigation(const QString& name, engine::Database& db, QWidget* parent = nullptr);
     ~FormMitNavigation() override;
 

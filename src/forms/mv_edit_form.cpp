@@ -1,7 +1,7 @@
 #include "forms/mv_edit_form.h"
 
+#include "app/app.h"
 #include "forms/edit_bars.h"
-#include "frame/app.h"
 
 #include <QVBoxLayout>
 
@@ -43,9 +43,9 @@ void mv_edit_form::listeRefresh() {
 void mv_edit_form::Init() {
     selectnumber = session().selectedAlias();
     checkrecord();
-    if (frame::hasOApp()) {
+    if (app::hasOApp()) {
         engine::Cursor* c = cursor(setMainAlias());
-        frame::oApp()._felder = c ? c->layout().fields : std::vector<engine::FieldDef>{};
+        app::oApp()._felder = c ? c->layout().fields : std::vector<engine::FieldDef>{};
     }
 }
 

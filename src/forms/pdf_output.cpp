@@ -1,6 +1,6 @@
 #include "forms/pdf_output.h"
 
-#include "frame/constants.h"
+#include "app/constants.h"
 #include "platform/Ghostscript.h"
 #include "platform/PathLookup.h"
 #include "platform/Shell.h"
@@ -273,7 +273,7 @@ bool printpdf(const std::optional<QString>& report, const QString& pdffile, bool
         return false;
     }
     if (!listener.lastErrorText().isEmpty()) {
-        ui::messageBox(kErrorPrefix + listener.lastErrorText(), frame::APPTITLE, ui::Icon::None);
+        ui::messageBox(kErrorPrefix + listener.lastErrorText(), app::APPTITLE, ui::Icon::None);
         return true;
     }
     platform::Shell::open(listener.targetFileName);

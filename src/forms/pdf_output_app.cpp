@@ -1,17 +1,17 @@
 // The PDF run with the application's folders.
 #include "forms/pdf_output.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 
 namespace forms {
 
 QString defaultGsFolder() {
-    return frame::oApp().paths().inWorkingFolder(QStringLiteral("GS"));
+    return app::oApp().paths().inWorkingFolder(QStringLiteral("GS"));
 }
 
 PdfSettings defaultPdfSettings() {
     PdfSettings settings;
-    settings.reportsFolder = frame::oApp().akt_report_dir;
+    settings.reportsFolder = app::oApp().akt_report_dir;
     settings.gsFolder = defaultGsFolder();
     return settings;
 }

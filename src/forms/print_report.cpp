@@ -1,9 +1,9 @@
 #include "forms/print_report.h"
 
+#include "app/app.h"
 #include "engine/DataSession.h"
 #include "forms/pdf_output.h"
 #include "forms/report_files.h"
-#include "frame/app.h"
 #include "report/CursorSource.h"
 #include "report/Layout.h"
 #include "report/Paginator.h"
@@ -291,7 +291,7 @@ void PrintReport::textFile(bool mailMerge) {
             return;
         }
     }
-    const auto& felder = frame::oApp()._felder;
+    const auto& felder = app::oApp()._felder;
     engine::Cursor* cursor = session_ ? session_->selected() : nullptr;
     if (felder.empty() || felder.front().name.trimmed().isEmpty() || !cursor) {
         ui::messageBox(mailMerge ? QStringLiteral("Ausgabe in Steuerdatei nicht möglich.")
@@ -324,7 +324,7 @@ void PrintReport::pdf() {
         txtFileName_->setFocus();
         return;
     }
-    if (!frame::oApp().pdf_printer_treiber_ok) {
+    if (!app::oApp().pdf_printer_treiber_ok) {
         ui::messageBox(QStringLiteral("PDF Dokument kann nicht erstellt werden.\nDrucker ZORV-PDF ist nicht "
                                       "oder nicht korrekt installiert."),
                        kHinweis, ui::Icon::Information);

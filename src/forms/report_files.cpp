@@ -1,6 +1,6 @@
 #include "forms/report_files.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 #include "platform/PathLookup.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ QString findLayout(const QString& report) {
     const QString name = report.trimmed();
     if (name.isEmpty())
         return {};
-    const frame::App& app = frame::oApp();
+    const app::App& app = app::oApp();
     if (name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
         const auto found =
             platform::paths::resolve(app.paths().workingFolder(), name, platform::paths::EntryKind::File);
@@ -43,7 +43,7 @@ QString absoluteUserPath(const QString& name) {
     const QString n = QDir::fromNativeSeparators(name.trimmed());
     if (n.isEmpty() || QDir::isAbsolutePath(n))
         return n;
-    return QDir(frame::oApp().paths().workingFolder()).absoluteFilePath(n);
+    return QDir(app::oApp().paths().workingFolder()).absoluteFilePath(n);
 }
 
 } // namespace forms

@@ -1,12 +1,12 @@
 #include "forms/sort_dialog.h"
 
+#include "app/app.h"
+#include "app/constants.h"
 #include "engine/DataSession.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
 #include "forms/buttonbar.h"
 #include "forms/controls.h"
-#include "frame/app.h"
-#include "frame/constants.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -133,8 +133,8 @@ _sort::_sort(engine::DataSession& session, const QString& alias, const QString& 
     // The custom index of the table, beside the area's data. Finding it changes no order.
     const QString name = custIndexName.trimmed().isEmpty() ? calias : custIndexName.trimmed();
     QString folder;
-    if (frame::hasOApp())
-        folder = frame::oApp().cprogdir + frame::DATADIR + QString::number(frame::oApp().aktbereich);
+    if (app::hasOApp())
+        folder = app::oApp().cprogdir + app::DATADIR + QString::number(app::oApp().aktbereich);
     ccustindexfile = QDir(folder).filePath(name + QStringLiteral(".cdx"));
     _custindexfound = !folder.isEmpty() && QFileInfo::exists(ccustindexfile);
 
@@ -147,7 +147,7 @@ engine::Cursor* _sort::table() const {
 
 void _sort::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    cmdMore->setEnabled(!frame::hasOApp() || frame::oApp().excl);
+    cmdMore->setEnabled(!app::hasOApp() || app::oApp().excl);
 }
 
 void _sort::_fillorderlist() {

@@ -1,7 +1,7 @@
 #include "forms/tlb_mitgl_org.h"
 
+#include "app/app.h"
 #include "forms/buttonbar.h"
-#include "frame/app.h"
 
 #include <QAction>
 
@@ -41,8 +41,8 @@ tlb_mitgl_org::tlb_mitgl_org(Actions actions, QWidget* parent)
         if (b.page > 0) {
             const int page = b.page;
             connect(a, &QAction::triggered, this, [page] {
-                if (frame::hasOApp() && frame::oApp()._o_form)
-                    QMetaObject::invokeMethod(frame::oApp()._o_form.data(), "_activate_page_nr",
+                if (app::hasOApp() && app::oApp()._o_form)
+                    QMetaObject::invokeMethod(app::oApp()._o_form.data(), "_activate_page_nr",
                                               Q_ARG(int, page));
             });
         } else {

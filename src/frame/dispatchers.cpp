@@ -1,8 +1,8 @@
 #include "frame/dispatchers.h"
 
-#include "frame/app.h"
+#include "app/app.h"
+#include "app/procedures.h"
 #include "frame/form_access.h"
-#include "frame/procedures.h"
 #include "platform/AppPaths.h"
 #include "platform/PathLookup.h"
 #include "platform/Shell.h"
@@ -22,7 +22,7 @@ namespace {
 const QString kFehler = QStringLiteral("Fehler");
 
 QWidget* currentForm() {
-    return hasOApp() ? oApp()._o_form.data() : nullptr;
+    return app::hasOApp() ? app::oApp()._o_form.data() : nullptr;
 }
 
 QWidget* openForm(const QString& name) {
@@ -30,7 +30,7 @@ QWidget* openForm(const QString& name) {
 }
 
 QString helpFolder() {
-    return hasOApp() ? oApp().paths().help() : platform::AppPaths::fromEnvironment().help();
+    return app::hasOApp() ? app::oApp().paths().help() : platform::AppPaths::fromEnvironment().help();
 }
 
 // Opens a help file of the Help folder when it is there; the shell's open cannot pass a topic, so
@@ -144,8 +144,8 @@ bool leaveTablesMode() {
                        ui::Icon::Information);
         return false;
     }
-    if (hasOApp())
-        oApp().add_toolbar(QStringLiteral("tlb_mv"));
+    if (app::hasOApp())
+        app::oApp().add_toolbar(QStringLiteral("tlb_mv"));
     return true;
 }
 
@@ -184,23 +184,23 @@ bool m_wkexp(const QVariantList& args) {
 
 void registerDispatchers() {
     auto intArg = [](const QVariantList& args) { return args.isEmpty() ? 0 : args.at(0).toInt(); };
-    Procedures::registerProcedure(QStringLiteral("menu_allgem"), [intArg](const QVariantList& args) {
+    app::Procedures::registerProcedure(QStringLiteral("menu_allgem"), [intArg](const QVariantList& args) {
         menu_allgem(intArg(args));
         return QVariant();
     });
-    Procedures::registerProcedure(QStringLiteral("menu_mitgl"), [](const QVariantList& args) {
+    app::Procedures::registerProcedure(QStringLiteral("menu_mitgl"), [](const QVariantList& args) {
         return QVariant(menu_mitgl(args.isEmpty() ? std::nullopt : std::optional<int>(args.at(0).toInt())));
     });
-    Procedures::registerProcedure(QStringLiteral("menu_tbl"), [intArg](const QVariantList& args) {
+    app::Procedures::registerProcedure(QStringLiteral("menu_tbl"), [intArg](const QVariantList& args) {
         menu_tbl(intArg(args));
         return QVariant();
     });
-    Procedures::registerProcedure(QStringLiteral("m_txted"),
-                                  [](const QVariantList& args) { return QVariant(m_txted(args)); });
-    Procedures::registerProcedure(QStringLiteral("m_wkexp"),
-                                  [](const QVariantList& args) { return QVariant(m_wkexp(args)); });
-    Procedures::registerProcedure(QStringLiteral("AppQuit"), [intArg](const QVariantList& args) {
-        return QVariant(AppQuit(intArg(args)));
+    app::Procedures::registerProcedure(QStringLiteral("m_txted"),
+                                       [](const QVariantList& args) { return QVariant(m_txted(args)); });
+    app::Procedures::registerProcedure(QStringLiteral("m_wkexp"),
+                                       [](const QVariantList& args) { return QVariant(m_wkexp(args)); });
+    app::Procedures::registerProcedure(QStringLiteral("AppQuit"), [intArg](const QVariantList& args) {
+        return QVariant(app::AppQuit(intArg(args)));
     });
 }
 

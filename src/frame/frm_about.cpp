@@ -1,6 +1,6 @@
 #include "frame/frm_about.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 #include "platform/AppPaths.h"
 #include "platform/PathLookup.h"
 
@@ -121,10 +121,10 @@ void About::showEvent(QShowEvent* event) {
 }
 
 QWidget* About::create(const QVariantList& args) {
-    const QString working =
-        hasOApp() ? oApp().paths().workingFolder() : platform::AppPaths::fromEnvironment().workingFolder();
+    const QString working = app::hasOApp() ? app::oApp().paths().workingFolder()
+                                           : platform::AppPaths::fromEnvironment().workingFolder();
     const QString graphics =
-        hasOApp() ? oApp().paths().graphics() : platform::AppPaths::fromEnvironment().graphics();
+        app::hasOApp() ? app::oApp().paths().graphics() : platform::AppPaths::fromEnvironment().graphics();
     return new About(platform::VersionInfo::current(), working, graphics, args.value(0), args.value(1),
                      args.value(2));
 }

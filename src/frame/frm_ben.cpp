@@ -1,7 +1,7 @@
 #include "frame/frm_ben.h"
 
+#include "app/app.h"
 #include "engine/Filter.h"
-#include "frame/app.h"
 #include "frame/ben_table.h"
 #include "frame/form_window.h"
 #include "frame/password_hash.h"
@@ -309,9 +309,9 @@ void FrmBen::closeEvent(QCloseEvent* event) {
 }
 
 QWidget* make_frmBen(const QVariantList&) {
-    if (!hasOApp())
+    if (!app::hasOApp())
         return nullptr;
-    auto* form = new FrmBen(oApp().db(), oApp().aktbereich);
+    auto* form = new FrmBen(app::oApp().db(), app::oApp().aktbereich);
     if (!form->ok()) {
         delete form;
         return nullptr;

@@ -1,6 +1,6 @@
 #include "frame/frm_intro.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 #include "platform/AppPaths.h"
 #include "platform/PathLookup.h"
 
@@ -52,7 +52,7 @@ void FrmIntro::mousePressEvent(QMouseEvent* event) {
 
 QWidget* FrmIntro::create(const QVariantList&) {
     const QString graphics =
-        hasOApp() ? oApp().paths().graphics() : platform::AppPaths::fromEnvironment().graphics();
+        app::hasOApp() ? app::oApp().paths().graphics() : platform::AppPaths::fromEnvironment().graphics();
     auto* intro = new FrmIntro(graphics);
     return intro;
 }

@@ -2,7 +2,7 @@
 
 #include "forms/controls.h"
 
-#include "frame/app.h"
+#include "app/app.h"
 #include "frame/ben_table.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
@@ -101,9 +101,9 @@ void FrmLogin::reject() {
 }
 
 QWidget* make_frmLogin(const QVariantList& args) {
-    if (!hasOApp())
+    if (!app::hasOApp())
         return nullptr;
-    App& app = oApp();
+    app::App& app = app::oApp();
     const int bid = !args.isEmpty() && args[0].toInt() > 0 ? args[0].toInt() : app.aktbereich;
     return new FrmLogin(app.db(), bid, initialPassword(app.paths().workingFolder()));
 }

@@ -1,7 +1,7 @@
 #include "frame/frm_start.h"
 
-#include "frame/app.h"
-#include "frame/constants.h"
+#include "app/app.h"
+#include "app/constants.h"
 #include "frame/installation_settings.h"
 #include "platform/AppPaths.h"
 #include "platform/PathLookup.h"
@@ -39,7 +39,7 @@ std::optional<StartScreenSettings>& overrideSettings() {
 }
 
 platform::AppPaths paths() {
-    return hasOApp() ? oApp().paths() : platform::AppPaths::fromEnvironment();
+    return app::hasOApp() ? app::oApp().paths() : platform::AppPaths::fromEnvironment();
 }
 
 // The update goes into the user's own download folder, never into the program's folders.
@@ -85,7 +85,7 @@ StartScreenSettings StartScreenSettings::program() {
         return update::networkGet(url, progress);
     };
     settings.startInstaller = startDetached;
-    settings.quit = [] { AppQuit(QUIT_UPDATE); };
+    settings.quit = [] { app::AppQuit(app::QUIT_UPDATE); };
     return settings;
 }
 
@@ -220,7 +220,7 @@ void FrmStart::m_check_update() {
     if (QFile::exists(local) && !QFile::remove(local))
         ui::messageBox(QStringLiteral("Datei ") + QDir::toNativeSeparators(local) +
                            QStringLiteral(" nicht gelöscht."),
-                       APPTITLE, ui::Icon::None);
+                       app::APPTITLE, ui::Icon::None);
 
     base_ = update::baseUrl(settings_.serverUrl);
     if (!base_) {

@@ -1,8 +1,8 @@
 // The area form: layout, the buffer and its controls, the checks, saving, new area, closing.
 #include "frame/frmopt.h"
 
+#include "app/app.h"
 #include "engine/Sql.h"
-#include "frame/app.h"
 #include "frame/ben_table.h"
 #include "frame/form_window.h"
 #include "platform/PathLookup.h"
@@ -65,7 +65,7 @@ QString pickedFolder(const QString& path) {
 
 } // namespace
 
-FrmOpt::FrmOpt(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+FrmOpt::FrmOpt(app::App& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("frmopt"));
     setWindowTitle(QStringLiteral("Bereich bearbeiten..."));
     form_window::hideCloseButton(this);

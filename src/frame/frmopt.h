@@ -24,20 +24,22 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 
+namespace app {
+class App;
+}
+
 namespace ui {
 class CursorModel;
 }
 
 namespace frame {
 
-class App;
-
 class FrmOpt : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int _todo READ todo)
     Q_PROPERTY(bool _close_user READ closeUser)
 public:
-    explicit FrmOpt(App& app, QWidget* parent = nullptr);
+    explicit FrmOpt(app::App& app, QWidget* parent = nullptr);
     ~FrmOpt() override;
 
     bool ok() const { return cursor_ != nullptr; }
@@ -107,7 +109,7 @@ private:
     bool finishRelease();
     bool closeCheck();
 
-    App& app_;
+    app::App& app_;
     std::unique_ptr<engine::Cursor> cursor_;
     ui::CursorModel* model_ = nullptr;
     int listener_ = 0;

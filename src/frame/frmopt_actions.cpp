@@ -1,12 +1,12 @@
 // The area form's actions on whole areas: a fresh database, activation and deletion; and the
 // registration of the area, login and users forms.
+#include "app/app.h"
+#include "app/constants.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_update.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
-#include "frame/app.h"
 #include "frame/ben_table.h"
-#include "frame/constants.h"
 #include "frame/frm_ben.h"
 #include "frame/frm_login.h"
 #include "frame/frmopt.h"
@@ -129,7 +129,7 @@ void FrmOpt::cmd_activate_Click() {
 
     const int code = app_.openbereich();
 
-    if (code != DB_OK) {
+    if (code != app::DB_OK) {
         std::vector<Value> previous;
         for (const engine::Row& r : *before)
             previous.push_back(r[0]);
@@ -143,7 +143,7 @@ void FrmOpt::cmd_activate_Click() {
     focusList();
     closeUser_ = true;
 
-    if (code == DB_OK) {
+    if (code == app::DB_OK) {
         datastore::MvUpdate().m_bereinige_status();
         ui::messageBox(QStringLiteral("Bereich %1 eingebunden.").arg(name), kWechseln, ui::Icon::Information);
     } else {
@@ -257,9 +257,9 @@ void FrmOpt::cmdDelete_Click() {
 }
 
 QWidget* make_frmopt(const QVariantList&) {
-    if (!hasOApp())
+    if (!app::hasOApp())
         return nullptr;
-    auto* form = new FrmOpt(oApp());
+    auto* form = new FrmOpt(app::oApp());
     if (!form->ok()) {
         delete form;
         return nullptr;

@@ -1,9 +1,9 @@
 #include "frame/menu_builder.h"
 
-#include "frame/app.h"
-#include "frame/bars.h"
-#include "frame/mainwindow.h"
-#include "frame/procedures.h"
+#include "app/app.h"
+#include "app/bars.h"
+#include "app/mainwindow.h"
+#include "app/procedures.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>
@@ -63,9 +63,9 @@ void addEntries(QMenu* menu, const QString& popupName, const std::vector<MenuBar
 }
 
 QMenuBar* mainMenuBar() {
-    if (!hasOApp() || !oApp().window())
+    if (!app::hasOApp() || !app::oApp().window())
         return nullptr;
-    return oApp().window()->menuBar();
+    return app::oApp().window()->menuBar();
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void run(const MenuAction& action) {
         ui::FormRegistry::instance().doform(action.target, action.args);
         return;
     case MenuAction::Kind::Procedure:
-        Procedures::call(action.target, action.args);
+        app::Procedures::call(action.target, action.args);
         return;
     }
 }
@@ -185,7 +185,7 @@ void registerAll() {
         if (def.shortcut)
             continue;
         const MenuDef* menu = &def;
-        Bars::registerMenu(def.name, [menu](QMenuBar* bar) { build(*menu, bar); });
+        app::Bars::registerMenu(def.name, [menu](QMenuBar* bar) { build(*menu, bar); });
     }
 }
 

@@ -1,8 +1,8 @@
 #include "frame/toolbars.h"
 
-#include "frame/app.h"
-#include "frame/bars.h"
-#include "frame/constants.h"
+#include "app/app.h"
+#include "app/bars.h"
+#include "app/constants.h"
 #include "frame/dispatchers.h"
 #include "frame/form_access.h"
 #include "platform/PathLookup.h"
@@ -89,7 +89,7 @@ Button button(const QString& name, const QString& caption, const QString& toolti
 }
 
 QWidget* currentForm() {
-    return hasOApp() ? oApp()._o_form.data() : nullptr;
+    return app::hasOApp() ? app::oApp()._o_form.data() : nullptr;
 }
 
 QWidget* openForm(const QString& name) {
@@ -112,8 +112,8 @@ Handler showOrOpen(const QString& name) {
 
 Handler addToolbar(const QString& name) {
     return [name] {
-        if (hasOApp())
-            oApp().add_toolbar(name);
+        if (app::hasOApp())
+            app::oApp().add_toolbar(name);
     };
 }
 
@@ -122,7 +122,7 @@ void dockAndLoad(QToolBar* bar, const QString& menu) {
     if (auto* window = qobject_cast<QMainWindow*>(bar->parentWidget())) {
         window->addToolBar(Qt::TopToolBarArea, bar);
         bar->show();
-        Bars::loadMenu(window, menu);
+        app::Bars::loadMenu(window, menu);
     }
 }
 
@@ -135,16 +135,16 @@ void caption(QToolBar* bar, const QString& text = QStringLiteral("Toolbar1")) {
 void tlb_mv(QToolBar* bar) {
     caption(bar);
     addButtons(
-        bar,
-        {button("cmdMitglied", "Mitglied", "Mitgliedsdaten verwalten", "mitgl_16.bmp",
-                doform("frm_edit_mitgl")),
-         button("cmdVerein", "Verein", "Vereinsdaten verwalten", "verein_16.bmp", doform("frm_tbl_ve")),
-         button("cmdDalvenor", "An Dalvenor", "Export der Wettkampfteilnehmer", "scheibe.bmp",
-                doform("frm_wk_ergmldg")),
-         button("cmdSchreiben", "Schreiben", "Brief-Assistent", "brief_16.bmp", doform("frm_txteditor")),
-         button("cmdListen", "Listen", "Listen-Assistent", "listen_16.bmp", doform("frm_listen_print")),
-         button("cmdFibu", "E/A Verw.", QString(), "beitrag.bmp", addToolbar("tlb_fibu")),
-         button("cmdBeenden", "Beenden", "Anwendung beenden", "close.bmp", [] { AppQuit(CANCEL_PROG); })});
+        bar, {button("cmdMitglied", "Mitglied", "Mitgliedsdaten verwalten", "mitgl_16.bmp",
+                     doform("frm_edit_mitgl")),
+              button("cmdVerein", "Verein", "Vereinsdaten verwalten", "verein_16.bmp", doform("frm_tbl_ve")),
+              button("cmdDalvenor", "An Dalvenor", "Export der Wettkampfteilnehmer", "scheibe.bmp",
+                     doform("frm_wk_ergmldg")),
+              button("cmdSchreiben", "Schreiben", "Brief-Assistent", "brief_16.bmp", doform("frm_txteditor")),
+              button("cmdListen", "Listen", "Listen-Assistent", "listen_16.bmp", doform("frm_listen_print")),
+              button("cmdFibu", "E/A Verw.", QString(), "beitrag.bmp", addToolbar("tlb_fibu")),
+              button("cmdBeenden", "Beenden", "Anwendung beenden", "close.bmp",
+                     [] { app::AppQuit(app::CANCEL_PROG); })});
     dockAndLoad(bar, QStringLiteral("mv_menu"));
 }
 
@@ -190,14 +190,14 @@ void tlb_fibu(QToolBar* bar) {
          button("cmdKontenanzeige", "Kontenanzeige", QString(), "tabelle.bmp", showOrOpen("frm_finanzen")),
          button("cmdListen", "Listen", QString(), "listen_16.bmp", showOrOpen("frm_fibu_listen")),
          button("cmdSchliessen", "Schließen", QString(), "close.bmp", [] {
-             if (!hasOApp())
+             if (!app::hasOApp())
                  return;
-             if (!oApp().formsopen()) {
+             if (!app::oApp().formsopen()) {
                  ui::messageBox(QStringLiteral("Bitte zuerst alle offenen Formulare schließen."),
                                 QStringLiteral("Hinweis"), ui::Icon::Information);
                  return;
              }
-             oApp().add_toolbar(QStringLiteral("tlb_mv"));
+             app::oApp().add_toolbar(QStringLiteral("tlb_mv"));
          })});
     // A separator between the buttons, none before the first.
     const QList<QAction*> actions = bar->actions();
@@ -281,7 +281,8 @@ void tlb_mitgl(QToolBar* bar) {
     caption(bar);
     addButtons(bar, {button("cmdKonto", "Konto", "Beitragskonto", "konto.bmp",
                             [] {
-                                if (QWidget* account = hasOApp() ? oApp()._omitglkonto.data() : nullptr) {
+                                if (QWidget* account =
+                                        app::hasOApp() ? app::oApp()._omitglkonto.data() : nullptr) {
                                     bringToFront(account);
                                     if (auto* grid = account->findChild<QAbstractItemView*>())
                                         grid->setFocus();
@@ -335,7 +336,7 @@ void tlb_wkj(QToolBar* bar) {
 } // namespace
 
 QString graphicsFolder() {
-    return hasOApp() ? oApp().paths().graphics() : QString();
+    return app::hasOApp() ? app::oApp().paths().graphics() : QString();
 }
 
 void check_form(const QString& formName, const QString& mode) {
@@ -351,15 +352,15 @@ void check_form(const QString& formName, const QString& mode) {
 }
 
 void registerAll() {
-    Bars::registerToolbar(QStringLiteral("tlb_mv"), tlb_mv);
-    Bars::registerToolbar(QStringLiteral("tlb_ve"), tlb_ve);
-    Bars::registerToolbar(QStringLiteral("tlb_fibu"), tlb_fibu);
-    Bars::registerToolbar(QStringLiteral("tlb_tbl"), tlb_tbl);
-    Bars::registerToolbar(QStringLiteral("tlb_wkexp_mldg"), tlb_wkexp_mldg);
-    Bars::registerToolbar(QStringLiteral("tlb_txteditor"), tlb_txteditor);
-    Bars::registerToolbar(QStringLiteral("tlb_mitgl"), tlb_mitgl);
-    Bars::registerToolbar(QStringLiteral("tlb_wkexp"), tlb_wkexp);
-    Bars::registerToolbar(QStringLiteral("tlb_wkj"), tlb_wkj);
+    app::Bars::registerToolbar(QStringLiteral("tlb_mv"), tlb_mv);
+    app::Bars::registerToolbar(QStringLiteral("tlb_ve"), tlb_ve);
+    app::Bars::registerToolbar(QStringLiteral("tlb_fibu"), tlb_fibu);
+    app::Bars::registerToolbar(QStringLiteral("tlb_tbl"), tlb_tbl);
+    app::Bars::registerToolbar(QStringLiteral("tlb_wkexp_mldg"), tlb_wkexp_mldg);
+    app::Bars::registerToolbar(QStringLiteral("tlb_txteditor"), tlb_txteditor);
+    app::Bars::registerToolbar(QStringLiteral("tlb_mitgl"), tlb_mitgl);
+    app::Bars::registerToolbar(QStringLiteral("tlb_wkexp"), tlb_wkexp);
+    app::Bars::registerToolbar(QStringLiteral("tlb_wkj"), tlb_wkj);
 }
 
 } // namespace frame::toolbars

@@ -2,11 +2,11 @@
 // backup, restore and ZIP tests.
 #pragma once
 
+#include "app/app.h"
+#include "app/user_table.h"
 #include "common/AppTest.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_backup.h"
-#include "frame/app.h"
-#include "frame/user_table.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/WorkingFolder.h"
@@ -28,18 +28,18 @@ protected:
         ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
         ui::FormRegistry::instance().reset();
         datastore::register_backup_forms();
-        app = std::make_unique<frame::App>(*paths);
+        app = std::make_unique<app::App>(*paths);
         ASSERT_TRUE(app->ok());
-        before = frame::setOApp(app.get());
+        before = app::setOApp(app.get());
 
-        if (!frame::user_rows::tableExists(app->db())) {
+        if (!app::user_rows::tableExists(app->db())) {
             ASSERT_TRUE(app->createtableuser());
         }
         data = homeFile(QStringLiteral("Daten9999"));
         dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
                               QStringLiteral("Mitgliderverwaltung"));
         ASSERT_TRUE(datastore::make_db(app->db(), 9999, data));
-        frame::Bereich b;
+        app::Bereich b;
         b.o_bid = 9999;
         b.o_bereich = QStringLiteral("Verein");
         b.o_nutzer = QStringLiteral("VE");
@@ -48,7 +48,7 @@ protected:
         b.o_used = 1;
         b.o_wkjahr = 2024;
         b.o_anzbak = 5;
-        ASSERT_TRUE(frame::user_rows::append(app->db(), b).ok());
+        ASSERT_TRUE(app::user_rows::append(app->db(), b).ok());
         ASSERT_TRUE(app->opendb(data, 9999));
         app->aktbereich = 9999;
         app->venr = b.o_venr;
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        frame::setOApp(before);
+        app::setOApp(before);
         ui::FormRegistry::instance().reset();
         AppTest::TearDown();
     }
@@ -96,8 +96,8 @@ protected:
     }
 
     std::unique_ptr<platform::AppPaths> paths;
-    std::unique_ptr<frame::App> app;
-    frame::App* before = nullptr;
+    std::unique_ptr<app::App> app;
+    app::App* before = nullptr;
     QString data;
 };
 

@@ -126,12 +126,12 @@ TEST_F(MvBackup, RefusesWithOtherFormsOpenOrWithoutApplicationObject) {
     dialogs.expectMessage("Unbekannter Funktionsaufruf.", "TOOLS");
     tools(2);
 
-    frame::setOApp(nullptr);
+    app::setOApp(nullptr);
     dialogs.expectMessage("Objekt 'oApp' nicht verfügbar.", "Sichern");
     EXPECT_FALSE(mv_backup("x"));
     dialogs.expectMessage("Objekt 'oApp' nicht verfügbar.", "Sichern");
     tools(1);
-    frame::setOApp(app.get());
+    app::setOApp(app.get());
 }
 
 TEST_F(MvBackup, AnErrorShowsTheErrorBoxSetsTheFormFlagAndLeavesNoSlot) {

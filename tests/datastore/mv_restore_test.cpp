@@ -79,10 +79,10 @@ TEST_F(MvRestore, RefusalsChangeNothing) {
     EXPECT_FALSE(mv_restore(4));
     expectQuestion(1, ui::Answer::No);
     EXPECT_FALSE(mv_restore(1));
-    frame::setOApp(nullptr);
+    app::setOApp(nullptr);
     dialogs.expectMessage("Objekt 'oApp' nicht verfügbar.", kCap);
     EXPECT_FALSE(mv_restore(1));
-    frame::setOApp(app.get());
+    app::setOApp(app.get());
     expectUnchanged();
 }
 

@@ -1,12 +1,12 @@
 // The picker button, the close button on a form inside the main window's area, the record
 // object's undo by its last action, and the fuller member toolbar.
+#include "app/app.h"
 #include "common/AppTest.h"
 #include "common/ScriptedDialogs.h"
 #include "forms/controls.h"
 #include "forms/datensatz.h"
 #include "forms/formreturnvalue.h"
 #include "forms/tlb_mitgl_org.h"
-#include "frame/app.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "ui/FormRegistry.h"
@@ -185,18 +185,18 @@ protected:
         vtest::AppTest::SetUp();
         paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
         ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
-        app = std::make_unique<frame::App>(*paths);
+        app = std::make_unique<app::App>(*paths);
         ASSERT_TRUE(app->ok());
-        before = frame::setOApp(app.get());
+        before = app::setOApp(app.get());
     }
     void TearDown() override {
         app.reset();
-        frame::setOApp(before);
+        app::setOApp(before);
         vtest::AppTest::TearDown();
     }
     std::unique_ptr<platform::AppPaths> paths;
-    std::unique_ptr<frame::App> app;
-    frame::App* before = nullptr;
+    std::unique_ptr<app::App> app;
+    app::App* before = nullptr;
 };
 
 TEST_F(TlbMitglOrg, PageButtonsShowTheirPageTheOthersActAsTheMemberToolbar) {

@@ -2,8 +2,8 @@
 // check pruefung_ok, save and discard, and the record buttons of check_record.
 #include "LaterBaseFixture.h"
 
+#include "app/constants.h"
 #include "forms/daten_pos_check.h"
-#include "frame/constants.h"
 
 #include <QHBoxLayout>
 
@@ -53,7 +53,7 @@ TEST_F(DatenPosCheckTest, GeaendertResults) {
          "ref",
          Change::Field,
          Answer::Yes,
-         frame::CHECKDATA_SAVED,
+         app::CHECKDATA_SAVED,
          {},
          {},
          "Neu",
@@ -63,7 +63,7 @@ TEST_F(DatenPosCheckTest, GeaendertResults) {
          "ref",
          Change::Field,
          Answer::No,
-         frame::CHECKDATA_NOT_SAVED,
+         app::CHECKDATA_NOT_SAVED,
          {},
          {},
          "Alpha",
@@ -73,19 +73,19 @@ TEST_F(DatenPosCheckTest, GeaendertResults) {
          "ref",
          Change::Field,
          Answer::Cancel,
-         frame::CHECKDATA_ABORT,
+         app::CHECKDATA_ABORT,
          {},
          {},
          "Alpha",
          true},
         {"write error keeps the change", Buffering::Table, "ref", Change::DuplicateKey, Answer::Yes,
-         frame::CHECKDATA_ERROR, kCannotSaveTable, dp, "Alpha", true},
+         app::CHECKDATA_ERROR, kCannotSaveTable, dp, "Alpha", true},
         {"not modified",
          Buffering::Table,
          "ref",
          Change::None,
          std::nullopt,
-         frame::CHECKDATA_NOT_MODIFIED,
+         app::CHECKDATA_NOT_MODIFIED,
          {},
          {},
          "Alpha",
@@ -95,16 +95,16 @@ TEST_F(DatenPosCheckTest, GeaendertResults) {
          "ref",
          Change::Append,
          Answer::Cancel,
-         frame::CHECKDATA_ABORT,
+         app::CHECKDATA_ABORT,
          {},
          {},
          "Alpha",
          true},
-        {"unbuffered", Buffering::None, "ref", Change::None, std::nullopt, frame::CHECKDATA_ERROR,
+        {"unbuffered", Buffering::None, "ref", Change::None, std::nullopt, app::CHECKDATA_ERROR,
          "BufferMode für Tabelle ref nicht gesetzt.", dc, "Alpha", false},
-        {"missing name", Buffering::Table, "", Change::None, std::nullopt, frame::CHECKDATA_ERROR,
+        {"missing name", Buffering::Table, "", Change::None, std::nullopt, app::CHECKDATA_ERROR,
          "Name der zu prüfenden Tabelle fehlt.", dc, "Alpha", false},
-        {"table not open", Buffering::Table, "plz", Change::None, std::nullopt, frame::CHECKDATA_ERROR,
+        {"table not open", Buffering::Table, "plz", Change::None, std::nullopt, app::CHECKDATA_ERROR,
          "Name der zu prüfenden Tabelle fehlt.", dc, "Alpha", false},
     };
     for (const Case& tc : cases) {
@@ -147,7 +147,7 @@ TEST_F(DatenPosCheckTest, GeaendertNoDiscardsEveryRowOfTheTable) {
     ASSERT_TRUE(c.goBottom().ok());
     ASSERT_TRUE(c.set(QStringLiteral("bez"), engine::Value("Neu C")).ok());
     expectTableQuestion(Answer::No);
-    EXPECT_EQ(form->_pruef.geaendert(QStringLiteral("ref")), frame::CHECKDATA_NOT_SAVED);
+    EXPECT_EQ(form->_pruef.geaendert(QStringLiteral("ref")), app::CHECKDATA_NOT_SAVED);
     EXPECT_FALSE(c.hasChanges());
     EXPECT_EQ(c.value(QStringLiteral("bez")).toText(), "Gamma");
 }

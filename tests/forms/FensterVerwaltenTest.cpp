@@ -2,8 +2,8 @@
 // call, activation only of a registered, open window; the list forms register while they live.
 #include "LaterBaseFixture.h"
 
+#include "app/app.h"
 #include "forms/fenster_verwalten.h"
-#include "frame/app.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

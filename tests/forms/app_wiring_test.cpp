@@ -1,11 +1,11 @@
 // The print pieces on the application object: the start-up printer step, the form by its name, and
 // printpdf with the application's folders.
+#include "app/app.h"
 #include "common/AppTest.h"
 #include "forms/forms_fixture.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "forms/pdf_output.h"
-#include "frame/app.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "platform/WorkingFolder.h"
@@ -23,20 +23,20 @@ protected:
         forms::forgetPdfPrinterCheck();
         paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
         ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
-        app = std::make_unique<frame::App>(*paths);
+        app = std::make_unique<app::App>(*paths);
         ASSERT_TRUE(app->ok());
-        before = frame::setOApp(app.get());
+        before = app::setOApp(app.get());
     }
     void TearDown() override {
         ui::FormRegistry::instance().reset();
         app.reset();
-        frame::setOApp(before);
+        app::setOApp(before);
         forms::forgetPdfPrinterCheck();
         vtest::AppTest::TearDown();
     }
     std::unique_ptr<platform::AppPaths> paths;
-    std::unique_ptr<frame::App> app;
-    frame::App* before = nullptr;
+    std::unique_ptr<app::App> app;
+    app::App* before = nullptr;
 };
 
 TEST_F(AppWiringTest, StartUpStepSetsTheApplicationsFlag) {

@@ -15,9 +15,9 @@ void PrintoutTest::SetUp() {
     vtest::AppTest::SetUp();
     paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
     ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
-    app_ = std::make_unique<frame::App>(*paths);
+    app_ = std::make_unique<app::App>(*paths);
     ASSERT_TRUE(app_->ok());
-    before_ = frame::setOApp(app_.get());
+    before_ = app::setOApp(app_.get());
 
     engine::Database& db = app_->db();
     const QString container = homeFile("mv9999.dbc");
@@ -55,7 +55,7 @@ void PrintoutTest::TearDown() {
     session.reset();
     ui::FormRegistry::instance().reset();
     app_.reset();
-    frame::setOApp(before_);
+    app::setOApp(before_);
     vtest::AppTest::TearDown();
 }
 

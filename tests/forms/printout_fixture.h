@@ -3,9 +3,9 @@
 // data session with the member cursor selected in German name order.
 #pragma once
 
+#include "app/app.h"
 #include "common/AppTest.h"
 #include "engine/DataSession.h"
-#include "frame/app.h"
 #include "platform/AppPaths.h"
 
 #include <QStringList>
@@ -27,15 +27,15 @@ protected:
     // The file's bytes.
     static QByteArray bytes(const QString& path);
 
-    frame::App& app() { return *app_; }
+    app::App& app() { return *app_; }
     engine::Cursor& mitgl() { return *session->cursor(QStringLiteral("mitgl")); }
 
     std::unique_ptr<platform::AppPaths> paths;
     std::unique_ptr<engine::DataSession> session;
 
 private:
-    std::unique_ptr<frame::App> app_;
-    frame::App* before_ = nullptr;
+    std::unique_ptr<app::App> app_;
+    app::App* before_ = nullptr;
 };
 
 } // namespace ptest

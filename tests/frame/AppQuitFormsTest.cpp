@@ -1,9 +1,9 @@
 // Ending the run, the open forms that allow it, and switching the mode toolbars with their menus.
 #include "FrameTest.h"
 
-#include "frame/bars.h"
-#include "frame/constants.h"
-#include "frame/mainwindow.h"
+#include "app/bars.h"
+#include "app/constants.h"
+#include "app/mainwindow.h"
 #include "ui/FormRegistry.h"
 #include "ui/Status.h"
 
@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-using namespace frame;
+using namespace app;
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "FrameTest.h"
 
+#include "app/constants.h"
 #include "datastore/gen_mv_dbc.h"
 #include "engine/Sql.h"
-#include "frame/constants.h"
 #include "platform/WorkingFolder.h"
+#include "program/start.h"
 #include "ui/FormRegistry.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ void FrameTest::SetUp() {
     AppTest::SetUp();
     paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
     ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
+    program::register_area_procedures();
     auto& forms = ui::FormRegistry::instance();
     forms.reset();
     forms.registerForm(QStringLiteral("about"), [this](const QVariantList&) {
@@ -44,14 +46,14 @@ void FrameTest::SetUp() {
             onLogin();
         return answeringDialog(QStringLiteral("frmLogin"), loginAnswer);
     });
-    app_ = std::make_unique<frame::App>(*paths);
+    app_ = std::make_unique<app::App>(*paths);
     ASSERT_TRUE(app_->ok());
-    before_ = frame::setOApp(app_.get());
+    before_ = app::setOApp(app_.get());
 }
 
 void FrameTest::TearDown() {
     app_.reset();
-    frame::setOApp(before_);
+    app::setOApp(before_);
     auto& forms = ui::FormRegistry::instance();
     forms.unregisterForm(QStringLiteral("about"));
     forms.unregisterForm(QStringLiteral("frmLogin"));
@@ -62,7 +64,7 @@ void FrameTest::TearDown() {
 void FrameTest::firstStart() {
     dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
                           QStringLiteral("Mitgliderverwaltung"));
-    ASSERT_EQ(app().openbereich(), frame::DB_OK);
+    ASSERT_EQ(app().openbereich(), app::DB_OK);
 }
 
 void FrameTest::makeContainer(int bid, const QString& folder) {
@@ -71,8 +73,8 @@ void FrameTest::makeContainer(int bid, const QString& folder) {
     ASSERT_TRUE(datastore::make_db(db(), bid, folder));
 }
 
-frame::Bereich FrameTest::addArea(int bid, const QString& name, const QString& folder) {
-    frame::Bereich b;
+app::Bereich FrameTest::addArea(int bid, const QString& name, const QString& folder) {
+    app::Bereich b;
     b.o_bid = bid;
     b.o_bereich = name;
     b.o_nutzer = QStringLiteral("VE");
@@ -85,7 +87,7 @@ frame::Bereich FrameTest::addArea(int bid, const QString& name, const QString& f
     b.o_wkjahr = 2024;
     b.o_anzbak = 3;
     sql(QStringLiteral("UPDATE main.\"user\" SET o_used = 0"));
-    auto added = frame::user_rows::append(db(), b);
+    auto added = app::user_rows::append(db(), b);
     EXPECT_TRUE(added.ok()) << (added.ok() ? "" : added.error().message.toStdString());
     return added.ok() ? *added : b;
 }

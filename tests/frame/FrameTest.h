@@ -3,9 +3,9 @@
 // (the about box and the login form) that record their calls and answer at once.
 #pragma once
 
+#include "app/app.h"
+#include "app/user_table.h"
 #include "common/AppTest.h"
-#include "frame/app.h"
-#include "frame/user_table.h"
 #include "platform/AppPaths.h"
 
 #include <QVariantList>
@@ -21,7 +21,7 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    frame::App& app() { return *app_; }
+    app::App& app() { return *app_; }
     engine::Database& db() { return app_->db(); }
 
     // The first start: creates and opens area 9999.
@@ -32,8 +32,7 @@ public:
     void makeContainer(int bid, const QString& folder);
     // Adds an area row marked used (every other row unmarked); without a folder the area gets
     // home()/Daten<bid> with its archive folder inside.
-    frame::Bereich addArea(int bid, const QString& name = QStringLiteral("Verein"),
-                           const QString& folder = {});
+    app::Bereich addArea(int bid, const QString& name = QStringLiteral("Verein"), const QString& folder = {});
     // Runs SQL on the connection and fails the test on an error.
     void sql(const QString& statement, const std::vector<engine::Value>& params = {});
     engine::Value sqlValue(const QString& statement, const std::vector<engine::Value>& params = {});
@@ -48,8 +47,8 @@ public:
     std::unique_ptr<platform::AppPaths> paths;
 
 private:
-    std::unique_ptr<frame::App> app_;
-    frame::App* before_ = nullptr;
+    std::unique_ptr<app::App> app_;
+    app::App* before_ = nullptr;
 };
 
 } // namespace vtest

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 

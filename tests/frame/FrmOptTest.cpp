@@ -2,10 +2,10 @@
 // activation, deletion with its refusals, and the login that protected areas ask for.
 #include "AreaUsersFixture.h"
 
-#include "frame/bars.h"
-#include "frame/constants.h"
+#include "app/bars.h"
+#include "app/constants.h"
+#include "app/mainwindow.h"
 #include "frame/frmopt.h"
-#include "frame/mainwindow.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // caption, and every failure with its box and answer.
 #include "FrameTest.h"
 
-#include "frame/bars.h"
-#include "frame/constants.h"
-#include "frame/mainwindow.h"
+#include "app/bars.h"
+#include "app/constants.h"
+#include "app/mainwindow.h"
 #include "platform/VersionInfo.h"
 #include "ui/FormRegistry.h"
 
@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
-using namespace frame;
+using namespace app;
 
 namespace {
 

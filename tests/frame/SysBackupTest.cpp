@@ -1,13 +1,13 @@
 // The system copy at every opening and the repair of a container that cannot be opened.
 #include "FrameTest.h"
 
-#include "frame/constants.h"
+#include "app/constants.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-using namespace frame;
+using namespace app;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The menu dispatchers: menu_allgem, menu_mitgl, menu_tbl, m_txted, m_wkexp.
 #include "menus_fakes.h"
 
-#include "frame/bars.h"
+#include "app/bars.h"
+#include "app/mainwindow.h"
 #include "frame/dispatchers.h"
-#include "frame/frame_registration.h"
-#include "frame/mainwindow.h"
 #include "platform/Shell.h"
+#include "program/frame_registration.h"
 #include "ui/FormRegistry.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 
@@ -24,7 +25,7 @@ class Dispatchers : public vtest::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        registerMenusToolbarsAndForms();
+        program::registerMenusToolbarsAndForms();
     }
     void TearDown() override {
         delete set;

@@ -2,12 +2,12 @@
 // addressed by popup name and number, skip states and check marks, and what choosing entries runs.
 #include "menus_fakes.h"
 
-#include "frame/bars.h"
-#include "frame/frame_registration.h"
-#include "frame/mainwindow.h"
+#include "app/bars.h"
+#include "app/mainwindow.h"
+#include "app/procedures.h"
 #include "frame/menu_builder.h"
-#include "frame/procedures.h"
 #include "platform/Shell.h"
+#include "program/frame_registration.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QTextEdit>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 
@@ -64,7 +65,7 @@ class MenuBars : public vtest::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        registerMenusToolbarsAndForms();
+        program::registerMenusToolbarsAndForms();
     }
     QMenuBar* bar() { return app().window()->menuBar(); }
     void load(const QString& name) {

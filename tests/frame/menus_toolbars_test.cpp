@@ -2,10 +2,10 @@
 // after leaving each mode the menu bar is mv_menu and the main toolbar is docked and enabled.
 #include "menus_fakes.h"
 
-#include "frame/bars.h"
-#include "frame/frame_registration.h"
-#include "frame/mainwindow.h"
+#include "app/bars.h"
+#include "app/mainwindow.h"
 #include "frame/toolbars.h"
+#include "program/frame_registration.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 using namespace frame;
+using namespace app;
 
 namespace {
 
@@ -28,7 +29,7 @@ class Toolbars : public vtest::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        registerMenusToolbarsAndForms();
+        program::registerMenusToolbarsAndForms();
         app().add_toolbar(QStringLiteral("tlb_mv"));
     }
     void TearDown() override {

@@ -1,4 +1,4 @@
-#include "forms/list_forms_registration.h"
+#include "program/list_forms_registration.h"
 
 #include "engine/DataSession.h"
 #include "forms/caller_session.h"
@@ -7,7 +7,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FormRegistry.h"
 
-namespace forms {
+namespace program {
 
 namespace {
 
@@ -27,18 +27,19 @@ void registerListForms() {
     registry.registerForm(QStringLiteral("_sort"), [](const QVariantList& args) -> QWidget* {
         const QString alias = textArg(args, 0).trimmed();
         QObject* from = objectArg(args, 3);
-        engine::DataSession* session = sessionHolding(alias, from);
+        engine::DataSession* session = forms::sessionHolding(alias, from);
         if (!session) {
             ui::messageBox(QStringLiteral("Keine aktuelle Tabelle"), QStringLiteral("Sortieren"),
                            ui::Icon::None, ui::Buttons::Ok);
             return nullptr;
         }
-        return new _sort(*session, alias, textArg(args, 1), textArg(args, 2), qobject_cast<QWidget*>(from));
+        return new forms::_sort(*session, alias, textArg(args, 1), textArg(args, 2),
+                                qobject_cast<QWidget*>(from));
     });
     // the calling form
     registry.registerForm(QStringLiteral("_filterdialog"), [](const QVariantList& args) -> QWidget* {
-        return new _filterdialog(objectArg(args, 0));
+        return new forms::_filterdialog(objectArg(args, 0));
     });
 }
 
-} // namespace forms
+} // namespace program

@@ -1,10 +1,10 @@
-#include "frame/procedures.h"
+#include "app/procedures.h"
 
 #include "ui/Dialogs.h"
 
 #include <map>
 
-namespace frame {
+namespace app {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::optional<QVariant> Procedures::call(const QString& name, const QVariantList
     return procedure(args);
 }
 
-} // namespace frame
+} // namespace app

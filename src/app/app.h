@@ -4,7 +4,7 @@
 // offers the area methods, INI access, form and toolbar lookup, mode switching and the main window
 // with its status bar.
 //
-// Every module reads it as frame::oApp().<member>. The program creates it in main; tests create
+// Every module reads it as app::oApp().<member>. The program creates it in main; tests create
 // their own on a temporary working folder and install it with setOApp.
 #pragma once
 
@@ -27,7 +27,7 @@ class QMainWindow;
 class QToolBar;
 class QWidget;
 
-namespace frame {
+namespace app {
 
 class MainWindow;
 struct Bereich;
@@ -185,4 +185,4 @@ bool AppQuit(int code);
 // Shows the about box modally with the installation's contact texts.
 void ShowAbout();
 
-} // namespace frame
+} // namespace app

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace frame::sysbackup {
+namespace app::sysbackup {
 
 // Name of the copy folder as the program creates it.
 inline const QString kFolder = QStringLiteral("SysBackup");
@@ -26,4 +26,4 @@ bool refresh(engine::Database& db, const QString& schema, const QString& contain
 // in place (the container is then left as it was).
 bool restore(const QString& containerPath);
 
-} // namespace frame::sysbackup
+} // namespace app::sysbackup

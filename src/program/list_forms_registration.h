@@ -2,8 +2,8 @@
 // `_sort` and the filter dialog `_filterdialog`.
 #pragma once
 
-namespace forms {
+namespace program {
 
 void registerListForms();
 
-} // namespace forms
+} // namespace program

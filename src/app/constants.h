@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace frame {
+namespace app {
 
 // Answers of openbereich: the area is open, or why it is not.
 inline constexpr int DB_OK = 9;
@@ -29,4 +29,4 @@ inline const QString APPTITLE = QStringLiteral("ZORV Mitgliederverwaltung");
 // Name of an area's default data folder below the working folder: DATADIR + area number.
 inline const QString DATADIR = QStringLiteral("Daten");
 
-} // namespace frame
+} // namespace app

@@ -2,8 +2,8 @@
 // and forms (about, frm_intro, frm_start). Call once before the application object is created.
 #pragma once
 
-namespace frame {
+namespace program {
 
 void registerMenusToolbarsAndForms();
 
-} // namespace frame
+} // namespace program

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace frame {
+namespace app {
 
 // Layout of `user`, with its tag o_bid.
 const engine::TableDef& user_table();
@@ -54,4 +54,4 @@ engine::Status setDatendir(engine::Database& db, qint64 rowid, const QString& da
 
 } // namespace user_rows
 
-} // namespace frame
+} // namespace app

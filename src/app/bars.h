@@ -12,7 +12,7 @@ class QMainWindow;
 class QMenuBar;
 class QToolBar;
 
-namespace frame {
+namespace app {
 
 class Bars {
 public:
@@ -38,4 +38,4 @@ public:
     static QToolBar* createToolbar(QMainWindow* window, const QString& className, const QString& memberName);
 };
 
-} // namespace frame
+} // namespace app

@@ -1,20 +1,22 @@
-#include "frame/start.h"
+#include "program/start.h"
 
+#include "app/app.h"
+#include "app/constants.h"
+#include "app/mainwindow.h"
+#include "app/procedures.h"
 #include "datastore/a1_form.h"
+#include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_backup.h"
+#include "datastore/mv_reindex.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
-#include "forms/list_forms_registration.h"
-#include "frame/app.h"
-#include "frame/constants.h"
-#include "frame/frame_registration.h"
 #include "frame/frmopt.h"
-#include "frame/mainwindow.h"
-#include "frame/procedures.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
+#include "program/frame_registration.h"
+#include "program/list_forms_registration.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -24,12 +26,12 @@
 
 #include <memory>
 
-namespace frame {
+namespace program {
 
 void run_structure_update(int answer) {
     datastore::MvUpdate update;
     update.m_update_view_wkmitgl();
-    if (answer == DB_OK)
+    if (answer == app::DB_OK)
         update.m_update_view_vevorstand();
     update.m_add_listen();
     update.m_add_index(QStringLiteral("MITGLBU"));
@@ -43,34 +45,45 @@ void run_structure_update(int answer) {
     update.m_install_pdf_printer();
 }
 
+void register_area_procedures() {
+    app::Procedures::registerProcedure(app::kMakeDb, [](const QVariantList& args) {
+        return QVariant(
+            datastore::make_db(app::oApp().db(), args.value(0).toInt(), args.value(1).toString()));
+    });
+    app::Procedures::registerProcedure(app::kMvReindex, [](const QVariantList& args) {
+        return QVariant(datastore::mv_reindex(args.value(0).toBool()));
+    });
+}
+
 void register_program_parts() {
     // Forms open by name through the form registry; each subsystem registers its own.
     registerMenusToolbarsAndForms();
-    registerAreaForms();
+    frame::registerAreaForms();
     datastore::register_a1_form();
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
-    forms::registerListForms();
-    // Procedures that menu entries run by name.
-    Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
+    registerListForms();
+    // Procedures that the application object and menu entries run by name.
+    register_area_procedures();
+    app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
         return QVariant(datastore::mv_backup(args.value(0).toString()));
     });
-    Procedures::registerProcedure(QStringLiteral("tools"), [](const QVariantList& args) {
+    app::Procedures::registerProcedure(QStringLiteral("tools"), [](const QVariantList& args) {
         datastore::tools(args.value(0).toInt());
         return QVariant();
     });
     // The structure update's last step checks the program's PDF printer.
     datastore::set_pdf_printer_installer([](const QString& printerName) {
         forms::install_printer(printerName);
-        return hasOApp() && oApp().pdf_printer_treiber_ok;
+        return app::hasOApp() && app::oApp().pdf_printer_treiber_ok;
     });
 }
 
-int start_program(App& app) {
+int start_program(app::App& app) {
     if (app.window())
-        app.window()->setWindowTitle(APPTITLE);
+        app.window()->setWindowTitle(app::APPTITLE);
     const int answer = app.openbereich();
-    if (answer != DB_OK && answer != 0)
+    if (answer != app::DB_OK && answer != 0)
         return answer;
     app.skipmenu();
     app.m_get_optionen();
@@ -86,13 +99,13 @@ int run() {
     options.reapplyPrintMargins = forms::reapplyPrintMargins;
     const platform::EnsureResult ensured = platform::WorkingFolder::ensure(paths, options);
     if (!ensured.ok) {
-        ui::messageBox(ensured.error, APPTITLE, ui::Icon::Information);
+        ui::messageBox(ensured.error, app::APPTITLE, ui::Icon::Information);
         return 1;
     }
-    auto app = std::make_unique<App>(paths);
+    auto app = std::make_unique<app::App>(paths);
     if (!app->ok())
         return 1;
-    App* before = setOApp(app.get());
+    app::App* before = app::setOApp(app.get());
     // The shipped system tables (the reorganisation's table list and the like) into tblsys.
     if (const engine::Status seeded = datastore::ensure_system_tables(app->db(), paths.tblsys());
         !seeded.ok())
@@ -101,28 +114,28 @@ int run() {
     // Logging off or shutting down the desktop asks like closing the main window.
     const auto shutdown =
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
-            if (!AppQuit(QUIT_ASK))
+            if (!app::AppQuit(app::QUIT_ASK))
                 manager.cancel();
         });
 
     int code = 0;
     const int answer = start_program(*app);
-    if (answer == DB_OK || answer == 0) {
+    if (answer == app::DB_OK || answer == 0) {
         if (ui::isHeadless())
             QTimer::singleShot(0, [] {
-                if (hasOApp())
-                    oApp().endRun();
+                if (app::hasOApp())
+                    app::oApp().endRun();
             });
         code = app->do_();
     } else {
-        AppQuit(answer);
+        app::AppQuit(answer);
         code = answer;
     }
 
     QObject::disconnect(shutdown);
     app.reset();
-    setOApp(before);
+    app::setOApp(before);
     return code;
 }
 
-} // namespace frame
+} // namespace program

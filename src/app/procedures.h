@@ -1,6 +1,7 @@
 // Procedures by name. Menu entries and toolbar buttons that run a procedure (AppQuit, mv_backup,
-// tools, menu_tbl_print, the menu dispatchers) call it by its name, so the frame needs no knowledge
-// of the subsystem that owns it; each owner registers its procedures here.
+// tools, menu_tbl_print, the menu dispatchers) call it by its name, and so does the application
+// object for the work of higher layers, so the caller needs no knowledge of the subsystem that
+// owns it; the program registers every procedure here at start.
 #pragma once
 
 #include <QString>
@@ -10,7 +11,13 @@
 #include <functional>
 #include <optional>
 
-namespace frame {
+namespace app {
+
+// Procedures the application object runs while it opens an area. kMakeDb (area number, folder)
+// creates the area database on oApp's connection and answers whether it was created; kMvReindex
+// (lzap) runs the start-up reorganisation of the open area.
+inline const QString kMakeDb = QStringLiteral("make_db");
+inline const QString kMvReindex = QStringLiteral("mv_reindex");
 
 class Procedures {
 public:
@@ -27,4 +34,4 @@ public:
     static QString unavailableText(const QString& name);
 };
 
-} // namespace frame
+} // namespace app

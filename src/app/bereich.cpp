@@ -1,10 +1,9 @@
 // Data areas: opening the area marked used, the first area, the area database, login and caption.
-#include "datastore/gen_mv_dbc.h"
-#include "datastore/mv_reindex.h"
-#include "frame/app.h"
-#include "frame/constants.h"
-#include "frame/sysbackup.h"
-#include "frame/user_table.h"
+#include "app/app.h"
+#include "app/constants.h"
+#include "app/procedures.h"
+#include "app/sysbackup.h"
+#include "app/user_table.h"
 #include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
@@ -15,7 +14,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
-namespace frame {
+namespace app {
 
 namespace {
 
@@ -121,7 +120,8 @@ bool App::createstandardbereich() {
 
     // The row is added once its database exists and is open, so a failed creation leaves the area
     // table empty and the next start tries again.
-    if (!datastore::make_db(db_, b.o_bid, b.o_datendir))
+    const auto made = Procedures::call(kMakeDb, {b.o_bid, b.o_datendir});
+    if (!made || !made->toBool())
         return false;
     if (!opendb(b.o_datendir, b.o_bid))
         return false;
@@ -273,7 +273,7 @@ int App::openbereich() {
     setscreencaption(row.o_bereich, true);
     add_toolbar(QStringLiteral("tlb_mv"));
     ui::Status::wait(QStringLiteral("System wartet......."));
-    datastore::mv_reindex(false);
+    Procedures::call(kMvReindex, {false});
     ui::Status::clearWait();
     return DB_OK;
 }
@@ -348,4 +348,4 @@ bool App::m_get_optionen() {
 
 void App::m_close_user(bool) {}
 
-} // namespace frame
+} // namespace app

@@ -1,9 +1,9 @@
 // The application object: creation and release, forms, toolbars, INI access, status bar, event loop.
-#include "frame/app.h"
+#include "app/app.h"
 
-#include "frame/bars.h"
-#include "frame/constants.h"
-#include "frame/mainwindow.h"
+#include "app/bars.h"
+#include "app/constants.h"
+#include "app/mainwindow.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
 #include "platform/VersionInfo.h"
@@ -22,7 +22,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace frame {
+namespace app {
 
 namespace {
 
@@ -374,4 +374,4 @@ App* setOApp(App* app) {
     return before;
 }
 
-} // namespace frame
+} // namespace app

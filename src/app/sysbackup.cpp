@@ -1,4 +1,4 @@
-#include "frame/sysbackup.h"
+#include "app/sysbackup.h"
 
 #include "engine/Sql.h"
 #include "platform/PathLookup.h"
@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-namespace frame::sysbackup {
+namespace app::sysbackup {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool restore(const QString& containerPath) {
     return replaceFile(*copy, containerPath);
 }
 
-} // namespace frame::sysbackup
+} // namespace app::sysbackup

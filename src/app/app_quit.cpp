@@ -1,9 +1,9 @@
 // Ending the run (AppQuit) and the about box of the start.
-#include "frame/app.h"
-#include "frame/constants.h"
+#include "app/app.h"
+#include "app/constants.h"
 #include "ui/Dialogs.h"
 
-namespace frame {
+namespace app {
 
 bool AppQuit(int code) {
     if (!hasOApp())
@@ -35,4 +35,4 @@ void ShowAbout() {
     oApp().doformreturnvalue(QStringLiteral("about"), {QVariant(), QVariant(), QVariant()});
 }
 
-} // namespace frame
+} // namespace app

@@ -6,7 +6,7 @@
 
 class QMdiArea;
 
-namespace frame {
+namespace app {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
     bool ending_ = false;
 };
 
-} // namespace frame
+} // namespace app

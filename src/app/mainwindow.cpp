@@ -1,12 +1,12 @@
-#include "frame/mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "frame/app.h"
-#include "frame/constants.h"
+#include "app/app.h"
+#include "app/constants.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 
-namespace frame {
+namespace app {
 
 MainWindow::MainWindow() : area_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -26,4 +26,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-} // namespace frame
+} // namespace app

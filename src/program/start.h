@@ -1,19 +1,24 @@
 // The start sequence of the program, from the working folder to the event loop and back.
 #pragma once
 
-namespace frame {
-
+namespace app {
 class App;
+}
+
+namespace program {
 
 // The structure update of the open area in its fixed order; `answer` is what openbereich gave
 // (the view of the club board is brought up to date only for an open area).
 void run_structure_update(int answer);
-// Registers the forms and hooks of the subsystems (once, before the application object exists).
+// Registers the procedures the application object runs while it opens an area (the creation of
+// the area database, the start-up reorganisation); part of register_program_parts.
+void register_area_procedures();
+// Registers the forms, procedures and hooks of the subsystems (once, before the application object exists).
 void register_program_parts();
 
 // Opens the area and, when it opened, runs the structure update and shows the start screen.
 // Answers openbereich's answer; the event loop may run when it is DB_OK or 0.
-int start_program(App& app);
+int start_program(app::App& app);
 
 // The whole run inside an existing QApplication: makes the working folder good, creates oApp,
 // starts, runs the event loop and releases everything. Answers the exit code: 0 after a normal
@@ -22,4 +27,4 @@ int start_program(App& app);
 // main window.
 int run();
 
-} // namespace frame
+} // namespace program

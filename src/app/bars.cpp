@@ -1,4 +1,4 @@
-#include "frame/bars.h"
+#include "app/bars.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace frame {
+namespace app {
 
 namespace {
 
@@ -72,4 +72,4 @@ QToolBar* Bars::createToolbar(QMainWindow* window, const QString& className, con
     return bar;
 }
 
-} // namespace frame
+} // namespace app

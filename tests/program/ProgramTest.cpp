@@ -65,6 +65,18 @@ TEST(Program, StartsOnAnEmptyWorkingFolderReachesTheEventLoopAndEnds) {
     EXPECT_TRUE(QFileInfo(home.filePath("Daten9999/Archiv")).isDir());
 }
 
+// The application object reaches the creation of the area database and the reorganisation by
+// name; the program's start-up wiring must register both, else the start shows "not available".
+TEST(Program, StartRunsNoProcedureThatIsNotRegistered) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* run : {"first", "second"}) {
+        ProgramRun r = runProgram(home.path());
+        ASSERT_EQ(r.code, 0) << run << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("ist noch nicht verfügbar")) << run << ": " << r.err.toStdString();
+    }
+}
+
 TEST(Program, FailedOpeningEndsWithItsAnswerAndNoEventLoop) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

@@ -1,5 +1,5 @@
 // Start of the program: builds the application and enters the event loop.
-#include "frame/start.h"
+#include "program/start.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     if (ui::isHeadless() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return frame::run();
+    return program::run();
 }

@@ -1,11 +1,11 @@
-#include "frame/user_table.h"
+#include "app/user_table.h"
 
 #include "engine/Sql.h"
 #include "engine/Value.h"
 
 #include <QStringList>
 
-namespace frame {
+namespace app {
 
 using namespace engine;
 
@@ -156,4 +156,4 @@ Status setDatendir(Database& db, qint64 rowid, const QString& datendir) {
 
 } // namespace user_rows
 
-} // namespace frame
+} // namespace app
