@@ -8,14 +8,6 @@ namespace {
 
 using engine::Money;
 
-bool isMoney(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<Money>();
-}
-
-bool isReal(const QVariant& v) {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 // Adds into an exact sum; on overflow the sum so far moves into the double and starts again.
 void addExact(int64_t& sum, int64_t v, double scale, double& real, bool& inexact) {
     int64_t next = 0;

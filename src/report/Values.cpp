@@ -14,14 +14,6 @@ namespace {
 
 using engine::Money;
 
-bool isMoney(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<Money>();
-}
-
-bool isReal(const QVariant& v) {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 bool isDate(const QVariant& v) {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
@@ -118,6 +110,14 @@ QString comparedText(const QVariant& v) {
 }
 
 } // namespace
+
+bool isMoney(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Money>();
+}
+
+bool isReal(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
 
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool numA = format::isNumber(a);

@@ -12,6 +12,10 @@ namespace report {
 // every other), everything else as text without trailing blanks. Answers <0, 0, >0.
 int compareValues(const QVariant& a, const QVariant& b);
 
+// True for money and for doubles (the numbers that are not whole).
+bool isMoney(const QVariant& v);
+bool isReal(const QVariant& v);
+
 // True when a value holds something: not null, not invalid, not the empty date.
 bool hasValue(const QVariant& v);
 
