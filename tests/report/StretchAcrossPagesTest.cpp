@@ -258,3 +258,53 @@ TEST(StretchAcrossPages, MasterSheetWithALongNoteContinuesOnTheNextPage) {
     EXPECT_TRUE(texts(doc.pages[2]).contains("Groß, Eva"));
     EXPECT_EQ(texts(doc.pages[0]).filter("Notiz").size(), 10);
 }
+
+TEST(StretchAcrossPages, AMemoGoesOnInTheNextColumnAndItsGroupHeaderStaysWithItsFirstLine) {
+    // Two columns of 9000 on a page 20000 high without margins; group header 2000, detail 1000,
+    // an empty group footer.
+    Layout l;
+    Record h = header(0, 20000, 20000);
+    h.vpos = 2;
+    h.width = 9000;
+    h.height = 1000;
+    l.records() << h << band(BandCode::GroupHeader, 2000, "grp") << band(BandCode::Detail, 1000)
+                << band(BandCode::GroupFooter, 0);
+    Record memo = field("bemerk", 0, 2000, 9000, 1000);
+    memo.stretch = true;
+    l.records() << field("'Gruppe ' + grp", 0, 0, 9000, 2000) << memo;
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("Zeile%1").arg(i, 2, 10, QChar('0'));
+    CursorRows rows;
+    createMembers(rows, {{"A", "Adler", engine::Money::fromCents(100), engine::Date::of(2020, 1, 1), "kurz"},
+                         {"B", "Berger", engine::Money::fromCents(200), engine::Date::of(2021, 1, 1),
+                          lines.join('\n')}});
+    Document doc;
+    const report::Status s = paginate(l, rows.source(), ReportContext(), doc);
+    ASSERT_TRUE(s.ok()) << s.message.toStdString() << " " << s.detail.toStdString();
+
+    const FontSpec font{FontFamily::Sans, 0, 8};
+    const double lh = Fonts::instance().lineHeight(font);
+    const double asc = Fonts::instance().ascent(font);
+    // Group B's header follows group A on the first column; the memo starts under it and fills
+    // the column, goes on at the top of the second column and then on the next page.
+    int page = -1;
+    const TextItem* gb = findText(doc, "Gruppe B", &page);
+    ASSERT_NE(gb, nullptr);
+    EXPECT_EQ(page, 0);
+    EXPECT_NEAR(gb->x, 0, 0.01);
+    const double firstTop = gb->baseline - asc + 2000;
+    const int inFirst = int((20000 - firstTop + units::epsilon) / lh);
+    const int perColumn = int((20000 + units::epsilon) / lh);
+    ASSERT_LT(inFirst + perColumn, 40);
+    for (int i = 0; i < 40; ++i) {
+        const TextItem* t = findText(doc, lines[i], &page);
+        ASSERT_NE(t, nullptr) << i;
+        const int slot = i < inFirst ? 0 : (i < inFirst + perColumn ? 1 : 2);
+        const int row = slot == 0 ? i : (slot == 1 ? i - inFirst : i - inFirst - perColumn);
+        EXPECT_EQ(page, slot / 2) << i;
+        EXPECT_NEAR(t->x, slot == 1 ? 10000 : 0, 0.01) << i;
+        EXPECT_NEAR(t->baseline - asc, (slot == 0 ? firstTop : 0) + row * lh, 0.01) << i;
+    }
+    EXPECT_EQ(doc.pages.size(), 2u);
+}
