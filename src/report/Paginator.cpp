@@ -43,6 +43,27 @@ struct Band {
     bool hasTotals = false;
 };
 
+// Moves an item by (dx, dy).
+void shift(Item& item, double dx, double dy) {
+    std::visit(
+        [&](auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, TextItem>) {
+                it.x += dx;
+                it.baseline += dy;
+            } else if constexpr (std::is_same_v<T, LineItem>) {
+                it.x1 += dx;
+                it.x2 += dx;
+                it.y1 += dy;
+                it.y2 += dy;
+            } else {
+                it.x += dx;
+                it.y += dy;
+            }
+        },
+        item);
+}
+
 // A band laid out in band-local coordinates: its items, the vertical span each takes, and its
 // height. A band taller than the rest of its column is cut between two lines of its stretching
 // text, where no item crosses the cut, and goes on in the next column or page.
@@ -77,7 +98,7 @@ struct Laid {
         }
         return lineBelow;
     }
-    // The lowest cut that leaves at most `room` above it; 0 when there is none.
+    // The cut furthest down that leaves at most `room` above it; 0 when there is none.
     double lastCutWithin(double room) const {
         double best = 0;
         for (const Span& s : spans) {
@@ -86,7 +107,7 @@ struct Laid {
         }
         return best;
     }
-    // The highest cut; 0 when the band cannot be cut.
+    // The topmost cut; 0 when the band cannot be cut.
     double firstCut() const {
         double best = 0;
         for (const Span& s : spans) {
@@ -109,19 +130,7 @@ struct Laid {
                 above.add(std::move(items[i]), spans[i]);
                 continue;
             }
-            std::visit(
-                [&](auto& it) {
-                    using T = std::decay_t<decltype(it)>;
-                    if constexpr (std::is_same_v<T, TextItem>) {
-                        it.baseline -= at;
-                    } else if constexpr (std::is_same_v<T, LineItem>) {
-                        it.y1 -= at;
-                        it.y2 -= at;
-                    } else {
-                        it.y -= at;
-                    }
-                },
-                items[i]);
+            shift(items[i], 0, -at);
             rest.add(std::move(items[i]), Span{spans[i].top - at, spans[i].bottom - at, spans[i].line});
         }
         rest.height = height - at;
@@ -398,23 +407,7 @@ double Runner::prepare(const Band& b, int row) {
 void Runner::commit(Laid& band, double x, double y) {
     std::vector<Item>& items = doc_->pages.back().items;
     for (Item& item : band.items) {
-        std::visit(
-            [&](auto& it) {
-                using T = std::decay_t<decltype(it)>;
-                if constexpr (std::is_same_v<T, TextItem>) {
-                    it.x += x;
-                    it.baseline += y;
-                } else if constexpr (std::is_same_v<T, LineItem>) {
-                    it.x1 += x;
-                    it.x2 += x;
-                    it.y1 += y;
-                    it.y2 += y;
-                } else {
-                    it.x += x;
-                    it.y += y;
-                }
-            },
-            item);
+        shift(item, x, y);
         items.push_back(std::move(item));
     }
     band.clear();
