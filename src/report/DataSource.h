@@ -12,8 +12,9 @@
 namespace report {
 
 // The rows a report prints, in print order. Values are plain QVariants: text as QString,
-// numbers as int/qlonglong/double, logical values as bool, dates as QDate, timestamps as
-// QDateTime, null as an invalid or null QVariant. A cursor adapter maps its fields onto this.
+// numbers as int/qlonglong/double, money as engine::Money, logical values as bool, dates as
+// QDate (the empty date as an invalid QDate), timestamps as QDateTime, null as an invalid or
+// null QVariant. A cursor adapter maps its fields onto this.
 class DataSource {
 public:
     virtual ~DataSource() = default;

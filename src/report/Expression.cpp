@@ -121,33 +121,6 @@ QVariant Expr::eval(const EvalEnv& env) const {
     return terms_.isEmpty() ? QVariant() : QVariant(joined);
 }
 
-int compareValues(const QVariant& a, const QVariant& b) {
-    if (format::isNumber(a) && format::isNumber(b)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    auto text = [](const QVariant& v) {
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(Qt::ISODate);
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        QString s = v.toString();
-        while (s.endsWith(u' '))
-            s.chop(1);
-        return s;
-    };
-    if (format::isNumber(a) || format::isNumber(b)) {
-        bool okA = false;
-        bool okB = false;
-        const double x = text(a).toDouble(&okA);
-        const double y = text(b).toDouble(&okB);
-        if (okA && okB)
-            return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return text(a).compare(text(b));
-}
-
 Status CompiledCondition::compile(const QList<Condition>& conditions, const DataSource& data,
                                   const ReportContext& context, CompiledCondition& out) {
     out = CompiledCondition();
@@ -167,8 +140,7 @@ bool CompiledCondition::holds(const EvalEnv& env) const {
     for (const Part& p : parts_) {
         const QVariant v = p.expr.eval(env);
         const bool empty = !v.isValid() || v.isNull() || format::defaultText(v).trimmed().isEmpty() ||
-                           (format::isNumber(v) && v.toDouble() == 0) ||
-                           (v.typeId() == QMetaType::Bool && !v.toBool());
+                           isZero(v) || (v.typeId() == QMetaType::Bool && !v.toBool());
         bool ok = true;
         if (p.op == QLatin1String("empty")) {
             ok = empty;

@@ -10,6 +10,7 @@
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/Status.h"
+#include "report/Values.h"
 
 #include <QDate>
 #include <QList>
@@ -69,9 +70,5 @@ private:
     };
     QList<Part> parts_;
 };
-
-// Compares two values: numbers as numbers, everything else as text without trailing blanks.
-// Answers <0, 0, >0.
-int compareValues(const QVariant& a, const QVariant& b);
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "report/Expression.h"
 #include "report/Format.h"
 #include "report/TextFlow.h"
+#include "report/Totals.h"
 #include "report/Units.h"
 
 #include <QDir>
@@ -42,47 +43,100 @@ struct Band {
     bool hasTotals = false;
 };
 
-struct Total {
-    QString type;
-    Expr expr;
-    int reset = 0; // 0 report, -1 page, k > 0 group level k
-    double sum = 0;
-    long long count = 0;
-    QVariant min, max;
+// Moves an item by (dx, dy).
+void shift(Item& item, double dx, double dy) {
+    std::visit(
+        [&](auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, TextItem>) {
+                it.x += dx;
+                it.baseline += dy;
+            } else if constexpr (std::is_same_v<T, LineItem>) {
+                it.x1 += dx;
+                it.x2 += dx;
+                it.y1 += dy;
+                it.y2 += dy;
+            } else {
+                it.x += dx;
+                it.y += dy;
+            }
+        },
+        item);
+}
+
+// A band laid out in band-local coordinates: its items, the vertical span each takes, and its
+// height. A band taller than the rest of its column is cut between two lines of its stretching
+// text, where no item crosses the cut, and goes on in the next column or page.
+struct Span {
+    double top = 0, bottom = 0;
+    bool line = false; // a line of stretching text: the band may be cut below it
+};
+
+struct Laid {
+    std::vector<Item> items;
+    std::vector<Span> spans; // one per item
+    double height = 0;
 
     void clear() {
-        sum = 0;
-        count = 0;
-        min = max = QVariant();
+        items.clear();
+        spans.clear();
+        height = 0;
     }
-    void add(const QVariant& v) {
-        if (type == QLatin1String("count")) {
-            if (expr.isEmpty() || (v.isValid() && !v.isNull()))
-                ++count;
-            return;
+    void add(Item item, Span span) {
+        items.push_back(std::move(item));
+        spans.push_back(span);
+    }
+    // A cut that crosses no item and leaves a line of stretching text below it.
+    bool canCut(double at) const {
+        if (at <= units::epsilon)
+            return false;
+        bool lineBelow = false;
+        for (const Span& s : spans) {
+            if (s.bottom > at + units::epsilon && s.top < at - units::epsilon)
+                return false;
+            lineBelow = lineBelow || (s.line && s.top >= at - units::epsilon);
         }
-        if (!v.isValid() || v.isNull())
-            return;
-        if (type == QLatin1String("sum") || type == QLatin1String("avg")) {
-            if (format::isNumber(v)) {
-                sum += v.toDouble();
-                ++count;
+        return lineBelow;
+    }
+    // The cut furthest down that leaves at most `room` above it; 0 when there is none.
+    double lastCutWithin(double room) const {
+        double best = 0;
+        for (const Span& s : spans) {
+            if (s.line && s.bottom <= room + units::epsilon && s.bottom > best && canCut(s.bottom))
+                best = s.bottom;
+        }
+        return best;
+    }
+    // The topmost cut; 0 when the band cannot be cut.
+    double firstCut() const {
+        double best = 0;
+        for (const Span& s : spans) {
+            if (s.line && (best <= 0 || s.bottom < best) && canCut(s.bottom))
+                best = s.bottom;
+        }
+        return best;
+    }
+    // What the band needs on the current page before it may be cut: all of it when it cannot be.
+    double firstPiece() const {
+        const double c = firstCut();
+        return c > 0 ? c : height;
+    }
+    // Keeps what lies above the cut and answers the rest, moved up to start at 0.
+    Laid splitAt(double at) {
+        Laid rest;
+        Laid above;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (spans[i].bottom <= at + units::epsilon) {
+                above.add(std::move(items[i]), spans[i]);
+                continue;
             }
-            return;
+            shift(items[i], 0, -at);
+            rest.add(std::move(items[i]), Span{spans[i].top - at, spans[i].bottom - at, spans[i].line});
         }
-        if (!min.isValid() || compareValues(v, min) < 0)
-            min = v;
-        if (!max.isValid() || compareValues(v, max) > 0)
-            max = v;
-    }
-    QVariant value() const {
-        if (type == QLatin1String("count"))
-            return count;
-        if (type == QLatin1String("sum"))
-            return sum;
-        if (type == QLatin1String("avg"))
-            return count ? QVariant(sum / double(count)) : QVariant();
-        return type == QLatin1String("min") ? min : max;
+        rest.height = height - at;
+        above.height = at;
+        *this = std::move(above);
+        return rest;
     }
 };
 
@@ -123,7 +177,7 @@ private:
     double y_ = 0, colTop_ = 0, rowHeight_ = 0;
     bool areaEmpty_ = true, columnEmpty_ = true;
     int lastRow_ = -1;
-    std::vector<Item> scratch_;
+    Laid scratch_; // the band prepare() laid out last
 
     Status broken(int record, const Status& why) const;
     const Band* band(BandCode code) const {
@@ -131,7 +185,8 @@ private:
         return i < 0 ? nullptr : &bands_[i];
     }
     double prepare(const Band& b, int row);
-    void commit(double x, double y);
+    void commit(Laid& band, double x, double y);
+    void commit(double x, double y) { commit(scratch_, x, y); }
     void beginPage(int row);
     void endPage();
     void newPage(int row) {
@@ -139,8 +194,10 @@ private:
         beginPage(row);
     }
     void finishRow();
+    void nextArea(int row);
+    bool cutsHere(double h) const;
     void makeRoom(double h, bool fullRow, int row);
-    void place(double h, bool fullRow);
+    void place(bool fullRow, int row);
     void flow(const Band* b, int row, bool fullRow);
     void printDetail(int row);
     void accumulate(int row);
@@ -316,8 +373,9 @@ double Runner::prepare(const Band& b, int row) {
                 t.x = o.align == Align::Left    ? o.x
                       : o.align == Align::Right ? o.x + o.w - t.width
                                                 : o.x + (o.w - t.width) / 2;
-                t.baseline = o.y + asc + double(i) * lh;
-                scratch_.push_back(std::move(t));
+                const double top = o.y + double(i) * lh;
+                t.baseline = top + asc;
+                scratch_.add(std::move(t), Span{top, top + lh, o.stretch});
             }
             if (o.stretch)
                 height = std::max(height, o.y + double(visible) * lh);
@@ -325,48 +383,34 @@ double Runner::prepare(const Band& b, int row) {
         }
         case ObjType::Line:
             if (o.w >= o.h)
-                scratch_.push_back(LineItem{o.x, o.y, o.x + o.w, o.y, o.pen});
+                scratch_.add(LineItem{o.x, o.y, o.x + o.w, o.y, o.pen}, Span{o.y, o.y});
             else
-                scratch_.push_back(LineItem{o.x, o.y, o.x, o.y + o.h, o.pen});
+                scratch_.add(LineItem{o.x, o.y, o.x, o.y + o.h, o.pen}, Span{o.y, o.y + o.h});
             break;
         case ObjType::Box:
-            scratch_.push_back(BoxItem{o.x, o.y, o.w, o.h, o.pen});
+            scratch_.add(BoxItem{o.x, o.y, o.w, o.h, o.pen}, Span{o.y, o.y + o.h});
             break;
         case ObjType::Picture: {
             const double scale = std::min(o.w / o.imageW, o.h / o.imageH);
-            scratch_.push_back(ImageItem{o.imagePath, o.x, o.y, o.imageW * scale, o.imageH * scale});
+            scratch_.add(ImageItem{o.imagePath, o.x, o.y, o.imageW * scale, o.imageH * scale},
+                         Span{o.y, o.y + o.imageH * scale});
             break;
         }
         default:
             break;
         }
     }
+    scratch_.height = height;
     return height;
 }
 
-void Runner::commit(double x, double y) {
+void Runner::commit(Laid& band, double x, double y) {
     std::vector<Item>& items = doc_->pages.back().items;
-    for (Item& item : scratch_) {
-        std::visit(
-            [&](auto& it) {
-                using T = std::decay_t<decltype(it)>;
-                if constexpr (std::is_same_v<T, TextItem>) {
-                    it.x += x;
-                    it.baseline += y;
-                } else if constexpr (std::is_same_v<T, LineItem>) {
-                    it.x1 += x;
-                    it.x2 += x;
-                    it.y1 += y;
-                    it.y2 += y;
-                } else {
-                    it.x += x;
-                    it.y += y;
-                }
-            },
-            item);
+    for (Item& item : band.items) {
+        shift(item, x, y);
         items.push_back(std::move(item));
     }
-    scratch_.clear();
+    band.clear();
 }
 
 void Runner::beginPage(int row) {
@@ -432,6 +476,22 @@ void Runner::finishRow() {
     }
 }
 
+void Runner::nextArea(int row) {
+    if (!across_ && col_ + 1 < ncol_) {
+        ++col_;
+        y_ = colTop_;
+        columnEmpty_ = true;
+    } else {
+        newPage(row);
+    }
+}
+
+// True when the band just prepared does not fit the rest of the column but can start here and
+// be cut between lines of its stretching text.
+bool Runner::cutsHere(double h) const {
+    return !across_ && y_ + h > limit_ + units::epsilon && scratch_.lastCutWithin(limit_ - y_) > 0;
+}
+
 void Runner::makeRoom(double h, bool fullRow, int row) {
     const bool tooHigh = y_ + h > limit_ + units::epsilon;
     if (across_) {
@@ -441,20 +501,36 @@ void Runner::makeRoom(double h, bool fullRow, int row) {
             newPage(row);
         return;
     }
-    if (tooHigh && !columnEmpty_) {
-        if (col_ + 1 < ncol_) {
-            ++col_;
-            y_ = colTop_;
-            columnEmpty_ = true;
-        } else {
-            newPage(row);
-        }
-    }
+    if (tooHigh && !columnEmpty_)
+        nextArea(row);
 }
 
-void Runner::place(double h, bool fullRow) {
+// Places the band just prepared. Down the columns, a band taller than the rest of the column is
+// cut at the lowest line of its stretching text that still fits and goes on in the next column
+// or page, as often as it takes. A band that cannot be cut within a whole column is cut below
+// its first line or, without any line to cut below, printed as it is.
+void Runner::place(bool fullRow, int row) {
     if (across_ && fullRow)
         finishRow();
+    if (!across_) {
+        Laid band = std::move(scratch_);
+        while (y_ + band.height > limit_ + units::epsilon) {
+            double at = band.lastCutWithin(limit_ - y_);
+            if (at <= 0 && columnEmpty_)
+                at = band.firstCut();
+            if (at <= 0 && columnEmpty_)
+                break;
+            if (at > 0) {
+                Laid rest = band.splitAt(at);
+                commit(band, colX(col_), y_);
+                areaEmpty_ = columnEmpty_ = false;
+                band = std::move(rest);
+            }
+            nextArea(row);
+        }
+        scratch_ = std::move(band);
+    }
+    const double h = scratch_.height;
     commit(colX(col_), y_);
     if (across_ && !fullRow) {
         rowHeight_ = std::max(rowHeight_, h);
@@ -472,15 +548,16 @@ void Runner::place(double h, bool fullRow) {
 void Runner::flow(const Band* b, int row, bool fullRow) {
     if (!b)
         return;
-    double h = prepare(*b, row);
+    const double h = prepare(*b, row);
     if (h < 0)
         return;
     const int page = env_.pageNo;
-    makeRoom(h, fullRow, row);
+    if (!cutsHere(h))
+        makeRoom(h, fullRow, row);
     // A new page has laid out its own bands meanwhile (and changed _pageno).
     if (page != env_.pageNo)
-        h = prepare(*b, row);
-    place(h, fullRow);
+        prepare(*b, row);
+    place(fullRow, row);
 }
 
 void Runner::accumulate(int row) {
@@ -491,19 +568,20 @@ void Runner::accumulate(int row) {
 
 void Runner::printDetail(int row) {
     const Band* d = band(BandCode::Detail);
-    double h = d ? prepare(*d, row) : -1;
+    const double h = d ? prepare(*d, row) : -1;
     if (h < 0) {
         accumulate(row);
         lastRow_ = row;
         return;
     }
     const int page = env_.pageNo;
-    makeRoom(h, false, row);
+    if (!cutsHere(h))
+        makeRoom(h, false, row);
     accumulate(row);
     lastRow_ = row;
     if (d->hasTotals || page != env_.pageNo)
-        h = prepare(*d, row);
-    place(h, false);
+        prepare(*d, row);
+    place(false, row);
 }
 
 void Runner::resetTotals(int fromLevel) {
@@ -562,8 +640,9 @@ void Runner::run(int pageTotal, Document& out) {
                 breakPage = breakPage || gh.newpage;
                 needed += std::max(0.0, prepare(gh, row));
             }
-            if (const Band* d = band(BandCode::Detail))
-                needed += std::max(0.0, prepare(*d, row));
+            // The first detail comes along as far as it must stay in one piece.
+            if (const Band* d = band(BandCode::Detail); d && prepare(*d, row) >= 0)
+                needed += scratch_.firstPiece();
             if (breakPage && !areaEmpty_)
                 newPage(row);
             else

@@ -7,8 +7,11 @@
 // group footers flow in between: down each column and then to the next column, or across the
 // columns row by row when the header's fill order is across (group bands then take a whole row).
 // A band that does not fit the rest of the column moves on; a group header moves on together
-// with its group's first detail. Totals count every row and reset at the end of their group,
-// page or the report. _pagetotal makes the run lay the pages out twice.
+// with its group's first detail. A band whose stretching text makes it taller than the rest of
+// the column (down the columns) starts where it is and is cut between lines of that text; the
+// rest goes on in the next column or page, below that page's header bands, as often as needed. Totals count
+// every row and reset at the end of their group, page or the report. _pagetotal makes the run lay the pages
+// out twice.
 #pragma once
 
 #include "report/DataSource.h"

@@ -48,15 +48,6 @@ Document germanDocument(int pages = 1) {
     return doc;
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int darkPixels(const QImage& image, const QRect& area) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -70,19 +61,15 @@ int darkPixels(const QImage& image, const QRect& area) {
 TEST(Backends, PostScriptThroughGhostscriptGivesTheGermanTextBack) {
     QTemporaryDir dir;
     const Document doc = germanDocument();
-    const QString ps = dir.filePath("bericht.ps");
-    const QString pdf = dir.filePath("bericht.pdf");
-    ASSERT_TRUE(writePostScript(doc, ps).ok());
-    const QString gs =
-        run("gs", {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps});
-    ASSERT_TRUE(QFile::exists(pdf)) << gs.toStdString();
-    const QString text = run("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    const QString pdf = toPdf(doc, dir.path(), "bericht");
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = runTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("\\S"))).mid(0, 4),
               QStringList({kGerman, kGerman, kGerman, kGerman}))
         << text.toStdString();
     // The fonts are embedded: the PDF lists them as embedded subsets.
-    const QString fonts = run("pdffonts", {pdf});
+    const QString fonts = runTool("pdffonts", {pdf});
     EXPECT_TRUE(fonts.contains("Liberation") || fonts.contains("LiberationSans")) << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(" no  ")) << fonts.toStdString();
 }
@@ -150,8 +137,8 @@ TEST(Backends, PreviewNavigatesZoomsAndPrintsThroughQPainter) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("druck.pdf"));
     ASSERT_TRUE(p3.printTo(printer, 2, 3));
-    EXPECT_TRUE(run("pdfinfo", {dir.filePath("druck.pdf")}).contains(QRegularExpression("Pages:\\s+2")));
-    EXPECT_TRUE(run("pdftotext", {"-enc", "UTF-8", dir.filePath("druck.pdf"), "-"}).contains(kGerman));
+    EXPECT_TRUE(runTool("pdfinfo", {dir.filePath("druck.pdf")}).contains(QRegularExpression("Pages:\\s+2")));
+    EXPECT_TRUE(runTool("pdftotext", {"-enc", "UTF-8", dir.filePath("druck.pdf"), "-"}).contains(kGerman));
 }
 
 TEST(Fonts, AMissingFaceFallsBackToTheFamilysRegularFile) {

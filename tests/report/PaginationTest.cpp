@@ -1,4 +1,6 @@
+#include "CursorRows.h"
 #include "ReportTestUtil.h"
+#include "engine/Money.h"
 #include "report/Fonts.h"
 #include "report/Paginator.h"
 #include "report/Units.h"
@@ -25,17 +27,17 @@ Layout groupedList(bool newPagePerGroup = false) {
     l.records() << field("'Seite ' + _pageno + '/' + _pagetotal", 0, 0, 9000, 2000);
     l.records() << field("'Gruppe ' + grp", 0, 2000, 9000, 2000);
     l.records() << field("name", 0, 4000, 5000, 2000);
-    Record running = field("betrag", 5000, 4000, 4000, 2000);
+    Record running = field("beitrag", 5000, 4000, 4000, 2000);
     running.total = "sum";
     running.reset = "group1";
     running.format = "9.999";
     l.records() << running;
-    Record groupSum = field("betrag", 0, 6000, 9000, 2000);
+    Record groupSum = field("beitrag", 0, 6000, 9000, 2000);
     groupSum.total = "sum";
     groupSum.reset = "group1";
     groupSum.format = "GS 9.999";
     l.records() << groupSum;
-    Record pageSum = field("betrag", 0, 8000, 9000, 2000);
+    Record pageSum = field("beitrag", 0, 8000, 9000, 2000);
     pageSum.total = "sum";
     pageSum.reset = "page";
     pageSum.format = "PS 9.999";
@@ -47,16 +49,21 @@ Layout groupedList(bool newPagePerGroup = false) {
     return l;
 }
 
-TableSource rows(const QList<QPair<QString, int>>& groups) {
-    TableSource t({"grp", "name", "betrag"});
+// Groups of members in a real table: the n-th row pays n euro and entered on the n-th of January.
+void fill(CursorRows& rows, const QList<QPair<QString, int>>& groups) {
+    QList<Member> members;
     int n = 0;
     for (const auto& [g, count] : groups) {
         for (int i = 0; i < count; ++i) {
             ++n;
-            t.appendRow({g, QStringLiteral("N%1").arg(n), n});
+            members.append({g,
+                            QStringLiteral("N%1").arg(n),
+                            engine::Money::fromWhole(n),
+                            engine::Date::of(2024, 1, n),
+                            {}});
         }
     }
-    return t;
+    createMembers(rows, members);
 }
 
 Document run(const Layout& layout, const DataSource& data, const ReportContext& ctx = {}) {
@@ -71,8 +78,9 @@ Document run(const Layout& layout, const DataSource& data, const ReportContext& 
 TEST(Pagination, GroupsTotalsAndPageBreaks) {
     // A: N1-N3, B: N4-N8, C: N9. Page 1: GH A, N1, N2, N3, GF A, GH B, N4, N5;
     // page 2: N6, N7, N8, GF B, GH C, N9, GF C, summary.
-    const TableSource data = rows({{"A", 3}, {"B", 5}, {"C", 1}});
-    const Document doc = run(groupedList(), data);
+    CursorRows data;
+    fill(data, {{"A", 3}, {"B", 5}, {"C", 1}});
+    const Document doc = run(groupedList(), data.source());
     ASSERT_EQ(doc.pages.size(), 2u);
     EXPECT_EQ(texts(doc.pages[0]), QStringList({"Seite 1/2", "Gruppe A", "N1", "1", "N2", "3", "N3", "6",
                                                 "GS 6", "Gruppe B", "N4", "4", "N5", "9", "PS 15"}));
@@ -86,13 +94,17 @@ TEST(Pagination, GroupsTotalsAndPageBreaks) {
 
 TEST(Pagination, GroupHeaderMovesWithItsFirstDetailAndNewPagePerGroup) {
     // A fills seven bands; B's header would take the last band of page 1 alone.
-    const Document kept = run(groupedList(), rows({{"A", 5}, {"B", 1}}));
+    CursorRows five;
+    fill(five, {{"A", 5}, {"B", 1}});
+    const Document kept = run(groupedList(), five.source());
     int page = -1;
     ASSERT_NE(findText(kept, "Gruppe B", &page), nullptr);
     EXPECT_EQ(page, 1);
     EXPECT_EQ(texts(kept.pages[0]).last(), "PS 15");
 
-    const Document split = run(groupedList(true), rows({{"A", 1}, {"B", 1}, {"C", 1}}));
+    CursorRows single;
+    fill(single, {{"A", 1}, {"B", 1}, {"C", 1}});
+    const Document split = run(groupedList(true), single.source());
     ASSERT_EQ(split.pages.size(), 3u);
     for (int p = 0; p < 3; ++p)
         EXPECT_EQ(texts(split.pages[p]).value(1), QStringLiteral("Gruppe %1").arg(QChar('A' + p)));
@@ -198,7 +210,9 @@ TEST(Pagination, UnknownNameIsReportedWithTheRecord) {
 }
 
 TEST(Pagination, EmptyDataStillPrintsPageBandsAndSummary) {
-    const Document doc = run(groupedList(), TableSource({"grp", "name", "betrag"}));
+    CursorRows none;
+    fill(none, {});
+    const Document doc = run(groupedList(), none.source());
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(texts(doc.pages[0]), QStringList({"Seite 1/1", "Anzahl 0", "PS 0"}));
 }

@@ -1,9 +1,14 @@
 // Small builders for layouts and readers of pages shared by the report tests.
 #pragma once
 
+#include "common/QtPrinters.h"
 #include "report/Document.h"
 #include "report/Layout.h"
+#include "report/PostScriptWriter.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
 #include <ostream>
@@ -77,6 +82,27 @@ inline const report::TextItem* findText(const report::Document& doc, const QStri
         }
     }
     return nullptr;
+}
+
+// Runs a tool and answers its standard output, or a text saying it failed.
+inline QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The document through the PostScript back end and Ghostscript into <folder>/<name>.pdf;
+// answers the PDF's path, empty when it was not made.
+inline QString toPdf(const report::Document& doc, const QString& folder, const QString& name) {
+    const QString ps = QDir(folder).filePath(name + ".ps");
+    const QString pdf = QDir(folder).filePath(name + ".pdf");
+    if (!report::writePostScript(doc, ps).ok())
+        return {};
+    runTool("gs", {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps});
+    return QFileInfo::exists(pdf) ? pdf : QString();
 }
 
 } // namespace reporttest
