@@ -761,8 +761,11 @@ FieldValue Cursor::oldValue(const QString& field) const {
 }
 
 Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
-    auto st = stmt(QStringLiteral("SELECT ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-                   QStringLiteral(" WHERE rowid = ?"));
+    QString& sql = sqlCache_[QStringLiteral("stored")];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              QStringLiteral(" WHERE rowid = ?");
+    auto st = stmt(sql);
     if (!st)
         return st.error();
     Statement& s = **st;

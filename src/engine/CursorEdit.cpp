@@ -9,6 +9,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace engine {
@@ -350,7 +351,14 @@ Status Cursor::commit(CommitScope scope, bool forced) {
 
 Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
     std::vector<int64_t> newIds(ids.size(), 0);
-    {
+    // Inside a transaction one appended or changed table row is written by one statement, which is
+    // all or nothing by itself; a savepoint would only copy the pages it touches once more.
+    const bool oneStatement = ids.size() == 1 && kind_ != SourceKind::View && db_.inTransaction() &&
+                              !buffer_.at(ids.front()).deleted;
+    if (oneStatement) {
+        if (Status s = writeRow(ids.front(), buffer_.at(ids.front()), forced, newIds.front()); !s)
+            return s;
+    } else {
         // All rows or none: a failing row leaves the store and the whole buffer as they were.
         Transaction tx(db_);
         if (!tx.begun())
@@ -608,7 +616,10 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
     if (row.deleted) {
         if (Status s = insertValues(shadow, def_, row.cur, true, nullptr); !s)
             return s;
-        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        QString& sql = sqlCache_[QStringLiteral("delete")];
+        if (sql.isEmpty())
+            sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
+        auto st = stmt(sql);
         if (!st)
             return st.error();
         (void)(*st)->bind(1, Value(id));
@@ -630,17 +641,24 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
 }
 
 Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
-    QStringList sets;
+    // One statement text per set of changed fields, built once.
+    QString mask(qsizetype(def_.fields.size()), u'0');
     std::vector<size_t> fields;
     for (size_t i = 0; i < def_.fields.size(); ++i)
         if (row.changed[i]) {
-            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+            mask[qsizetype(i)] = u'1';
             fields.push_back(i);
         }
     if (fields.empty())
         return {};
-    auto st = stmt(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
+    QString& sql = sqlCache_[QStringLiteral("update:") + mask];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (size_t i : fields)
+            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", ")));
+    }
+    auto st = stmt(sql);
     if (!st)
         return st.error();
     int n = 0;
@@ -664,7 +682,10 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
         return insertValues(source(), def_, row.cur, false, &newId);
     newId = id;
     if (row.deleted) {
-        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        QString& sql = sqlCache_[QStringLiteral("delete")];
+        if (sql.isEmpty())
+            sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
+        auto st = stmt(sql);
         if (!st)
             return st.error();
         (void)(*st)->bind(1, Value(id));
@@ -676,27 +697,24 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
 // ---- transactions around commits -------------------------------------------------------------
 
 void Cursor::levelEnded(int64_t level, int64_t parent, bool committed) {
+    // Rows are kept in the order of their commits, and levels nest: the rows of the level that
+    // ends are the last ones.
+    auto first = kept_.end();
+    while (first != kept_.begin() && std::prev(first)->level == level)
+        --first;
     if (committed && parent == 0) {
         // Final: nothing to hand back any more.
-        std::erase_if(kept_, [level](const Kept& k) { return k.level == level; });
+        kept_.erase(first, kept_.end());
         txDirty_ = false;
         return;
     }
     if (committed) {
-        for (Kept& k : kept_)
-            if (k.level == level)
-                k.level = parent;
+        for (auto k = first; k != kept_.end(); ++k)
+            k->level = parent;
         return;
     }
-    std::vector<Kept> back;
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->level == level) {
-            back.push_back(std::move(*it));
-            it = kept_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Kept> back(std::make_move_iterator(first), std::make_move_iterator(kept_.end()));
+    kept_.erase(first, kept_.end());
     if (txDirty_ || !back.empty()) {
         // Unbuffered writes of the level may be gone with it: rows and list are read again.
         if (parent == 0)

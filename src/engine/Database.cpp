@@ -100,7 +100,9 @@ Status Database::setPragmas(const QString& schema) {
     auto r = queryValue(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteIdent(schema)));
     if (!r)
         return r.error();
-    return {};
+    // A page cache that holds a 100 000-member area (64 MB; memory is taken only as pages are read),
+    // so that long write transactions do not spill into the file before they commit.
+    return exec(QStringLiteral("PRAGMA %1.cache_size=-65536").arg(quoteIdent(schema)));
 }
 
 Status Database::attachFile(const QString& path, const QString& schema) {
