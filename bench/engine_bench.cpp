@@ -1,12 +1,15 @@
 // Engine against raw SQLite prepared statements, in one process on one connection: bulk insert of
 // members with their sub-rows, opening a cursor ordered by the name tag, seeking random member
-// numbers, scanning all rows, and single-row writes through an unbuffered cursor in a batch.
-// Usage: engine_bench [members]   (default 100000)
+// numbers, scanning all rows, and single-row writes through an unbuffered cursor in a batch; then
+// the write paths of every buffering mode (engine_bench_buffered.h).
+// Usage: engine_bench [members] [members for the buffered modes]   (default 100000 each; 0 skips
+// that part)
 #include "engine/BatchScope.h"
 #include "engine/Cursor.h"
 #include "engine/Database.h"
 #include "engine/TagSql.h"
 #include "engine/Transaction.h"
+#include "engine_bench_buffered.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -303,6 +306,7 @@ Q_NEVER_INLINE void rawWrites(sqlite3* h, const QString& nameKey) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int nBuffered = argc > 2 ? std::atoi(argv[2]) : n;
     QTemporaryDir dir;
     Database db;
     check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
@@ -330,111 +334,129 @@ int main(int argc, char** argv) {
         return out;
     };
 
-    // 1. Bulk insert in one transaction.
-    {
-        qint64 engineNs = 0, rawNs = 0;
-        QRandomGenerator rng(4711);
-        auto m = Cursor::openTable(db, kAreaSchema, "mitgl");
-        auto ve = Cursor::openTable(db, kAreaSchema, "mitglve");
-        auto tel = Cursor::openTable(db, kAreaSchema, "mitgltel");
-        check(m.status(), "cursor");
+    long rssBefore = 0, rssCursor = 0;
+    if (n > 0) {
+        // 1. Bulk insert in one transaction.
         {
-            Transaction tx(db);
-            for (int from = 0; from < n; from += kChunk) {
-                const auto members = chunk(rng, from, std::min(n, from + kChunk));
+            qint64 engineNs = 0, rawNs = 0;
+            QRandomGenerator rng(4711);
+            auto m = Cursor::openTable(db, kAreaSchema, "mitgl");
+            auto ve = Cursor::openTable(db, kAreaSchema, "mitglve");
+            auto tel = Cursor::openTable(db, kAreaSchema, "mitgltel");
+            check(m.status(), "cursor");
+            {
+                Transaction tx(db);
+                for (int from = 0; from < n; from += kChunk) {
+                    const auto members = chunk(rng, from, std::min(n, from + kChunk));
+                    timer.start();
+                    engineInsert(**m, **ve, **tel, members);
+                    engineNs += timer.nsecsElapsed();
+                }
                 timer.start();
-                engineInsert(**m, **ve, **tel, members);
+                check(tx.commit(), "commit");
                 engineNs += timer.nsecsElapsed();
             }
+            QRandomGenerator rng2(4711);
+            RawStmt st[] = {{h, insertSql("raw", layouts[0])},
+                            {h, insertSql("raw", layouts[1])},
+                            {h, insertSql("raw", layouts[2])}};
+            checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+            for (int from = 0; from < n; from += kChunk) {
+                const auto members = chunk(rng2, from, std::min(n, from + kChunk));
+                timer.start();
+                rawInsertAll(h, st, layouts, members);
+                rawNs += timer.nsecsElapsed();
+            }
             timer.start();
-            check(tx.commit(), "commit");
-            engineNs += timer.nsecsElapsed();
-        }
-        QRandomGenerator rng2(4711);
-        RawStmt st[] = {{h, insertSql("raw", layouts[0])},
-                        {h, insertSql("raw", layouts[1])},
-                        {h, insertSql("raw", layouts[2])}};
-        checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
-        for (int from = 0; from < n; from += kChunk) {
-            const auto members = chunk(rng2, from, std::min(n, from + kChunk));
-            timer.start();
-            rawInsertAll(h, st, layouts, members);
+            checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
             rawNs += timer.nsecsElapsed();
+            pairs.push_back({"bulk insert (members + sub-rows, one transaction)", double(engineNs) / 1e6,
+                             double(rawNs) / 1e6});
         }
-        timer.start();
-        checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
-        rawNs += timer.nsecsElapsed();
-        pairs.push_back({"bulk insert (members + sub-rows, one transaction)", double(engineNs) / 1e6,
-                         double(rawNs) / 1e6});
-    }
-    const QString nameKey = tagKeySql(layouts[0], *layouts[0].tag("fname")).value();
+        const QString nameKey = tagKeySql(layouts[0], *layouts[0].tag("fname")).value();
 
-    // 2. Opening a cursor ordered by the name tag.
-    const long rssBefore = rssKb();
-    std::unique_ptr<Cursor> cur;
-    {
-        timer.start();
-        auto c = Cursor::openTable(db, kAreaSchema, "mitgl");
-        check(c.status(), "open");
-        cur = std::move(c.value());
-        check(cur->setOrder("fname"), "order");
-        check(cur->goTop(), "top");
-        const double e = double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        std::vector<int64_t> ids;
-        RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
-        while (sqlite3_step(st.s) == SQLITE_ROW)
-            ids.push_back(sqlite3_column_int64(st.s, 0));
-        pairs.push_back({"open cursor ordered by name tag", e, double(timer.nsecsElapsed()) / 1e6});
-        if (int(ids.size()) != cur->rowCount())
-            std::fprintf(stderr, "row counts differ: %zu / %d\n", ids.size(), cur->rowCount());
-    }
+        // 2. Opening a cursor ordered by the name tag.
+        rssBefore = rssKb();
+        std::unique_ptr<Cursor> cur;
+        {
+            timer.start();
+            auto c = Cursor::openTable(db, kAreaSchema, "mitgl");
+            check(c.status(), "open");
+            cur = std::move(c.value());
+            check(cur->setOrder("fname"), "order");
+            check(cur->goTop(), "top");
+            const double e = double(timer.nsecsElapsed()) / 1e6;
+            timer.start();
+            std::vector<int64_t> ids;
+            RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+            while (sqlite3_step(st.s) == SQLITE_ROW)
+                ids.push_back(sqlite3_column_int64(st.s, 0));
+            pairs.push_back({"open cursor ordered by name tag", e, double(timer.nsecsElapsed()) / 1e6});
+            if (int(ids.size()) != cur->rowCount())
+                std::fprintf(stderr, "row counts differ: %zu / %d\n", ids.size(), cur->rowCount());
+        }
 
-    // 3. Seeking 10 000 random member numbers (and reading the row).
-    {
-        std::vector<QString> keys;
-        QRandomGenerator r(99);
-        for (int i = 0; i < 10000; ++i)
-            keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
-        timer.start();
-        const qint64 found = engineSeek(*cur, keys);
-        const double e = double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        const qint64 foundRaw = rawSeek(h, keys);
-        pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
-        if (found != foundRaw)
-            std::fprintf(stderr, "seek results differ\n");
-    }
+        // 3. Seeking 10 000 random member numbers (and reading the row).
+        {
+            std::vector<QString> keys;
+            QRandomGenerator r(99);
+            for (int i = 0; i < 10000; ++i)
+                keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
+            timer.start();
+            const qint64 found = engineSeek(*cur, keys);
+            const double e = double(timer.nsecsElapsed()) / 1e6;
+            timer.start();
+            const qint64 foundRaw = rawSeek(h, keys);
+            pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
+            if (found != foundRaw)
+                std::fprintf(stderr, "seek results differ\n");
+        }
 
-    // 4. Scanning all rows in name order.
-    {
-        timer.start();
-        const qint64 chars = engineScan(*cur);
-        const double e = double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        const qint64 charsRaw = rawScan(h, nameKey);
-        pairs.push_back({"scan all rows", e, double(timer.nsecsElapsed()) / 1e6});
-        if (chars != charsRaw)
-            std::fprintf(stderr, "scan results differ\n");
-    }
-    const long rssCursor = rssKb();
+        // 4. Scanning all rows in name order.
+        {
+            timer.start();
+            const qint64 chars = engineScan(*cur);
+            const double e = double(timer.nsecsElapsed()) / 1e6;
+            timer.start();
+            const qint64 charsRaw = rawScan(h, nameKey);
+            pairs.push_back({"scan all rows", e, double(timer.nsecsElapsed()) / 1e6});
+            if (chars != charsRaw)
+                std::fprintf(stderr, "scan results differ\n");
+        }
+        rssCursor = rssKb();
 
-    // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
-    {
-        timer.start();
-        engineWrites(db, *cur);
-        const double e = double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        rawWrites(h, nameKey);
-        pairs.push_back(
-            {"100 000 single-row writes, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
+        // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
+        {
+            timer.start();
+            engineWrites(db, *cur);
+            const double e = double(timer.nsecsElapsed()) / 1e6;
+            timer.start();
+            rawWrites(h, nameKey);
+            pairs.push_back(
+                {"100 000 single-row writes, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
+        }
     }
-
-    std::printf("members: %d\n", n);
-    std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
-    for (const Pair& p : pairs)
-        std::printf("%-52s %12.1f %12.1f %7.2f\n", p.name, p.engineMs, p.rawMs, p.engineMs / p.rawMs);
-    std::printf("RSS before the cursor: %ld KB, with the cursor after the scan: %ld KB (cursor %+.1f MB)\n",
-                rssBefore, rssCursor, double(rssCursor - rssBefore) / 1024.0);
+    if (n > 0) {
+        std::printf("members: %d\n", n);
+        std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
+        for (const Pair& p : pairs)
+            std::printf("%-52s %12.1f %12.1f %7.2f\n", p.name, p.engineMs, p.rawMs, p.engineMs / p.rawMs);
+        std::printf(
+            "RSS before the cursor: %ld KB, with the cursor after the scan: %ld KB (cursor %+.1f MB)\n",
+            rssBefore, rssCursor, double(rssCursor - rssBefore) / 1024.0);
+    }
+    if (nBuffered > 0) {
+        QRandomGenerator rng(815);
+        std::vector<bufferedbench::Fields> members;
+        members.reserve(nBuffered);
+        for (int i = 0; i < nBuffered; ++i)
+            members.push_back(makeMember(i + 1, rng).fields);
+        const auto rows = bufferedbench::run(db, layouts[0], members);
+        std::printf("buffering modes, members: %d\n", nBuffered);
+        std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
+        for (const auto& r : rows)
+            std::printf("%-52s %12.1f %12.1f %7.2f\n", qPrintable(r.name), r.engineMs, r.rawMs,
+                        r.engineMs / r.rawMs);
+    }
     return 0;
 }

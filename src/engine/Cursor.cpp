@@ -10,8 +10,8 @@
 namespace engine {
 
 namespace {
-constexpr int kBlock = 128;     // rows fetched together
-constexpr int kCacheRows = 512; // rows kept before the cache starts over
+constexpr int kBlock = kFetchBlock;
+constexpr int kCacheRows = kCursorCacheRows;
 } // namespace
 
 bool Cursor::BufferRow::any() const {
@@ -23,10 +23,13 @@ bool Cursor::BufferRow::any() const {
     return false;
 }
 
-Cursor::Cursor(Database& db, SourceKind kind) : db_(db), kind_(kind) {}
+Cursor::Cursor(Database& db, SourceKind kind) : db_(db), kind_(kind) {
+    db_.registerCursor(this);
+}
 
 Cursor::~Cursor() {
     close();
+    db_.unregisterCursor(this);
 }
 
 Result<std::unique_ptr<Cursor>> Cursor::openTable(Database& db, const QString& schema, const QString& table,
@@ -70,6 +73,7 @@ void Cursor::close() {
     ids_.clear();
     cache_.clear();
     buffer_.clear();
+    kept_.clear();
     notify(CursorEvent::Kind::Reset);
 }
 
@@ -234,12 +238,14 @@ bool Cursor::visible(int pos) const {
 
 bool Cursor::bof() const {
     (void)ensureList();
-    return pos_ < 0 || rowCount() == 0;
+    // A pointer on a row that is shown means the cursor is not empty; counting is needed only
+    // when it stands past the last row or on a deleted one.
+    return pos_ < 0 || (!visible(pos_) && rowCount() == 0);
 }
 
 bool Cursor::eof() const {
     (void)ensureList();
-    return pos_ >= int(ids_.size()) || rowCount() == 0;
+    return pos_ >= int(ids_.size()) || (!visible(pos_) && rowCount() == 0);
 }
 
 int Cursor::size() const {
@@ -729,21 +735,37 @@ Value Cursor::value(int field) const {
     return valueAt(position(), field);
 }
 
-Value Cursor::value(const QString& field) const {
-    return value(def_.fieldIndex(field));
+namespace {
+FieldValue unknownField(const QString& field, const QString& alias) {
+    qWarning("Cursor %s has no field %s", qPrintable(alias), qPrintable(field));
+    return FieldValue(
+        EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(field), alias});
+}
+} // namespace
+
+FieldValue Cursor::value(const QString& field) const {
+    const int f = def_.fieldIndex(field);
+    if (f < 0)
+        return unknownField(field, alias_);
+    return FieldValue(value(f));
 }
 
-Value Cursor::oldValue(const QString& field) const {
+FieldValue Cursor::oldValue(const QString& field) const {
     const int f = def_.fieldIndex(field);
+    if (f < 0)
+        return unknownField(field, alias_);
     auto b = buffer_.find(recNo());
-    if (b != buffer_.end() && f >= 0)
-        return b->second.orig[f];
-    return value(f);
+    if (b != buffer_.end())
+        return FieldValue(b->second.orig[f]);
+    return FieldValue(value(f));
 }
 
 Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
-    auto st = stmt(QStringLiteral("SELECT ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-                   QStringLiteral(" WHERE rowid = ?"));
+    QString& sql = sqlCache_[QStringLiteral("stored")];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              QStringLiteral(" WHERE rowid = ?");
+    auto st = stmt(sql);
     if (!st)
         return st.error();
     Statement& s = **st;

@@ -4,8 +4,10 @@
 // The cursor keeps only the ordered, filtered list of row ids (SQL filters and orders, using the
 // tag's index) and fetches rows in small blocks on demand, so a cursor on 100 000 members costs a
 // few megabytes. Rows appended to the buffer stand at the end of the list with negative numbers
-// until they are committed. The list is re-read on requery/refresh and after the cursor's own
-// commits (lazily, at the next move that needs it).
+// until they are committed. The list is re-read on requery/refresh, on a new order or filter, and
+// after a commit that changed what the order, filter or link looks at (lazily, at the next move
+// that needs it); other commits keep it as it is: an appended row takes its real number in place,
+// a deleted row stays listed (passed over by moves) until the next re-read.
 //
 // Buffering: None writes every change at once; Row keeps the changes of the current row and
 // commits them (forced) when the pointer leaves it, refusing the move when that commit fails;
@@ -67,6 +69,20 @@ struct Query {
 };
 
 using ViewParams = std::vector<std::pair<QString, Value>>;
+
+// A field's value read by name. For a name the cursor does not have it is NULL and carries an
+// error (ErrNotFound), so that a misspelt name is not taken for a NULL field.
+class FieldValue : public Value {
+public:
+    explicit FieldValue(Value v) : Value(std::move(v)) {}
+    explicit FieldValue(EngineError e) : error_(std::move(e)) {}
+    bool ok() const { return !error_; }
+    Status status() const { return error_ ? Status(*error_) : Status(); }
+    const EngineError& error() const { return *error_; }
+
+private:
+    std::optional<EngineError> error_;
+};
 
 struct CursorEvent {
     enum class Kind {
@@ -154,10 +170,10 @@ public:
     void unlinkChild(Cursor& child);
 
     // ---- values -----------------------------------------------------------------------------
-    Value value(int field) const; // current values (buffer first); NULL at BOF/EOF
-    Value value(const QString& field) const;
-    Value valueAt(int position, int field) const; // without moving the pointer
-    Value oldValue(const QString& field) const;   // as read before the buffered change
+    Value value(int field) const;                    // current values (buffer first); NULL at BOF/EOF
+    FieldValue value(const QString& field) const;    // see FieldValue for an unknown name
+    Value valueAt(int position, int field) const;    // without moving the pointer
+    FieldValue oldValue(const QString& field) const; // as read before the buffered change
 
     // ---- changes ----------------------------------------------------------------------------
     // A blank row (defaults per field); the auto-increment value is reserved at once.
@@ -195,6 +211,10 @@ public:
     int addListener(std::function<void(const CursorEvent&)> fn);
     void removeListener(int id);
 
+    // Called by the connection when a transaction level ends: the rows this cursor committed at
+    // that level move to the level around it, become final, or (rolled back) return to the buffer.
+    void levelEnded(int64_t level, int64_t parent, bool committed);
+
 private:
     struct BufferRow {
         std::vector<Value> orig;
@@ -205,9 +225,10 @@ private:
         int64_t seq = 0; // append order
         bool any() const;
     };
-    struct Kept { // a row committed inside a transaction, restored when it is rolled back
-        int64_t newId;
-        BufferRow row;
+    struct Kept {      // a row committed inside a transaction, handed back when its level is rolled back
+        int64_t level; // the transaction level it was committed at
+        int64_t newId; // its row id in the store (0: an appended row written as deleted)
+        BufferRow row; // the buffer row as it was before the commit
     };
     struct SeekStmt { // the prepared exact seek of a tag under the cursor's conditions `where`
         QString where;
@@ -232,6 +253,8 @@ private:
     Result<Statement*> stmt(const QString& sql) const;
 
     void resolveTransaction();
+    void handBack(std::vector<Kept> rows);
+    void forgetListed(int64_t id); // an entry of the list that is gone from the store
     Status ensureList() const;
     Status readList() const;
     QString whereSql(std::vector<Value>& params) const;
@@ -307,9 +330,8 @@ private:
     std::map<int64_t, BufferRow> buffer_;
     int64_t nextTempId_ = -1;
     int64_t appendSeq_ = 0;
-    mutable std::vector<Kept> kept_;
-    mutable int64_t txToken_ = 0;
-    bool txDirty_ = false; // unbuffered writes inside a transaction: re-read once it ends
+    std::vector<Kept> kept_;
+    bool txDirty_ = false; // unbuffered writes inside a transaction: re-read after a rollback
 
     std::vector<Link> children_;
     Cursor* parent_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace engine {
@@ -105,6 +106,9 @@ Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
         return s;
     if (Status s = leaveRow(); !s)
         return s;
+    // The list is read before the new row joins it: a list read later lists buffered appends.
+    if (Status s = ensureList(); !s)
+        return s;
     BufferRow row;
     row.appended = true;
     row.orig.reserve(def_.fields.size());
@@ -150,8 +154,6 @@ Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
     row.seq = ++appendSeq_;
     const int64_t id = nextTempId_--;
     buffer_.emplace(id, std::move(row));
-    if (Status s = ensureList(); !s)
-        return s;
     ids_.push_back(id);
     if (!indexDirty_)
         index_.emplace(id, int(ids_.size()) - 1);
@@ -348,9 +350,15 @@ Status Cursor::commit(CommitScope scope, bool forced) {
 }
 
 Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
-    const bool outer = db_.inTransaction();
     std::vector<int64_t> newIds(ids.size(), 0);
-    {
+    // Inside a transaction one appended or changed table row is written by one statement, which is
+    // all or nothing by itself; a savepoint would only copy the pages it touches once more.
+    const bool oneStatement = ids.size() == 1 && kind_ != SourceKind::View && db_.inTransaction() &&
+                              !buffer_.at(ids.front()).deleted;
+    if (oneStatement) {
+        if (Status s = writeRow(ids.front(), buffer_.at(ids.front()), forced, newIds.front()); !s)
+            return s;
+    } else {
         // All rows or none: a failing row leaves the store and the whole buffer as they were.
         Transaction tx(db_);
         if (!tx.begun())
@@ -365,44 +373,50 @@ Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
         if (Status s = tx.commit(); !s)
             return s;
     }
-    if (outer) {
-        // Final only when the surrounding transaction ends; a rollback brings the changes back.
-        if (txToken_ == 0) {
-            (void)db_.exec(
-                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS _cursor_tx(token INTEGER PRIMARY KEY)"));
-            if (db_.exec(QStringLiteral("INSERT INTO temp._cursor_tx(token) VALUES (NULL)")))
-                txToken_ = sqlite3_last_insert_rowid(db_.handle());
-        }
-        for (size_t i = 0; i < ids.size(); ++i) {
-            const BufferRow& row = buffer_.at(ids[i]);
-            auto k =
-                std::find_if(kept_.begin(), kept_.end(), [&](const Kept& x) { return x.newId == ids[i]; });
-            if (k != kept_.end()) {
-                k->row.cur = row.cur;
-                k->row.deleted = row.deleted;
-                k->newId = newIds[i];
-            } else {
-                kept_.push_back({newIds[i], row});
-            }
-        }
-    }
+    // Inside a transaction the rows are final only when it ends; a rollback of the level they
+    // were committed at brings them back into the buffer.
+    const int64_t level = db_.currentLevel();
+    const bool ordered = !orderSql_.isEmpty() || !filter_.isEmpty() || linked_;
+    bool reread = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         const int64_t id = ids[i];
-        const bool deleted = buffer_.at(id).deleted;
-        buffer_.erase(id);
-        cache_.erase(id);
-        if (id != newIds[i]) {
-            const int p = posOf(id);
-            if (p >= 0 && newIds[i] != 0)
-                ids_[p] = newIds[i];
+        const int64_t newId = newIds[i];
+        auto it = buffer_.find(id);
+        BufferRow& row = it->second;
+        // The list keeps its entries: an appended row takes its real number where it stands, a
+        // deleted one stays listed and passed over; a change to what the order, filter or link
+        // looks at re-reads the list.
+        if (row.appended && newId != 0) {
+            if (const int p = posOf(id); p >= 0) {
+                ids_[p] = newId;
+                if (!indexDirty_) {
+                    index_.erase(id);
+                    index_.emplace(newId, p);
+                }
+            }
             if (posId_ == id)
-                posId_ = newIds[i];
-            indexDirty_ = true;
+                posId_ = newId;
+            reread = reread || (ordered && !row.deleted);
+        } else if (!row.appended && !row.deleted && ordered) {
+            for (size_t f = 0; f < row.changed.size() && !reread; ++f)
+                reread = row.changed[f] && affectsList(int(f));
         }
-        if (deleted && newIds[i] != 0)
-            gone_.insert(newIds[i]);
+        if (row.deleted) {
+            gone_.insert(newId != 0 ? newId : id);
+            // Its values stay readable while the pointer stands on it.
+            if (int(cache_.size()) >= kCursorCacheRows)
+                cache_.clear();
+            cache_[newId != 0 ? newId : id] = row.cur;
+        } else {
+            cache_.erase(id);
+            cache_.erase(newId);
+        }
+        if (level != 0)
+            kept_.push_back({level, newId, std::move(row)});
+        buffer_.erase(it);
     }
-    stale_ = true;
+    if (reread)
+        stale_ = true;
     notify(CursorEvent::Kind::Reset);
     return {};
 }
@@ -417,17 +431,30 @@ void Cursor::revert(CommitScope scope) {
         for (const auto& [id, row] : buffer_)
             ids.push_back(id);
     }
-    bool removed = false;
+    std::unordered_set<int64_t> removed;
     for (int64_t id : ids) {
-        removed = removed || buffer_.at(id).appended;
+        if (buffer_.at(id).appended)
+            removed.insert(id);
         buffer_.erase(id);
     }
     if (ids.empty())
         return;
-    if (removed) {
+    if (!removed.empty()) {
         // Reverted appends leave the list; a pointer that stood on one goes past the last row.
-        std::erase_if(ids_, [this](int64_t id) { return id < 0 && !buffer_.count(id); });
-        indexDirty_ = true;
+        // Appends stand at the end, so mostly the list only gets shorter.
+        size_t tail = 0;
+        while (tail < ids_.size() && removed.count(ids_[ids_.size() - 1 - tail]))
+            ++tail;
+        if (tail == removed.size()) {
+            for (size_t k = 0; k < tail; ++k) {
+                if (!indexDirty_)
+                    index_.erase(ids_.back());
+                ids_.pop_back();
+            }
+        } else {
+            std::erase_if(ids_, [&removed](int64_t id) { return removed.count(id) > 0; });
+            indexDirty_ = true;
+        }
         if (posId_ < 0 && !buffer_.count(posId_)) {
             pos_ = int(ids_.size());
             posId_ = 0;
@@ -521,6 +548,13 @@ Status Cursor::checkShadow(const QString& table, const TableDef& def, const std:
         }
         if (!touched || anyNull)
             continue;
+        // The reserved number of a new row lies above every number the table and its shadow
+        // held when it was reserved, so no deleted row has it.
+        if (appended && t.parts.size() == 1 && t.parts.front().kind == TagPart::Kind::Field) {
+            const int i = def.fieldIndex(t.parts.front().field);
+            if (i >= 0 && def.fields[i].autoInc && !changed[i])
+                continue;
+        }
         QString& sql = sqlCache_[QStringLiteral("shadow:") + table + u':' + t.name];
         if (sql.isEmpty()) {
             const QString shadow = qualified(schema_, shadowTableName(table));
@@ -582,7 +616,10 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
     if (row.deleted) {
         if (Status s = insertValues(shadow, def_, row.cur, true, nullptr); !s)
             return s;
-        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        QString& sql = sqlCache_[QStringLiteral("delete")];
+        if (sql.isEmpty())
+            sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
+        auto st = stmt(sql);
         if (!st)
             return st.error();
         (void)(*st)->bind(1, Value(id));
@@ -604,17 +641,24 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
 }
 
 Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
-    QStringList sets;
+    // One statement text per set of changed fields, built once.
+    QString mask(qsizetype(def_.fields.size()), u'0');
     std::vector<size_t> fields;
     for (size_t i = 0; i < def_.fields.size(); ++i)
         if (row.changed[i]) {
-            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+            mask[qsizetype(i)] = u'1';
             fields.push_back(i);
         }
     if (fields.empty())
         return {};
-    auto st = stmt(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", "))));
+    QString& sql = sqlCache_[QStringLiteral("update:") + mask];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (size_t i : fields)
+            sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", ")));
+    }
+    auto st = stmt(sql);
     if (!st)
         return st.error();
     int n = 0;
@@ -638,7 +682,10 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
         return insertValues(source(), def_, row.cur, false, &newId);
     newId = id;
     if (row.deleted) {
-        auto st = stmt(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source()));
+        QString& sql = sqlCache_[QStringLiteral("delete")];
+        if (sql.isEmpty())
+            sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
+        auto st = stmt(sql);
         if (!st)
             return st.error();
         (void)(*st)->bind(1, Value(id));
@@ -649,44 +696,74 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
 
 // ---- transactions around commits -------------------------------------------------------------
 
-void Cursor::resolveTransaction() {
-    if (db_.inTransaction())
-        return;
-    if (txDirty_) {
+void Cursor::levelEnded(int64_t level, int64_t parent, bool committed) {
+    // Rows are kept in the order of their commits, and levels nest: the rows of the level that
+    // ends are the last ones.
+    auto first = kept_.end();
+    while (first != kept_.begin() && std::prev(first)->level == level)
+        --first;
+    if (committed && parent == 0) {
+        // Final: nothing to hand back any more.
+        kept_.erase(first, kept_.end());
         txDirty_ = false;
-        cache_.clear();
-        stale_ = true;
+        return;
     }
-    if (kept_.empty())
+    if (committed) {
+        for (auto k = first; k != kept_.end(); ++k)
+            k->level = parent;
         return;
-    // The token row was written in the same transaction as the rows: present means committed.
-    auto present = db_.queryValue(QStringLiteral("SELECT count(*) FROM temp._cursor_tx WHERE token = ?"),
-                                  {Value(txToken_)});
-    const bool committed = present && present->toInt() > 0;
-    if (committed)
-        (void)db_.exec(QStringLiteral("DELETE FROM temp._cursor_tx WHERE token = ?"), {Value(txToken_)});
-    std::vector<Kept> kept = std::move(kept_);
+    }
+    std::vector<Kept> back(std::make_move_iterator(first), std::make_move_iterator(kept_.end()));
+    kept_.erase(first, kept_.end());
+    if (txDirty_ || !back.empty()) {
+        // Unbuffered writes of the level may be gone with it: rows and list are read again.
+        if (parent == 0)
+            txDirty_ = false;
+        handBack(std::move(back));
+    }
+}
+
+void Cursor::resolveTransaction() {
+    // A transaction that ended without its level ending (the store rolled it back by itself)
+    // took every row committed inside it along.
+    if ((kept_.empty() && !txDirty_) || db_.inTransaction())
+        return;
+    txDirty_ = false;
+    handBack(std::move(kept_));
     kept_.clear();
-    txToken_ = 0;
-    if (committed)
-        return;
-    for (Kept& k : kept) {
-        BufferRow row = std::move(k.row);
+}
+
+void Cursor::handBack(std::vector<Kept> rows) {
+    // The latest commit first: an earlier commit of the same row then supplies the older
+    // original values, and an append supplies the row itself.
+    for (auto k = rows.rbegin(); k != rows.rend(); ++k) {
+        BufferRow row = std::move(k->row);
+        auto later = k->newId != 0 ? buffer_.find(k->newId) : buffer_.end();
         if (row.appended) {
-            row.seq = ++appendSeq_;
-            buffer_.emplace(nextTempId_--, std::move(row));
+            // Not stored any more: a buffered append again, with its number and place among the
+            // appends; changes committed after it are part of it.
+            if (later != buffer_.end()) {
+                row.cur = later->second.cur;
+                row.deleted = row.deleted || later->second.deleted;
+                buffer_.erase(later);
+            }
+            for (size_t i = 0; i < row.orig.size(); ++i)
+                row.changed[i] = row.cur[i] != row.orig[i];
+            const int64_t id = nextTempId_--;
+            if (posId_ == k->newId && k->newId != 0)
+                posId_ = id;
+            buffer_.emplace(id, std::move(row));
             continue;
         }
-        auto it = buffer_.find(k.newId);
-        if (it != buffer_.end()) {
-            it->second.orig = row.orig; // changed again after the commit: compare with the older state
+        if (later != buffer_.end()) {
+            later->second.orig = row.orig; // changed again after the commit: compare with the older state
             for (size_t i = 0; i < row.orig.size(); ++i)
-                it->second.changed[i] = it->second.cur[i] != it->second.orig[i];
-            it->second.deleted = it->second.deleted || row.deleted;
+                later->second.changed[i] = later->second.cur[i] != later->second.orig[i];
+            later->second.deleted = later->second.deleted || row.deleted;
         } else {
             for (size_t i = 0; i < row.orig.size(); ++i)
                 row.changed[i] = row.cur[i] != row.orig[i];
-            buffer_.emplace(k.newId, std::move(row));
+            buffer_.emplace(k->newId, std::move(row));
         }
     }
     cache_.clear();

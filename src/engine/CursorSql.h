@@ -13,6 +13,9 @@ namespace engine {
 
 class Database;
 
+constexpr int kFetchBlock = 128;      // rows a cursor fetches together
+constexpr int kCursorCacheRows = 512; // rows a cursor keeps before its cache starts over
+
 // "f1", "f2", … in layout order.
 QString columnList(const TableDef& def);
 // The SQLite column type a field is stored with.

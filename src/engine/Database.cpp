@@ -78,6 +78,9 @@ void Database::close() {
     if (!db_)
         return;
     // Statements still held by cursors keep the connection alive until they are finalized.
+    structureChanged();
+    reserved_.clear();
+    levels_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     mainPath_.clear();
@@ -97,7 +100,9 @@ Status Database::setPragmas(const QString& schema) {
     auto r = queryValue(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteIdent(schema)));
     if (!r)
         return r.error();
-    return {};
+    // A page cache that holds a 100 000-member area (64 MB; memory is taken only as pages are read),
+    // so that long write transactions do not spill into the file before they commit.
+    return exec(QStringLiteral("PRAGMA %1.cache_size=-65536").arg(quoteIdent(schema)));
 }
 
 Status Database::attachFile(const QString& path, const QString& schema) {
@@ -112,6 +117,7 @@ Status Database::attachFile(const QString& path, const QString& schema) {
         return EngineError{ErrGeneric,
                            QStringLiteral("Während einer Transaktion kann keine Datenbank geöffnet werden."),
                            path};
+    structureChanged();
     Status s = exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(schema)),
                     {Value(QDir::toNativeSeparators(path))});
     if (!s) {
@@ -141,6 +147,14 @@ Status Database::detachFile(const QString& schema) {
         return EngineError{
             ErrGeneric, QStringLiteral("Während einer Transaktion kann keine Datenbank geschlossen werden."),
             schema};
+    structureChanged();
+    const QString prefix = schema.toLower() + u'\t';
+    for (auto it = reserved_.begin(); it != reserved_.end();) {
+        if (it.key().startsWith(prefix))
+            it = reserved_.erase(it);
+        else
+            ++it;
+    }
     return exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(schema)));
 }
 

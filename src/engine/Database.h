@@ -9,14 +9,18 @@
 #include "engine/Value.h"
 #include "engine/ViewDef.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 
 namespace engine {
+
+class Cursor;
 
 inline const QString kMainSchema = QStringLiteral("main");
 inline const QString kSysSchema = QStringLiteral("sys");
@@ -80,6 +84,27 @@ public:
     Result<Value> queryValue(const QString& sql, const std::vector<Value>& params = {}) const;
     bool inTransaction() const;
 
+    // ---- transaction levels (Transaction uses these) ----------------------------------------
+    // The outermost level is BEGIN IMMEDIATE … COMMIT, every level inside it a savepoint. Each
+    // level has an id of its own; when it ends, the open cursors learn whether it was committed
+    // (into the level around it, or for good) or rolled back, so that each hands back exactly the
+    // changes it committed at that level. A rollback keeps every auto-increment value reserved
+    // meanwhile, so a number once handed out is never handed out again.
+    Result<int64_t> beginLevel();
+    Status commitLevel(int64_t level);
+    Status rollbackLevel(int64_t level);
+    int64_t currentLevel() const { return levels_.empty() ? 0 : levels_.back().id; }
+
+    // Open cursors register themselves: they follow the ends of transaction levels, and no VACUUM
+    // runs on a file while a table cursor on it stays open (it would renumber their rows).
+    void registerCursor(Cursor* c);
+    void unregisterCursor(Cursor* c);
+
+    // A prepared statement of the connection, kept by its text and reset for the next use. For
+    // statements that run to their end before anything else uses the same text. Dropped when the
+    // structure changes and when files are attached or detached.
+    Result<Statement*> cached(const QString& sql) const;
+
     // ---- catalogue and schema ---------------------------------------------------------------
     // Catalogue tables _fields, _tags, _views (created by open/createContainer; idempotent).
     Status ensureCatalogue(const QString& schema);
@@ -105,7 +130,8 @@ public:
     Result<QStringList> missingTags(const QString& schema, const QString& table) const;
     // Creates missing tag indexes and rebuilds all of the table's indexes.
     Status reindex(const QString& schema, const QString& table);
-    // pack: empties the shadow table (VACUUM of the file only when free pages are worth it);
+    // pack: empties the shadow table (VACUUM of the file only when free pages are worth it and no
+    // table cursor on the file is open);
     // zap: empties table and shadow.
     Status pack(const QString& schema, const QString& table);
     Status zap(const QString& schema, const QString& table);
@@ -113,7 +139,8 @@ public:
 
     // Reserves the next value of the table's auto-increment field (from sqlite_sequence, above every
     // value in the table and its shadow) so that a buffered new row knows it before it is written;
-    // a row that is never written leaves a gap. Commits at once unless a transaction is open.
+    // a row that is never written leaves a gap. Commits at once unless a transaction is open; a
+    // rollback of that transaction keeps the value reserved (in this run and in the file).
     Result<int64_t> reserveAutoInc(const QString& schema, const QString& table);
 
     // Views: a real SQLite VIEW (the select without its parameter conditions) plus the _views row.
@@ -127,14 +154,36 @@ public:
                          const std::vector<Value>& values) const;
 
 private:
+    struct Level {
+        int64_t id;
+        bool outermost; // BEGIN … COMMIT (with a savepoint inside); else a savepoint only
+        bool reserved;  // an auto-increment value was reserved inside it
+    };
+    struct CachedDef {
+        int64_t schemaVersion;
+        TableDef def;
+    };
+
     Status registerFunctions();
     Status setPragmas(const QString& schema);
+    void structureChanged() const; // table layouts and statements are read anew
+    Status restoreReservations();  // every reserved value back into sqlite_sequence
+    void levelEnded(int64_t level, int64_t parent, bool committed);
+    bool tableCursorOpen(const QString& schema) const;
+    Result<int64_t> schemaVersion(const QString& schema) const;
+    Result<TableDef> readTableDef(const QString& schema, const QString& table) const;
 
     sqlite3* db_ = nullptr;
     QString mainPath_;
     QString sysPath_;
     QString areaPath_;
     int tempCounter_ = 0;
+    std::vector<Level> levels_;
+    int64_t nextLevel_ = 0;
+    std::vector<Cursor*> cursors_;
+    QHash<QString, int64_t> reserved_; // "schema\ttable" → highest value reserved in this run
+    mutable QHash<QString, std::shared_ptr<Statement>> statements_;
+    mutable QHash<QString, CachedDef> defs_; // "schema\ttable"
 };
 
 } // namespace engine

@@ -1,12 +1,30 @@
 #include "engine/Money.h"
 
+#include <QtNumeric>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
+namespace {
+// 2^63 as a double: every scaled amount below it in magnitude rounds into int64.
+constexpr double kLimit = 9223372036854775808.0;
+} // namespace
+
+std::optional<Money> Money::tryFromDouble(double amount) {
+    const double scaled = std::round(amount * kScale);
+    if (!(scaled > -kLimit && scaled < kLimit))
+        return std::nullopt; // also NaN
+    return Money(static_cast<int64_t>(scaled));
+}
+
 Money Money::fromDouble(double amount) {
-    return Money(static_cast<int64_t>(std::llround(amount * kScale)));
+    if (auto m = tryFromDouble(amount))
+        return *m;
+    if (std::isnan(amount))
+        return Money();
+    return Money(amount < 0 ? -std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::max());
 }
 
 std::optional<Money> Money::parse(const QString& text) {
@@ -35,9 +53,9 @@ std::optional<Money> Money::parse(const QString& text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
         ++groupDigits;
-        if (whole > (INT64_MAX / kScale) / 10)
+        if (qMulOverflow(whole, int64_t(10), &whole) ||
+            qAddOverflow(whole, int64_t(c.unicode() - u'0'), &whole))
             return std::nullopt;
-        whole = whole * 10 + (c.unicode() - u'0');
         ++digits;
     }
     if (grouped && groupDigits != 3)
@@ -65,7 +83,10 @@ std::optional<Money> Money::parse(const QString& text) {
     }
     for (int k = std::min(fracDigits, 4); k < 4; ++k)
         frac *= 10;
-    int64_t units = whole * kScale + frac + (roundUp ? 1 : 0);
+    // The range is symmetric: ±(2^63 - 1) ten-thousandths.
+    int64_t units = 0;
+    if (qMulOverflow(whole, kScale, &units) || qAddOverflow(units, frac + (roundUp ? 1 : 0), &units))
+        return std::nullopt;
     return Money(negative ? -units : units);
 }
 

@@ -18,9 +18,13 @@ public:
     static constexpr Money fromWhole(int64_t amount) { return Money(amount * kScale); }
     static constexpr Money fromCents(int64_t cents) { return Money(cents * 100); }
     // Rounded half away from zero to four places (for numbers coming from N fields or imports).
+    // An amount outside the range (or not a number) gives nullopt.
+    static std::optional<Money> tryFromDouble(double amount);
+    // As tryFromDouble; an amount outside the range is held at the nearest end of it.
     static Money fromDouble(double amount);
     // German input: "1.234,5", "12,3456", "-5", "  7,50 "; dots group thousands, the comma starts
-    // the decimals; more than four decimals are rounded. Empty or malformed text gives nullopt.
+    // the decimals; more than four decimals are rounded. Empty or malformed text, or an amount outside the
+    // range (±922.337.203.685.477,5807), gives nullopt.
     static std::optional<Money> parse(const QString& text);
 
     constexpr int64_t units() const { return v_; }

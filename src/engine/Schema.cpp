@@ -222,6 +222,7 @@ Status createTagIndex(const Database& db, const QString& schema, const TableDef&
 } // namespace
 
 Status Database::createTable(const QString& schema, const TableDef& def) {
+    structureChanged();
     if (!hasSchema(schema))
         return notFound(QStringLiteral("Die Datenbank %1").arg(schema));
     if (Status s = validateTable(def); !s)
@@ -264,7 +265,7 @@ Status Database::createTable(const QString& schema, const TableDef& def) {
     return tx.commit();
 }
 
-Result<TableDef> Database::tableDef(const QString& schema, const QString& table) const {
+Result<TableDef> Database::readTableDef(const QString& schema, const QString& table) const {
     const QString sch = quoteIdent(schema);
     auto st = prepare(QStringLiteral("SELECT name, type, width, decimals, nullable, autoinc, comment, dflt"
                                      " FROM %1._fields WHERE tbl = ? ORDER BY pos")
@@ -312,6 +313,7 @@ bool Database::hasField(const QString& schema, const QString& table, const QStri
 }
 
 Status Database::addField(const QString& schema, const QString& table, const FieldDef& field) {
+    structureChanged();
     auto def = tableDef(schema, table);
     if (!def)
         return def.error();
@@ -383,6 +385,7 @@ bool Database::hasTag(const QString& schema, const QString& table, const QString
 }
 
 Status Database::addTag(const QString& schema, const QString& table, const TagDef& tag) {
+    structureChanged();
     auto def = tableDef(schema, table);
     if (!def)
         return def.error();
@@ -402,6 +405,7 @@ Status Database::addTag(const QString& schema, const QString& table, const TagDe
 }
 
 Status Database::dropTag(const QString& schema, const QString& table, const QString& tag) {
+    structureChanged();
     auto tags = listTags(schema, table);
     if (!tags)
         return tags.error();
@@ -438,6 +442,7 @@ Status Database::dropTag(const QString& schema, const QString& table, const QStr
 }
 
 Status Database::dropAllTags(const QString& schema, const QString& table) {
+    structureChanged();
     auto tags = listTags(schema, table);
     if (!tags)
         return tags.error();
@@ -475,6 +480,7 @@ Result<QStringList> Database::missingTags(const QString& schema, const QString& 
 }
 
 Status Database::reindex(const QString& schema, const QString& table) {
+    structureChanged();
     auto def = tableDef(schema, table);
     if (!def)
         return def.error();
@@ -524,43 +530,15 @@ Status Database::vacuumIfWorthIt(const QString& schema) {
     const int64_t f = freePages->toInt();
     if (f < 256 || f * 4 < pages->toInt())
         return {};
+    // VACUUM renumbers the rows of tables without an integer primary key: an open cursor would
+    // write into other rows. The space is taken back at a later pack.
+    if (tableCursorOpen(schema))
+        return {};
     return exec(QStringLiteral("VACUUM %1").arg(sch));
 }
 
-Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& table) {
-    auto def = tableDef(schema, table);
-    if (!def)
-        return def.error();
-    const QString field = def->autoIncField();
-    if (field.isEmpty())
-        return invalid(QStringLiteral("Tabelle %1 ohne Autowert").arg(table));
-    const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
-    const Value name(def->name);
-    Transaction tx(*this);
-    if (!tx.begun())
-        return tx.begun().error();
-    if (Status s = exec(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
-                                       " (SELECT 1 FROM %1 WHERE name = ?)")
-                            .arg(seq),
-                        {name, name});
-        !s)
-        return s.error();
-    if (Status s = exec(QStringLiteral("UPDATE %1 SET seq = max(seq, (SELECT coalesce(max(%2), 0) FROM %3),"
-                                       " (SELECT coalesce(max(%2), 0) FROM %4)) + 1 WHERE name = ?")
-                            .arg(seq, quoteIdent(field), qualified(schema, def->name),
-                                 qualified(schema, shadowTableName(def->name))),
-                        {name});
-        !s)
-        return s.error();
-    auto v = queryValue(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(seq), {name});
-    if (!v)
-        return v.error();
-    if (Status s = tx.commit(); !s)
-        return s.error();
-    return v->toInt();
-}
-
 Status Database::createView(const QString& schema, const ViewDef& view) {
+    structureChanged();
     if (!cat::validName(view.name))
         return invalid(QStringLiteral("Ansichtsname \"%1\"").arg(view.name));
     if (!hasSchema(schema))

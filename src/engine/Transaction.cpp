@@ -2,22 +2,16 @@
 
 #include "engine/Database.h"
 
-#include <atomic>
-
 namespace engine {
 
-namespace {
-std::atomic<int> savepointCounter{0};
-}
-
 Transaction::Transaction(Database& db) : db_(db) {
-    if (db_.inTransaction()) {
-        savepoint_ = QStringLiteral("sp%1").arg(++savepointCounter);
-        begin_ = db_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    auto level = db_.beginLevel();
+    if (level) {
+        level_ = *level;
+        active_ = true;
     } else {
-        begin_ = db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        begin_ = level.error();
     }
-    active_ = begin_.ok();
 }
 
 Transaction::~Transaction() {
@@ -30,8 +24,7 @@ Status Transaction::commit() {
         return begin_;
     if (!active_)
         return EngineError{ErrGeneric, QStringLiteral("Die Transaktion ist bereits beendet."), {}};
-    Status s =
-        db_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    Status s = db_.commitLevel(level_);
     if (s)
         active_ = false;
     return s;
@@ -41,11 +34,7 @@ Status Transaction::rollback() {
     if (!active_)
         return {};
     active_ = false;
-    if (savepoint_.isEmpty())
-        return db_.exec(QStringLiteral("ROLLBACK"));
-    Status s = db_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
-    Status r = db_.exec(QStringLiteral("RELEASE ") + savepoint_);
-    return s ? r : s;
+    return db_.rollbackLevel(level_);
 }
 
 } // namespace engine

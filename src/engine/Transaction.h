@@ -1,11 +1,13 @@
 // RAII transaction on the connection, spanning every attached file. The outermost one is
 // BEGIN IMMEDIATE … COMMIT; one opened inside another becomes a SAVEPOINT. Without commit() the
-// destructor rolls back.
+// destructor rolls back. Each one is a level of the connection (Database::beginLevel): the open
+// cursors learn when it ends and hand back what they committed inside a level that is rolled back.
 #pragma once
 
 #include "engine/EngineError.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace engine {
 
@@ -27,7 +29,7 @@ public:
 private:
     Database& db_;
     Status begin_;
-    QString savepoint_; // empty for the outermost transaction
+    int64_t level_ = 0;
     bool active_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/Value.h"
 
+#include <QtNumeric>
+
 #include <sqlite3.h>
 
 #include <cfloat>
@@ -121,7 +123,7 @@ Money Value::toMoney() const {
     case Kind::Money:
         return std::get<Money>(v_);
     case Kind::Integer:
-        return Money::fromWhole(std::get<int64_t>(v_));
+        return Money::fromDouble(double(std::get<int64_t>(v_))); // held at the range's ends
     case Kind::Number:
         return Money::fromDouble(std::get<double>(v_));
     case Kind::Text:
@@ -281,6 +283,36 @@ EngineError mismatch(const FieldDef& f, const Value& v) {
             v.debugString()};
 }
 
+EngineError outOfRange(const FieldDef& f, const Value& v) {
+    return {ErrTypeMismatch,
+            QStringLiteral("Der Wert liegt außerhalb des Wertebereichs von Feld %1.").arg(f.name.toUpper()),
+            v.debugString()};
+}
+
+// A whole number of a double that int64 holds (NaN and infinities do not fit).
+std::optional<int64_t> wholeNumber(double x) {
+    const double r = std::round(x);
+    if (!(r > -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::nullopt;
+    return int64_t(r);
+}
+
+// A numeric value as money, nullopt when it lies outside money's range.
+std::optional<Money> moneyOf(const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Money:
+        return v.toMoney();
+    case Value::Kind::Integer: {
+        int64_t units = 0;
+        if (qMulOverflow(v.toInt(), Money::kScale, &units))
+            return std::nullopt;
+        return Money::fromUnits(units);
+    }
+    default:
+        return Money::tryFromDouble(v.toDouble());
+    }
+}
+
 double roundTo(double x, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // The nudge keeps values like 1.005 (really 1.00499999…) rounding as the decimal text reads.
@@ -309,19 +341,33 @@ Result<Value> forField(const FieldDef& f, const Value& v) {
             return Value::memo(v.toText());
         return mismatch(f, v);
     case FieldType::Integer:
-        if (k == K::Integer || k == K::Number || k == K::Money)
-            return Value(k == K::Money ? std::llround(v.toDouble()) : v.toInt());
+        if (k == K::Integer)
+            return Value(v.toInt());
+        if (k == K::Number || k == K::Money) {
+            if (auto i = wholeNumber(v.toDouble()))
+                return Value(*i);
+            return outOfRange(f, v);
+        }
         return mismatch(f, v);
     case FieldType::Numeric:
         if (!v.isNumeric())
             return mismatch(f, v);
-        if (f.decimals == 0)
-            return Value(int64_t(std::llround(roundTo(v.toDouble(), 0))));
+        if (f.decimals == 0) {
+            if (k == K::Integer)
+                return Value(v.toInt());
+            if (auto i = wholeNumber(roundTo(v.toDouble(), 0)))
+                return Value(*i);
+            return outOfRange(f, v);
+        }
+        if (!std::isfinite(v.toDouble()))
+            return outOfRange(f, v);
         return Value(roundTo(v.toDouble(), f.decimals));
     case FieldType::Currency:
-        if (v.isNumeric())
-            return Value(v.toMoney());
-        return mismatch(f, v);
+        if (!v.isNumeric())
+            return mismatch(f, v);
+        if (auto m = moneyOf(v))
+            return Value(*m);
+        return outOfRange(f, v);
     case FieldType::Date:
         if (k == K::Date || k == K::DateTime)
             return Value(v.toDate());

@@ -11,30 +11,6 @@ using namespace engine;
 
 namespace {
 
-class CursorBuffer : public CursorDb {
-protected:
-    void SetUp() override {
-        CursorDb::SetUp();
-        addMember("KQ0001", "Müller", "Hans", "Köln");
-        addMember("KQ0002", "Abel", "Zoe", "Bonn");
-    }
-
-    QString stored(const QString& mkqnr, const QString& field) {
-        auto v =
-            db.queryValue(QStringLiteral("SELECT %1 FROM area.mitgl WHERE mkqnr = ?").arg(quoteIdent(field)),
-                          {Value(mkqnr)});
-        return v ? v->toText() : QStringLiteral("<error>");
-    }
-
-    // A second program instance on the same files.
-    std::unique_ptr<Database> secondConnection() {
-        auto other = std::make_unique<Database>();
-        EXPECT_OK(other->open(path("tblglb.db"), path("tblsys.db")));
-        EXPECT_OK(other->attachArea(path("mv9999.dbc")));
-        return other;
-    }
-};
-
 TEST_F(CursorBuffer, FieldStatesAfterAppendEditDeleteRevert) {
     auto c = open("mitgl", Buffering::Table);
     ASSERT_TRUE(c);
@@ -76,6 +52,83 @@ TEST_F(CursorBuffer, FieldStatesAfterAppendEditDeleteRevert) {
     EXPECT_TRUE(c->eof());
     EXPECT_FALSE(c->hasChanges());
     EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl")->toInt(), 3);
+}
+
+// Each append adds one entry, on a fresh cursor and after an earlier commit, in every mode.
+TEST_F(CursorBuffer, AppendedRowsAreListedOnce) {
+    struct Case {
+        const char* what;
+        Buffering buffering;
+        bool commitFirst;
+    } cases[] = {
+        {"unbuffered", Buffering::None, false}, {"unbuffered after a commit", Buffering::None, true},
+        {"row", Buffering::Row, false},         {"row after a commit", Buffering::Row, true},
+        {"table", Buffering::Table, false},     {"table after a commit", Buffering::Table, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = open("mitgl", k.buffering);
+        ASSERT_TRUE(c);
+        if (k.commitFirst) {
+            ASSERT_OK(c->set("ort", "Trier"));
+            ASSERT_OK(c->commit());
+        }
+        ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0003")}}));
+        EXPECT_EQ(c->rowCount(), 3);
+        EXPECT_EQ(c->size(), 3);
+        ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0004")}}));
+        EXPECT_EQ(c->rowCount(), 4);
+        EXPECT_EQ(column(*c, "mkqnr"), QStringList({"KQ0001", "KQ0002", "KQ0003", "KQ0004"}));
+        ASSERT_OK(c->commit());
+        EXPECT_EQ(c->rowCount(), 4);
+        EXPECT_EQ(column(*c, "mkqnr"), QStringList({"KQ0001", "KQ0002", "KQ0003", "KQ0004"}));
+        EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl")->toInt(), 4);
+        c.reset();
+        ASSERT_OK(db.exec("DELETE FROM area.mitgl WHERE mkqnr IN ('KQ0003', 'KQ0004')"));
+    }
+}
+
+// A committed delete keeps the pointer where it stood, so the next move reaches the next row:
+// deleting while walking through the rows deletes each of them.
+TEST_F(CursorBuffer, DeletingWhileWalkingReachesEveryRow) {
+    addMember("KQ0003", "Zander");
+    addMember("KQ0004", "Berg");
+    for (Buffering b : {Buffering::None, Buffering::Row, Buffering::Table}) {
+        for (bool perRow : {true, false}) {
+            SCOPED_TRACE(int(b) * 10 + perRow);
+            auto c = open("mitgl", b);
+            ASSERT_TRUE(c);
+            Transaction tx(db);
+            ASSERT_OK(c->goTop());
+            while (!c->eof()) {
+                ASSERT_OK(c->deleteRow());
+                if (perRow)
+                    ASSERT_OK(c->commit(CommitScope::CurrentRow));
+                ASSERT_OK(c->skip());
+            }
+            ASSERT_OK(c->commit());
+            EXPECT_EQ(c->rowCount(), 0);
+            EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl")->toInt(), 0);
+            EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl__del")->toInt(), 4);
+            ASSERT_OK(tx.rollback()); // the next round starts from the four rows again
+            EXPECT_EQ(db.queryValue("SELECT count(*) FROM area.mitgl")->toInt(), 4);
+        }
+    }
+}
+
+TEST_F(CursorBuffer, AnUnknownFieldNameIsAnError) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_OK(c->set("vname", Value()));
+    const FieldValue typo = c->value("unknwon");
+    EXPECT_FALSE(typo.ok());
+    EXPECT_EQ(typo.error().number, ErrNotFound);
+    EXPECT_EQ(typo.error().message, "Das Feld unknwon ist nicht vorhanden.");
+    EXPECT_EQ(c->oldValue("unknwon").status().number(), ErrNotFound);
+    const FieldValue null = c->value("vname"); // a NULL field is a value
+    EXPECT_TRUE(null.ok());
+    EXPECT_TRUE(null.isNull());
+    EXPECT_EQ(c->value("FNAME").toText(), "Müller"); // names are found in any case
 }
 
 TEST_F(CursorBuffer, AppendReservesTheAutoIncrementValue) {

@@ -62,3 +62,28 @@ protected:
         return out;
     }
 };
+
+// Two stored members, the store read back with plain SQL, and a second program instance.
+class CursorBuffer : public CursorDb {
+protected:
+    void SetUp() override {
+        CursorDb::SetUp();
+        addMember("KQ0001", "Müller", "Hans", "Köln");
+        addMember("KQ0002", "Abel", "Zoe", "Bonn");
+    }
+
+    QString stored(const QString& mkqnr, const QString& field) {
+        auto v = db.queryValue(
+            QStringLiteral("SELECT %1 FROM area.mitgl WHERE mkqnr = ?").arg(engine::quoteIdent(field)),
+            {engine::Value(mkqnr)});
+        return v ? v->toText() : QStringLiteral("<error>");
+    }
+
+    // A second program instance on the same files.
+    std::unique_ptr<engine::Database> secondConnection() {
+        auto other = std::make_unique<engine::Database>();
+        EXPECT_OK(other->open(path("tblglb.db"), path("tblsys.db")));
+        EXPECT_OK(other->attachArea(path("mv9999.dbc")));
+        return other;
+    }
+};

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 using namespace engine;
 
 TEST(Money, ParsesGermanInput) {
@@ -29,6 +31,27 @@ TEST(Money, ParsesGermanInput) {
         {"1.234.", std::nullopt},
         {"-", std::nullopt},
         {"1e5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto m = Money::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->units(), *c.units) << c.text;
+        }
+    }
+}
+
+// The range is ±(2^63 - 1) ten-thousandths; text one unit past either end is refused.
+TEST(Money, ParsingStaysInsideTheRange) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> units;
+    } cases[] = {
+        {"922.337.203.685.477,5807", INT64_MAX},  {"922337203685477,5808", std::nullopt},
+        {"-922337203685477,5807", -INT64_MAX},    {"-922337203685477,5808", std::nullopt},
+        {"922337203685477,58075", std::nullopt}, // rounds up past the end
+        {"922337203685477", 9223372036854770000}, {"922337203685478", std::nullopt},
+        {"99999999999999999999", std::nullopt},   {"-99999999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.text));
@@ -103,6 +126,40 @@ TEST(Value, ConversionForFieldsRoundsAndRefuses) {
     EXPECT_EQ(forField(D("d"), Value("31.02.2009")).number(), ErrTypeMismatch);
     EXPECT_EQ(forField(C("c", 5, false), Value()).number(), ErrNullNotAllowed);
     EXPECT_TRUE(forField(C("c", 5), Value())->isNull());
+}
+
+// Numbers outside what a field's type holds are refused with 9, not stored as another amount.
+TEST(Value, NumbersOutsideTheTypesRangeAreRefused) {
+    struct Case {
+        const char* what;
+        FieldDef field;
+        Value in;
+        std::optional<Value> out; // nullopt: refused with ErrTypeMismatch
+    } cases[] = {
+        {"money 1e15", Y("y"), Value(1e15), std::nullopt},
+        {"money -1e15", Y("y"), Value(-1e15), std::nullopt},
+        {"money largest", Y("y"), Value(Money::fromUnits(INT64_MAX)), Value(Money::fromUnits(INT64_MAX))},
+        {"money smallest", Y("y"), Value(Money::fromUnits(-INT64_MAX)), Value(Money::fromUnits(-INT64_MAX))},
+        {"money from a whole number", Y("y"), Value(int64_t(922337203685477)),
+         Value(Money::fromUnits(9223372036854770000))},
+        {"money from a whole number one past", Y("y"), Value(int64_t(922337203685478)), std::nullopt},
+        {"money from a number", Y("y"), Value(-1234.56785), Value(Money::fromUnits(-12345679))},
+        {"money not a number", Y("y"), Value(std::nan("")), std::nullopt},
+        {"integer 1e30", I("i"), Value(1e30), std::nullopt},
+        {"integer from money", I("i"), Value(Money::fromUnits(INT64_MAX)), Value(int64_t(922337203685478))},
+        {"numeric 1e30", N("n", 10, 0), Value(-1e30), std::nullopt},
+        {"numeric with decimals, infinite", N("n", 10, 2), Value(HUGE_VAL), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = forField(c.field, c.in);
+        if (!c.out) {
+            EXPECT_EQ(r.number(), ErrTypeMismatch);
+        } else {
+            ASSERT_OK(r);
+            EXPECT_EQ(*r, *c.out) << r->debugString().toStdString();
+        }
+    }
 }
 
 TEST(Value, InitialValueOfNewRows) {

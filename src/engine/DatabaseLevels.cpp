@@ -1,0 +1,246 @@
+// Database: transaction levels and the cursors that follow them, the reserved auto-increment
+// values that outlive a rollback, and the connection's caches of statements and table layouts.
+#include "engine/Cursor.h"
+#include "engine/Database.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+QString defKey(const QString& schema, const QString& table) {
+    return schema.toLower() + u'\t' + table.toLower();
+}
+QString savepointName(size_t depth) {
+    return QStringLiteral("vareno_level%1").arg(depth);
+}
+} // namespace
+
+Result<Statement*> Database::cached(const QString& sql) const {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        it.value()->reset();
+        return it.value().get();
+    }
+    auto st = prepare(sql);
+    if (!st)
+        return st.error();
+    auto p = std::make_shared<Statement>(std::move(st.value()));
+    statements_.insert(sql, p);
+    return p.get();
+}
+
+void Database::structureChanged() const {
+    statements_.clear();
+    defs_.clear();
+}
+
+Result<int64_t> Database::schemaVersion(const QString& schema) const {
+    auto st = cached(QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema)));
+    if (!st)
+        return st.error();
+    auto r = (*st)->step();
+    if (!r)
+        return r.error();
+    const int64_t v = *r ? (*st)->columnInt(0) : -1;
+    (*st)->reset();
+    return v;
+}
+
+Result<TableDef> Database::tableDef(const QString& schema, const QString& table) const {
+    // The catalogue is read once per layout; any change of the file's structure (by this or
+    // another connection) changes its schema version and so reads it again.
+    auto version = schemaVersion(schema);
+    if (!version)
+        return version.error();
+    const QString key = defKey(schema, table);
+    if (auto it = defs_.constFind(key); it != defs_.constEnd() && it->schemaVersion == *version)
+        return it->def;
+    auto def = readTableDef(schema, table);
+    if (!def)
+        return def;
+    defs_.insert(key, {*version, def.value()});
+    return def;
+}
+
+// ---- levels ----------------------------------------------------------------------------------
+
+Result<int64_t> Database::beginLevel() {
+    if (!db_)
+        return EngineError{ErrGeneric, QStringLiteral("Die Datenbank ist nicht geöffnet."), {}};
+    // A transaction opened by plain SQL (a brief lock check) counts as a level of its own kind:
+    // what is opened inside it is a savepoint.
+    const bool outermost = levels_.empty() && !inTransaction();
+    Status s;
+    if (outermost) {
+        auto st = cached(QStringLiteral("BEGIN IMMEDIATE"));
+        s = st ? (*st)->run() : Status(st.error());
+        // The outermost level is also a savepoint, so that its rollback can keep reserved values.
+        if (s) {
+            auto sp = cached(QStringLiteral("SAVEPOINT ") + savepointName(0));
+            s = sp ? (*sp)->run() : Status(sp.error());
+            if (!s)
+                (void)exec(QStringLiteral("ROLLBACK"));
+        }
+    } else {
+        auto st = cached(QStringLiteral("SAVEPOINT ") + savepointName(levels_.size()));
+        s = st ? (*st)->run() : Status(st.error());
+    }
+    if (!s)
+        return s.error();
+    levels_.push_back({++nextLevel_, outermost, false});
+    return levels_.back().id;
+}
+
+Status Database::commitLevel(int64_t level) {
+    if (levels_.empty() || levels_.back().id != level)
+        return EngineError{ErrGeneric, QStringLiteral("Die Transaktion ist nicht die innerste."), {}};
+    const size_t depth = levels_.size() - 1;
+    auto st = cached(levels_.back().outermost ? QStringLiteral("COMMIT")
+                                              : QStringLiteral("RELEASE ") + savepointName(depth));
+    Status s = st ? (*st)->run() : Status(st.error());
+    if (!s)
+        return s;
+    const Level ended = levels_.back();
+    levels_.pop_back();
+    if (!levels_.empty())
+        levels_.back().reserved = levels_.back().reserved || ended.reserved;
+    levelEnded(level, currentLevel(), true);
+    return {};
+}
+
+Status Database::rollbackLevel(int64_t level) {
+    auto it = std::find_if(levels_.begin(), levels_.end(), [level](const Level& l) { return l.id == level; });
+    if (it == levels_.end())
+        return {};
+    // Levels inside it that are still open end with it.
+    while (levels_.back().id != level)
+        if (Status s = rollbackLevel(levels_.back().id); !s)
+            return s;
+    const size_t depth = levels_.size() - 1;
+    const Level ended = levels_.back();
+    Status s;
+    if (!inTransaction()) {
+        // The store ended the transaction itself (after an I/O error, say): nothing to undo.
+    } else if (ended.outermost && !ended.reserved) {
+        auto st = cached(QStringLiteral("ROLLBACK"));
+        s = st ? (*st)->run() : Status(st.error());
+    } else {
+        const QString name = savepointName(depth);
+        s = exec(QStringLiteral("ROLLBACK TO ") + name);
+        if (s && ended.reserved)
+            s = restoreReservations();
+        if (s)
+            s = exec(ended.outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name);
+        if (!s && ended.outermost)
+            (void)exec(QStringLiteral("ROLLBACK"));
+    }
+    levels_.pop_back();
+    if (!levels_.empty())
+        levels_.back().reserved = levels_.back().reserved || ended.reserved;
+    // A layout read inside the level may be gone with it.
+    defs_.clear();
+    levelEnded(level, currentLevel(), false);
+    return s;
+}
+
+void Database::levelEnded(int64_t level, int64_t parent, bool committed) {
+    // A cursor may close another one while it hands its changes back: walk a copy.
+    const std::vector<Cursor*> cursors = cursors_;
+    for (Cursor* c : cursors)
+        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end())
+            c->levelEnded(level, parent, committed);
+}
+
+void Database::registerCursor(Cursor* c) {
+    if (std::find(cursors_.begin(), cursors_.end(), c) == cursors_.end())
+        cursors_.push_back(c);
+}
+
+void Database::unregisterCursor(Cursor* c) {
+    std::erase(cursors_, c);
+}
+
+bool Database::tableCursorOpen(const QString& schema) const {
+    for (const Cursor* c : cursors_)
+        if (c->isOpen() && c->sourceKind() == SourceKind::Table &&
+            c->schema().compare(schema, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---- reserved auto-increment values ----------------------------------------------------------
+
+Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& table) {
+    auto def = tableDef(schema, table);
+    if (!def)
+        return def.error();
+    const QString field = def->autoIncField();
+    if (field.isEmpty())
+        return EngineError{
+            ErrGeneric, QStringLiteral("Ungültige Definition: Tabelle %1 ohne Autowert").arg(table), {}};
+    const QString key = defKey(schema, def->name);
+    const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
+    const Value name(def->name);
+    // One statement: above the counter, every value in the table and its shadow, and every value
+    // this run reserved (a rollback may have taken the counter back).
+    auto up =
+        cached(QStringLiteral("UPDATE %1 SET seq = max(seq, ?, (SELECT coalesce(max(%2), 0) FROM %3),"
+                              " (SELECT coalesce(max(%2), 0) FROM %4)) + 1 WHERE name = ? RETURNING seq")
+                   .arg(seq, quoteIdent(field), qualified(schema, def->name),
+                        qualified(schema, shadowTableName(def->name))));
+    if (!up)
+        return up.error();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Statement& st = **up;
+        st.reset();
+        if (Status b = st.bindAll({Value(reserved_.value(key, 0)), name}); !b)
+            return b.error();
+        auto r = st.step();
+        if (!r)
+            return r.error();
+        if (*r) {
+            const int64_t v = st.columnInt(0);
+            st.reset();
+            reserved_.insert(key, v);
+            for (Level& l : levels_)
+                l.reserved = true;
+            return v;
+        }
+        st.reset();
+        // The table has no counter row yet.
+        if (Status s = exec(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
+                                           " (SELECT 1 FROM %1 WHERE name = ?)")
+                                .arg(seq),
+                            {name, name});
+            !s)
+            return s.error();
+    }
+    return EngineError{
+        ErrGeneric, QStringLiteral("Der Autowert von %1 kann nicht vergeben werden.").arg(table), {}};
+}
+
+Status Database::restoreReservations() {
+    for (auto it = reserved_.constBegin(); it != reserved_.constEnd(); ++it) {
+        const QString schema = it.key().section(u'\t', 0, 0);
+        const QString table = it.key().section(u'\t', 1);
+        if (!hasSchema(schema))
+            continue;
+        const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
+        const Value name(table);
+        if (Status s = exec(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
+                                           " (SELECT 1 FROM %1 WHERE name = ?)")
+                                .arg(seq),
+                            {name, name});
+            !s)
+            return s;
+        if (Status s = exec(QStringLiteral("UPDATE %1 SET seq = max(seq, ?) WHERE name = ?").arg(seq),
+                            {Value(it.value()), name});
+            !s)
+            return s;
+    }
+    return {};
+}
+
+} // namespace engine
