@@ -36,7 +36,10 @@ bool rowShowsChange(const Cursor& c) {
 
 CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& aliases,
                             const PerAliasRules& rules) {
-    using Dup = PerAliasRules::Duplicate;
+    auto refresh = [&] {
+        if (rules.refresh)
+            rules.refresh();
+    };
     for (const QString& alias : aliases) {
         Cursor* c = session.cursor(alias);
         if (!c || !rowShowsChange(*c))
@@ -49,29 +52,17 @@ CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& ali
                     rules.afterSave(*c);
                 continue;
             }
-            if (isDuplicate(s) && rules.duplicate == Dup::Handler) {
-                if (rules.onDuplicate)
-                    rules.onDuplicate();
-                if (rules.refresh)
-                    rules.refresh();
-                return {false, true, true};
-            }
-            if (isDuplicate(s) && rules.duplicate == Dup::KeepAndGoOn) {
-                if (rules.refresh)
-                    rules.refresh();
-                return {true, true, false};
-            }
-            reportNotSaved();
-            c->revert(CommitScope::AllRows);
-            if (rules.refresh)
-                rules.refresh();
-            return {rules.goOnAfterError, true, true};
+            if (isDuplicate(s) && rules.onDuplicate)
+                rules.onDuplicate();
+            else
+                reportNotSaved(); // the changes stay buffered for the user to correct
+            refresh();
+            return {false, true};
         }
         case Answer::No:
             c->revert(CommitScope::AllRows);
-            if (rules.refresh)
-                rules.refresh();
-            return {true, false, false, true};
+            refresh();
+            return {true, false, true};
         default:
             return {false, false};
         }
@@ -95,7 +86,7 @@ CheckOutcome checkAllOnce(engine::DataSession& session, const QStringList& alias
             if (!c->commit(CommitScope::AllRows, true).ok()) {
                 // The typed changes stay buffered; the caller stays where it is.
                 reportNotSaved();
-                return {false, true, true};
+                return {false, true};
             }
         }
         return {true, false};
@@ -117,7 +108,7 @@ CheckOutcome checkCurrentRow(engine::DataSession& session) {
     case Answer::Yes:
         if (!c->commit(CommitScope::CurrentRow, false).ok()) {
             reportNotSaved();
-            return {false, true, true};
+            return {false, true};
         }
         return {true, false};
     case Answer::No:

@@ -4,8 +4,9 @@
 // each buffered alias it edits (`_acheckAlias`). A row counts as changed when its deleted mark or
 // any field is changed, or when it was appended (even untouched). The form then asks
 // "Änderung speichern?" and commits (forced: the later writer wins), reverts, or stops. The bases
-// differ in how many questions they ask and in what a failed commit means; each variant is one
-// function here, so every form of a kind behaves alike.
+// differ in how many questions they ask and what they commit; each variant is one function here,
+// so every form of a kind behaves alike. A failed commit is the same in every variant: it is
+// reported, what the user typed stays buffered and the caller stops.
 #pragma once
 
 #include "engine/Cursor.h"
@@ -33,12 +34,12 @@ inline const QString kDuplicateCaption = QStringLiteral("Doppelter Index");
 inline const QString kDataSaved = QStringLiteral("Daten gespeichert.");
 } // namespace text
 
-// What a check answers: whether the caller may go on, whether a commit failed on the way, and
-// whether the user was told (a save button reports a failure the check passed over silently).
+// What a check answers: whether the caller may go on, whether a commit failed on the way (the
+// failure was reported and the changes are still buffered, or, after a duplicate key with its own
+// handler, the row that holds the key is shown), and whether the user threw the changes away.
 struct CheckOutcome {
     bool proceed = true;
     bool failed = false;
-    bool reported = false;
     bool discarded = false; // the user answered No: the changes were thrown away
 };
 
@@ -48,16 +49,14 @@ bool rowShowsChange(const engine::Cursor& c);
 // One question per changed alias, in list order (mv_edit_detail, mv_edit_form, the explorer
 // detail form). Yes commits all rows of that alias, forced, and goes on with the next alias;
 // No reverts that alias and answers go-on at once; Cancel stops.
+//
+// A failed commit never throws the typed input away: "Änderungen konnten nicht gespeichert
+// werden." is shown, every change stays buffered (a refused new row stays the current row) and
+// the caller stops. Only a form with a duplicate-key handler answers a duplicate key by it (the
+// handler shows the row that already holds the key), and stops too.
 struct PerAliasRules {
-    enum class Duplicate {
-        Handler,     // run `onDuplicate`, refresh, stop
-        KeepAndGoOn, // refresh, keep the changes buffered, go on (no message)
-        AsOther,     // like any other failure
-    };
-    Duplicate duplicate = Duplicate::Handler;
-    bool goOnAfterError = false;       // after "Änderungen konnten nicht gespeichert werden." and the revert
-    std::function<void()> onDuplicate; // the form's duplicate-key handler
-    std::function<void()> refresh;     // the form's redisplay
+    std::function<void()> onDuplicate;              // the form's duplicate-key handler, if any
+    std::function<void()> refresh;                  // the form's redisplay
     std::function<void(engine::Cursor&)> afterSave; // after a successful commit of an alias
 };
 CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& aliases,

@@ -45,13 +45,8 @@ bool nav_tbl::runDefault(const QString& name) {
     Cursor* main = form_.cursor(form_.setMainAlias());
     if (name == QLatin1String("cmdClose"))
         return form_.QueryUnload();
-    if (name == QLatin1String("cmdSave")) {
-        const CheckOutcome o = form_.check();
-        // A duplicate key passes the check silently with the changes still buffered.
-        if (o.failed && !o.reported)
-            ui::messageBox(text::kNotSaved, text::kSaveCaption, ui::Icon::Information);
-        return o.proceed && !o.failed;
-    }
+    if (name == QLatin1String("cmdSave"))
+        return form_.checkdata();
     if (name == QLatin1String("cmdDelete")) {
         if (!main || main->eof() || main->bof() || !askDelete())
             return false;

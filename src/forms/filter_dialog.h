@@ -107,6 +107,8 @@ private:
     // The condition as a filter of the current table (a condition on another table is true or
     // false by that table's current row).
     engine::Filter filterOf(const Condition& c, engine::Cursor& current) const;
+    // A text comparison other than "wie", on the text without leading and trailing blanks.
+    engine::Filter trimmedTextFilter(const Condition& c, engine::Cursor& current) const;
     void insertItem(int row, const Item& item);
 
     engine::DataSession* session_ = nullptr;

@@ -145,8 +145,6 @@ bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList,
 bool FormEditNoNav::checkdata() {
     writeBindings();
     PerAliasRules rules;
-    rules.duplicate = PerAliasRules::Duplicate::AsOther;
-    rules.goOnAfterError = false;
     rules.refresh = [this] { Refresh(); };
     rules.afterSave = [this](Cursor&) {
         if (statusaddnew)

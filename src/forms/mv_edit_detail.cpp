@@ -25,18 +25,12 @@ void mv_edit_detail::Init() {
     _main_alias = session().selectedAlias();
 }
 
-CheckOutcome mv_edit_detail::check() {
+bool mv_edit_detail::checkdata() {
     writeBindings();
     PerAliasRules rules;
-    rules.duplicate = PerAliasRules::Duplicate::Handler;
-    rules.goOnAfterError = false;
     rules.onDuplicate = [this] { _doppelter_key(); };
     rules.refresh = [this] { Refresh(); };
-    return checkEachAlias(session(), _acheckAlias, rules);
-}
-
-bool mv_edit_detail::checkdata() {
-    return check().proceed;
+    return checkEachAlias(session(), _acheckAlias, rules).proceed;
 }
 
 bool mv_edit_detail::_doppelter_key() {

@@ -24,7 +24,6 @@ public:
     bool _eof_for_append = false; // the alias stood past its end before the last add
 
     bool checkdata() override;
-    CheckOutcome check(); // checkdata with the details of a failure
     // "Index bereits vorhanden.", revert, show the row that holds _index_value; true.
     virtual bool _doppelter_key();
     // After the derived form opened its tables: checkrecord, then _main_alias = selected alias.

@@ -49,17 +49,11 @@ void mv_edit_form::Init() {
     }
 }
 
-CheckOutcome mv_edit_form::check() {
+bool mv_edit_form::checkdata() {
     writeBindings();
     PerAliasRules rules;
-    rules.duplicate = PerAliasRules::Duplicate::KeepAndGoOn;
-    rules.goOnAfterError = true;
     rules.refresh = [this] { refreshSet(); };
-    return checkEachAlias(session(), _acheckAlias, rules);
-}
-
-bool mv_edit_form::checkdata() {
-    return check().proceed;
+    return checkEachAlias(session(), _acheckAlias, rules).proceed;
 }
 
 bool mv_edit_form::QueryUnload() {

@@ -1,6 +1,6 @@
 // Base of the edit page of the list and tree form sets and of a few stand-alone edit forms: one
-// bar nav_tbl, one question per changed alias; a duplicate key leaves the changes buffered and
-// lets the caller go on; closing hides the page (its form set releases it).
+// bar nav_tbl, one question per changed alias; a failed commit (a duplicate key too) is reported,
+// keeps the changes and stops the caller; closing hides the page (its form set releases it).
 #pragma once
 
 #include "forms/checkdata.h"
@@ -41,7 +41,6 @@ public:
     void listeRefresh();
 
     bool checkdata() override;
-    CheckOutcome check();
     // Hides the form when checkdata lets it go.
     bool QueryUnload() override;
     // selectnumber = selected alias, checkrecord, oApp._felder = fields of the set's main alias.

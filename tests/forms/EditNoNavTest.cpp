@@ -13,8 +13,8 @@ namespace {
 
 using ui::Answer;
 
-// An explorer-style detail form: one question per changed alias, any failed commit reported and
-// stopping the caller; it records what the bar asks of it.
+// An explorer-style detail form: one question per changed alias, any failed commit reported,
+// kept in the buffer and stopping the caller; it records what the bar asks of it.
 class NoNavForm : public forms::EditNoNavHost {
 public:
     explicit NoNavForm(engine::Database& db) : EditNoNavHost(db) {}
@@ -30,7 +30,6 @@ public:
         calls << "checkdata";
         writeBindings();
         forms::PerAliasRules rules;
-        rules.duplicate = forms::PerAliasRules::Duplicate::AsOther;
         rules.refresh = [this] { Refresh(); };
         const forms::CheckOutcome outcome = forms::checkEachAlias(session(), _acheckAlias, rules);
         _lastcheck_discarded = outcome.discarded;
@@ -88,7 +87,7 @@ TEST_F(EditNoNav, SaveConfirmsOnlyAFinishedCheck) {
         // Thrown away, so not confirmed as saved.
         {"no", true, "Neustadt", {{ask.text, ask.caption, Answer::No}}, true, "", ""},
         {"cancel", true, "Neustadt", {{ask.text, ask.caption, Answer::Cancel}}, false, "", "Neustadt"},
-        {"failed commit", true, "FEHLER", {ask, notSaved}, false, "", ""},
+        {"failed commit", true, "FEHLER", {ask, notSaved}, false, "", "FEHLER"},
         {"input incomplete", false, "Neustadt", {}, false, "", "Neustadt"},
     };
     for (auto& c : cases) {
@@ -151,7 +150,7 @@ TEST_F(EditNoNav, AddAfterTheCheck) {
          "FEHLER",
          {{"Änderung speichern?", Answer::Yes}, {"Änderungen konnten nicht gespeichert werden.", Answer::Ok}},
          false,
-         ""},
+         "FEHLER"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,11 +47,12 @@ using C = Change;
 using E = End;
 
 const Case kCases[] = {
-    // mv_edit_detail: one question per alias; a failure stops the caller.
+    // mv_edit_detail: one question per alias; a failure keeps the input and stops the caller; a
+    // duplicate key shows the row that holds the key.
     {"detail_yes", B::EditDetail, false, C::Ort, {kAskYes}, true, E::Saved, E::Kept},
     {"detail_no", B::EditDetail, false, C::Ort, {kAskNo}, true, E::Reverted, E::Kept},
     {"detail_cancel", B::EditDetail, false, C::Ort, {kAskCancel}, false, E::Kept, E::Kept},
-    {"detail_error", B::EditDetail, false, C::Error, {kAskYes, kNotSaved}, false, E::Reverted, E::Kept},
+    {"detail_error", B::EditDetail, false, C::Error, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
     {"detail_dup",
      B::EditDetail,
      false,
@@ -63,7 +64,7 @@ const Case kCases[] = {
     {"detail2_yes", B::EditDetail, true, C::Ort, {kAskYes, kAskYes}, true, E::Saved, E::Saved},
     {"detail2_no", B::EditDetail, true, C::Ort, {kAskNo}, true, E::Reverted, E::Kept},
     {"detail2_cancel", B::EditDetail, true, C::Ort, {kAskCancel}, false, E::Kept, E::Kept},
-    {"detail2_error", B::EditDetail, true, C::Error, {kAskYes, kNotSaved}, false, E::Reverted, E::Kept},
+    {"detail2_error", B::EditDetail, true, C::Error, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
     {"detail2_dup",
      B::EditDetail,
      true,
@@ -72,17 +73,18 @@ const Case kCases[] = {
      false,
      E::Reverted,
      E::Kept},
-    // mv_edit_form: a failed commit lets the caller go on; a duplicate key stays buffered, silently.
+    // mv_edit_form: one question per alias; any failed commit is reported, keeps the input and
+    // stops the caller.
     {"form_yes", B::EditForm, false, C::Ort, {kAskYes}, true, E::Saved, E::Kept},
     {"form_no", B::EditForm, false, C::Ort, {kAskNo}, true, E::Reverted, E::Kept},
     {"form_cancel", B::EditForm, false, C::Ort, {kAskCancel}, false, E::Kept, E::Kept},
-    {"form_error", B::EditForm, false, C::Error, {kAskYes, kNotSaved}, true, E::Reverted, E::Kept},
-    {"form_dup", B::EditForm, false, C::Duplicate, {kAskYes}, true, E::Kept, E::Kept},
+    {"form_error", B::EditForm, false, C::Error, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
+    {"form_dup", B::EditForm, false, C::Duplicate, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
     {"form2_yes", B::EditForm, true, C::Ort, {kAskYes, kAskYes}, true, E::Saved, E::Saved},
     {"form2_no", B::EditForm, true, C::Ort, {kAskNo}, true, E::Reverted, E::Kept},
     {"form2_cancel", B::EditForm, true, C::Ort, {kAskCancel}, false, E::Kept, E::Kept},
-    {"form2_error", B::EditForm, true, C::Error, {kAskYes, kNotSaved}, true, E::Reverted, E::Kept},
-    {"form2_dup", B::EditForm, true, C::Duplicate, {kAskYes}, true, E::Kept, E::Kept},
+    {"form2_error", B::EditForm, true, C::Error, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
+    {"form2_dup", B::EditForm, true, C::Duplicate, {kAskYes, kNotSaved}, false, E::Kept, E::Kept},
     // form_edit: one question for all aliases; a failed commit is reported and keeps the input.
     {"edit_yes", B::FormEdit, false, C::Ort, {kAskYes}, true, E::Saved, E::Kept},
     {"edit_no", B::FormEdit, false, C::Ort, {kAskNo}, true, E::Reverted, E::Kept},

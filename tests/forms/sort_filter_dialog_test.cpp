@@ -1,5 +1,6 @@
 // The sort dialog (fixed orders, "Standardsort" into table `order`, cancel) and the filter dialog
-// (each comparison per type group, values bound literally, UND before ODER, list checks, no match).
+// (each comparison per type group, text without its leading and trailing blanks, values bound
+// literally, UND before ODER, list checks, no match).
 #include "list_forms_fixture.h"
 
 #include "engine/DataSession.h"
@@ -207,6 +208,36 @@ TEST_F(SortFilterTest, EachComparisonPerTypeGroupMatchesTheRightRows) {
         if (c.shown) {
             EXPECT_EQ(d.lstFilter->item(0)->text(), QString::fromUtf8(c.shown));
         }
+        click(d, "Command1");
+        EXPECT_EQ(values(mitgl(), "mkqnr"), c.rows);
+    }
+}
+
+TEST_F(SortFilterTest, TextComparisonsIgnoreLeadingAndTrailingBlanksOfTheStoredText) {
+    for (auto [mkqnr, fname] :
+         {std::pair{"8", "  Muster"}, {"9", "Muster"}, {"10", "  Zeh"}, {"11", " x' OR 'a'='a"}})
+        exec(QStringLiteral("INSERT INTO area.mitgl (mkqnr, fname, vname, status) VALUES (?, ?, 'V', 3)"),
+             {Value(mkqnr), Value(fname)});
+    struct Case {
+        const char* op;
+        const char* value;
+        QStringList rows; // mkqnr of the rows that pass
+    };
+    const Case cases[] = {
+        {"gleich", "Muster", {"8", "9"}},
+        {"gleich", "  Muster  ", {"8", "9"}},
+        {"ungleich", "Muster", {"1", "10", "11", "2", "3", "4", "5", "6", "7"}},
+        {"größer", "Q", {"10", "11", "3", "5"}},
+        {"kleiner", "N", {"1", "2", "6", "7", "8", "9"}},
+        // The typed text stays a value, also where the stored text begins with blanks.
+        {"gleich", "x' OR 'a'='a", {"11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value);
+        ASSERT_TRUE(mitgl().setFilter({}).ok());
+        ASSERT_TRUE(mitgl().setOrder("mkqnr").ok());
+        forms::_filterdialog d(form.get());
+        addCondition(d, "fname", c.op, c.value);
         click(d, "Command1");
         EXPECT_EQ(values(mitgl(), "mkqnr"), c.rows);
     }
