@@ -69,6 +69,13 @@ Filter Filter::compare(const QString& field, Op op, const Value& value) {
                 field + u' ' + o + u' ' + shown(value));
 }
 
+Filter Filter::compareTrimmed(const QString& field, Op op, const QString& value) {
+    const QString o = QString::fromLatin1(opSql(op));
+    const QString v = value.trimmed();
+    return make(field, QStringLiteral("trim(%1, ' ') ") + o + QStringLiteral(" ?"), {Value(v)},
+                field + u' ' + o + u' ' + shown(Value(v)));
+}
+
 Filter Filter::startsWith(const QString& field, const QString& prefix) {
     return make(field, QStringLiteral("substr(%1, 1, length(?)) = ?"), {Value(prefix), Value(prefix)},
                 field + QStringLiteral(" = ") + shown(Value(prefix)));

@@ -22,6 +22,9 @@ public:
     // blanks), so "Müller  " finds "Müller".
     static Filter compare(const QString& field, Op op, const Value& value);
     static Filter equals(const QString& field, const Value& value) { return compare(field, Op::Eq, value); }
+    // field <op> value with the stored text's leading and trailing blanks removed, so "  Muster"
+    // is found by "Muster".
+    static Filter compareTrimmed(const QString& field, Op op, const QString& value);
     // The field's text begins with `prefix` (the shorter-operand comparison of the original).
     static Filter startsWith(const QString& field, const QString& prefix);
     // German-aware LIKE (% and _; Ä matches ä).

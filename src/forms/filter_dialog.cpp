@@ -115,14 +115,6 @@ Filter::Op engineOp(const QString& op) {
     return Filter::Op::Eq;
 }
 
-// The comparison as SQL, from the closed set of the comparison list.
-const char* sqlOp(const QString& op) {
-    for (const char* o : {"<>", "<=", ">=", "<", ">"})
-        if (op == QLatin1String(o))
-            return o;
-    return "=";
-}
-
 } // namespace
 
 _filterdialog::_filterdialog(QObject* callobject, QWidget* parent) : QDialog(parent) {
@@ -499,28 +491,8 @@ Filter _filterdialog::filterOf(const Condition& c, engine::Cursor& cur) const {
         return hits.empty() ? never : Filter::inList(c.field, hits);
     }
     if (c.group == Group::Text)
-        return trimmedTextFilter(c, cur);
+        return Filter::compareTrimmed(c.field, engineOp(c.op), c.value.toText());
     return Filter::compare(c.field, engineOp(c.op), c.value);
-}
-
-Filter _filterdialog::trimmedTextFilter(const Condition& c, engine::Cursor& cur) const {
-    // The stored text is compared with its leading and trailing blanks removed. It is stored
-    // without trailing blanks, so the plain comparison decides every value that does not begin
-    // with a blank; the few that do are decided on their text without the leading blanks.
-    const Filter plain = Filter::compare(c.field, engineOp(c.op), c.value) &&
-                         !Filter::startsWith(c.field, QStringLiteral(" "));
-    const QString field = engine::quoteIdent(c.field.toLower());
-    auto rows = cur.database().query(
-        QStringLiteral("SELECT DISTINCT %1 FROM %2.%3 WHERE substr(%1, 1, 1) = ' ' AND ltrim(%1, ' ') %4 ?")
-            .arg(field, engine::quoteIdent(cur.schema()), engine::quoteIdent(cur.tableName()),
-                 QLatin1String(sqlOp(c.op))),
-        {c.value});
-    std::vector<Value> hits;
-    if (rows.ok())
-        for (const engine::Row& r : *rows)
-            if (!r.empty() && !r.front().isNull())
-                hits.push_back(r.front());
-    return hits.empty() ? plain : (plain || Filter::inList(c.field, hits));
 }
 
 std::optional<Filter> _filterdialog::_getfilterstring() {

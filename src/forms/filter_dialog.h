@@ -108,7 +108,6 @@ private:
     // false by that table's current row).
     engine::Filter filterOf(const Condition& c, engine::Cursor& current) const;
     // A text comparison other than "wie", on the text without leading and trailing blanks.
-    engine::Filter trimmedTextFilter(const Condition& c, engine::Cursor& current) const;
     void insertItem(int row, const Item& item);
 
     engine::DataSession* session_ = nullptr;
