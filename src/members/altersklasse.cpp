@@ -24,12 +24,6 @@ int defaultYear() {
     return todayQDate().year();
 }
 
-struct Wanted {
-    QString akprim;
-    bool main;
-    bool done = false;
-};
-
 } // namespace
 
 Altersklasse::Altersklasse(engine::Database& db, const QString& schema) : db_(db), schema_(schema) {}
@@ -117,16 +111,29 @@ int Altersklasse::getalter_akt(const engine::Date& geboren) {
     return std::max(years, 0);
 }
 
+std::vector<Altersklasse::Zeile> Altersklasse::zeilen(const Klasse& main) {
+    std::vector<Zeile> out{{main.akprim, true}};
+    if (main.akent)
+        for (const QString& e : main.ersatz)
+            out.push_back({padded(e, 2) + main.akprim.right(3), false});
+    return out;
+}
+
+void Altersklasse::append(Cursor& mitglak, const QString& key, const std::vector<Zeile>& rows) {
+    for (const Zeile& z : rows)
+        note(mitglak.appendRow({{QStringLiteral("mkqnr"), Value(key)},
+                                {QStringLiteral("akprim"), Value(z.akprim)},
+                                {QStringLiteral("hauptak"), Value(z.main)},
+                                {QStringLiteral("wahlak"), Value(z.main)}}));
+}
+
 bool Altersklasse::add_altersklassen(Cursor& mitglak, const QString& mkqnr, const QString& geschlecht,
                                      const engine::Date& geboren, std::optional<int> wkjahr) {
     const Klasse* main = match(geboren, geschlecht, wkjahr, false);
     if (!main)
         return false;
     const QString key = mkqnr.trimmed();
-    std::vector<Wanted> wanted{{main->akprim, true}};
-    if (main->akent)
-        for (const QString& e : main->ersatz)
-            wanted.push_back({padded(e, 2) + main->akprim.right(3), false});
+    std::vector<Zeile> wanted = zeilen(*main);
 
     // The member's rows as the cursor shows them: those that are right stay, the others go.
     std::vector<int64_t> rows;
@@ -152,39 +159,51 @@ bool Altersklasse::add_altersklassen(Cursor& mitglak, const QString& mkqnr, cons
             continue;
         const bool haupt = mitglak.value(QStringLiteral("hauptak")).toBool();
         const bool wahl = mitglak.value(QStringLiteral("wahlak")).toBool();
-        auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& x) {
-            return !x.done && x.akprim == akprim && x.main == haupt && x.main == wahl;
+        auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Zeile& z) {
+            return z.akprim == akprim && z.main == haupt && z.main == wahl;
         });
         if (w != wanted.end())
-            w->done = true;
+            wanted.erase(w);
         else
             note(mitglak.deleteRow());
     }
-    for (const Wanted& w : wanted)
-        if (!w.done)
-            note(mitglak.appendRow({{QStringLiteral("mkqnr"), Value(key)},
-                                    {QStringLiteral("akprim"), Value(w.akprim)},
-                                    {QStringLiteral("hauptak"), Value(w.main)},
-                                    {QStringLiteral("wahlak"), Value(w.main)}}));
+    append(mitglak, key, wanted);
     return true;
 }
 
 bool Altersklasse::add_altersklassen(const QString& mkqnr, const QString& geschlecht,
                                      const engine::Date& geboren, std::optional<int> wkjahr) {
-    if (!match(geboren, geschlecht, wkjahr, false))
+    const Klasse* main = match(geboren, geschlecht, wkjahr, false);
+    if (!main)
         return false;
+    const QString key = mkqnr.trimmed();
     if (!rows_) {
         auto c = Cursor::openTable(db_, schema_, QStringLiteral("mitglak"), QStringLiteral("_ak_mitglak"));
-        if (!c) {
-            note(c.status());
+        auto probe = db_.prepare(QStringLiteral("SELECT count(*) FROM %1.mitglak WHERE mkqnr = ?")
+                                     .arg(engine::quoteIdent(schema_)));
+        if (!c || !probe) {
+            note(c ? probe.status() : c.status());
             return false;
         }
         rows_ = std::move(c.value());
+        probe_ = std::make_unique<engine::Statement>(std::move(probe.value()));
     }
-    // Only the member's rows are read, through the table's index, and read afresh: others may have
-    // written the table since the last member.
-    engine::Status s =
-        rows_->setFilter(engine::Filter::equals(QStringLiteral("mkqnr"), Value(mkqnr.trimmed())));
+    // A member without rows gets them at once; otherwise only the member's rows are read (through
+    // the table's index) and read afresh, as others may have written the table since.
+    probe_->reset();
+    engine::Status s = probe_->bind(1, Value(key));
+    auto found = s ? probe_->step() : engine::Result<bool>(s);
+    if (!found) {
+        note(found.status());
+        return false;
+    }
+    const bool any = *found && probe_->columnInt(0) > 0;
+    probe_->reset();
+    if (!any) {
+        append(*rows_, key, zeilen(*main));
+        return true;
+    }
+    s = rows_->setFilter(engine::Filter::equals(QStringLiteral("mkqnr"), Value(key)));
     if (s)
         s = rows_->refresh();
     if (!s) {

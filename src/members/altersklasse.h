@@ -12,6 +12,7 @@
 #include "engine/Cursor.h"
 #include "engine/Database.h"
 #include "engine/Date.h"
+#include "engine/Sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,12 @@ public:
     };
 
 private:
+    struct Zeile { // a row the member should have
+        QString akprim;
+        bool main;
+    };
+    static std::vector<Zeile> zeilen(const Klasse& main);
+    void append(engine::Cursor& mitglak, const QString& key, const std::vector<Zeile>& rows);
     const Klasse* match(const engine::Date& geboren, const QString& geschlecht, std::optional<int> wkjahr,
                         bool bogen);
     void load();
@@ -77,7 +84,8 @@ private:
     QString schema_;
     bool loaded_ = false;
     std::vector<Klasse> klassen_;
-    std::unique_ptr<engine::Cursor> rows_; // the area's mitglak, for the write-through form
+    std::unique_ptr<engine::Cursor> rows_;     // the area's mitglak, for the write-through form
+    std::unique_ptr<engine::Statement> probe_; // does a member have rows there
     engine::Status status_;
 };
 

@@ -51,6 +51,8 @@ void MembersTest::openArea(const Area& a) {
     app_->larchivflag = a.larchivflag;
     app_->pdf_printer_treiber_ok = a.pdfReady;
     app_->nwkjahr = a.nwkjahr;
+    if (!a.listen.isEmpty())
+        app_->c_listen_pfad = a.listen;
 }
 
 void MembersTest::sql(const QString& statement, const std::vector<Value>& params) {

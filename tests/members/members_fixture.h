@@ -29,6 +29,7 @@ struct Area {
     int larchivflag = 1;
     bool pdfReady = false;
     int nwkjahr = 2024;
+    QString listen = {}; // list folder; empty: the area's folder Listen
 };
 
 // The day the tests run on.

@@ -147,5 +147,34 @@ TEST_F(ReportRulesTest, NewMemberInEachAreaKind) {
     }
 }
 
+TEST_F(ReportRulesTest, ADeliveredReportLetsTheNextChangeRaiseOne) {
+    TestMitglForm form(db());
+    form.addMember("Dorn", "Dora", "02.03.1990", "W");
+    const int64_t mid = form.c("MITGL").value("mid").toInt();
+    expectSave();
+    expectReport("Neumeldung (KA 41)");
+    dialogs.expectMessage("Mitgliedschaft hinzugefügt.", "Mitglied");
+    ASSERT_TRUE(form.checkdata());
+    // The open new-member report covers a change made before it is delivered.
+    form.type("straße", "Am Anger 3");
+    expectSave();
+    ASSERT_TRUE(form.checkdata());
+    EXPECT_EQ(reports(mid), QStringList{"41|0|Neumeldung (KA 41)|2024-06-14||*kein Vermerk*"});
+
+    deliverOpenReports();
+    EXPECT_EQ(
+        rows("SELECT fname, vname, \"straße\", geboren, geschlecht, nation, mkqnr, aktiv, mitglbuch, wkpass "
+             "FROM area.mldg WHERE mid = ?",
+             {Value(mid)}),
+        QStringList{"Dorn|Dora|Am Anger 3|02.03.1990|W|D|" + QString::number(mid) + "|0|0|0"});
+    form.type("ort", "Kolbermoor");
+    expectSave();
+    expectReport("Änderung (KA 43)");
+    ASSERT_TRUE(form.checkdata());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(reports(mid), (QStringList{"41|1|Neumeldung (KA 41)|2024-06-14|2024-06-14|*kein Vermerk*",
+                                         "43|0|Änderung (KA 43)|2024-06-14||*kein Vermerk*"}));
+}
+
 } // namespace
 } // namespace mtest
