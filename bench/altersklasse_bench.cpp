@@ -3,7 +3,7 @@
 // rows in the same run.
 //
 //   build/bench/altersklasse_bench [members...]   (default: 10000 100000)
-#include "datastore/gen_mv_dbc.h"
+#include "bench_area.h"
 #include "engine/BatchScope.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -108,11 +107,6 @@ bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows)
     return true;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,18 +121,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     engine::Database db;
-    if (!check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open"))
-        return 1;
-    const QString container = dir.filePath("mv9999.dbc");
-    if (!check(db.createContainer(container,
-                                  [&](const QString& schema) {
-                                      for (const auto& e : datastore::make_table_registry())
-                                          if (engine::Status s = e.make(db, schema); !s)
-                                              return s;
-                                      return engine::Status{};
-                                  }),
-               "container") ||
-        !check(db.attachArea(container), "attach") || !fillClasses(db))
+    if (!check(bench::createArea(db, dir.path()), "area") || !fillClasses(db))
         return 1;
 
     // Three runs per size; the medians are printed.
@@ -156,7 +139,7 @@ int main(int argc, char** argv) {
         }
         std::printf("members %d (%d rows): add_altersklassen in one BatchScope %.0f ms, raw inserts %.0f ms, "
                     "ratio %.2f (medians of 3)\n",
-                    n, rows, median(batch), median(raw), median(ratio));
+                    n, rows, bench::median(batch), bench::median(raw), bench::median(ratio));
     }
     return 0;
 }
