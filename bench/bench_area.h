@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "datastore/gen_mv_dbc.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
 
@@ -16,6 +17,24 @@ namespace bench {
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Opens a connection in `folder` and gives it an attached area container mv9999.dbc with every
+// area table.
+inline engine::Status createArea(engine::Database& db, const QString& folder) {
+    if (engine::Status s = db.open(folder + "/tblglb.db", folder + "/tblsys.db"); !s)
+        return s;
+    const QString container = folder + "/mv9999.dbc";
+    if (engine::Status s = db.createContainer(container,
+                                              [&](const QString& schema) {
+                                                  for (const auto& e : datastore::make_table_registry())
+                                                      if (engine::Status made = e.make(db, schema); !made)
+                                                          return made;
+                                                  return engine::Status{};
+                                              });
+        !s)
+        return s;
+    return db.attachArea(container);
 }
 
 inline bool fill(app::App& app, int members) {

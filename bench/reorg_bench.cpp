@@ -2,6 +2,7 @@
 // structure update, against the raw cost of REINDEX of the same container in the same run.
 //
 //   build/bench/reorg_bench [members]
+#include "bench_area.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_reindex.h"
 #include "datastore/mv_update.h"
@@ -79,18 +80,8 @@ int main(int argc, char** argv) {
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     engine::Database db;
-    if (!check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open"))
-        return 1;
-    const QString container = dir.filePath("mv9999.dbc");
-    if (!check(db.createContainer(container,
-                                  [&](const QString& schema) {
-                                      for (const auto& e : datastore::make_table_registry())
-                                          if (engine::Status s = e.make(db, schema); !s)
-                                              return s;
-                                      return engine::Status{};
-                                  }),
-               "container") ||
-        !check(db.attachArea(container), "attach") || !check(writeList(dir.filePath("tblsys")), "list") ||
+    if (!check(bench::createArea(db, dir.path()), "area") ||
+        !check(writeList(dir.filePath("tblsys")), "list") ||
         !check(datastore::ensure_system_tables(db, dir.filePath("tblsys")), "mvtbls"))
         return 1;
     // The first opening brings the tags to their steady state (mitgl 14, mitglbu mid, …).

@@ -1,0 +1,32 @@
+#include "members/clock.h"
+
+namespace members {
+
+namespace {
+std::optional<QDate>& setDay() {
+    static std::optional<QDate> day;
+    return day;
+}
+} // namespace
+
+QDate todayQDate() {
+    return setDay() ? *setDay() : QDate::currentDate();
+}
+
+engine::Date today() {
+    return engine::Date::fromQDate(todayQDate());
+}
+
+void setToday(std::optional<QDate> day) {
+    setDay() = day;
+}
+
+ScopedToday::ScopedToday(QDate day) : before_(setDay()) {
+    setDay() = day;
+}
+
+ScopedToday::~ScopedToday() {
+    setDay() = before_;
+}
+
+} // namespace members

@@ -1,0 +1,191 @@
+#include "members/mv_edit_mitgl.h"
+
+#include "app/app.h"
+#include "forms/checkdata.h"
+#include "members/clock.h"
+#include "members/mitgl_save.h"
+#include "members/mv_edit_mitgl_run.h"
+#include "members/texts.h"
+#include "ui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QMetaObject>
+
+namespace members {
+
+using engine::Cursor;
+using engine::Value;
+
+QStringList mv_edit_mitgl::memberTables() {
+    return {QStringLiteral("MITGL"),   QStringLiteral("MITGLWK"),  QStringLiteral("MITGLVE"),
+            QStringLiteral("MITGLDZ"), QStringLiteral("MITGLTEL"), QStringLiteral("BLZ"),
+            QStringLiteral("MITGLAK"), QStringLiteral("MITGLBH")};
+}
+
+mv_edit_mitgl::mv_edit_mitgl(engine::Database& db, QWidget* parent)
+    : EditBase(db, parent), Altersklasse1(std::make_unique<Altersklasse>(db)) {
+    _main_alias = QStringLiteral("mitgl");
+    _acheckAlias = memberTables();
+}
+
+mv_edit_mitgl::mv_edit_mitgl(engine::DataSession& session, QWidget* parent)
+    : EditBase(session, parent), Altersklasse1(std::make_unique<Altersklasse>(session.database())) {
+    _main_alias = QStringLiteral("mitgl");
+    _acheckAlias = memberTables();
+}
+
+mv_edit_mitgl::~mv_edit_mitgl() = default;
+
+Cursor* mv_edit_mitgl::mainCursor() const {
+    return cursor(_main_alias);
+}
+
+void mv_edit_mitgl::_set_aenderung_status(int kind) {
+    if (_aenderung_status == KA_KEINE)
+        _aenderung_status = kind;
+}
+
+void mv_edit_mitgl::markChange(const QString& field) {
+    _set_aenderung_status(meldeart(field));
+}
+
+void mv_edit_mitgl::Init() {
+    selectnumber = session().selectedAlias();
+    _docustorder();
+    checkrecord();
+}
+
+void mv_edit_mitgl::_docustorder() {
+    // A stored tag the table does not have is passed over; the first row becomes current anyway.
+    if (Cursor* c = session().selected())
+        (void)forms::applyStoredOrder(*c);
+}
+
+void mv_edit_mitgl::enableBar() {
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("Nav_mitgl1")))
+        for (auto* b : bar->findChildren<QAbstractButton*>())
+            b->setEnabled(true);
+}
+
+bool mv_edit_mitgl::checkrecord() {
+    Cursor* c = mainCursor();
+    if (!c)
+        return true;
+    if ((c->eof() || c->bof()) && c->rowCount() > 0) {
+        // No member current (an added member was discarded): back to the first one.
+        (void)c->goTop();
+        enableBar();
+        _retarget_konto();
+    }
+    auto button = [this](const char* name) { return findChild<QAbstractButton*>(QLatin1String(name)); };
+    forms::setMoveButtons(c, button("cmdTop"), button("cmdPrev"), button("cmdBot"), button("cmdNext"));
+    Refresh();
+    return true;
+}
+
+bool mv_edit_mitgl::QueryUnload() {
+    if (!checkdata())
+        return false;
+    hide();
+    if (app::hasOApp())
+        (void)app::oApp().closeform(text::kKontoForm);
+    release();
+    return true;
+}
+
+void mv_edit_mitgl::_retarget_konto() {
+    if (!app::hasOApp())
+        return;
+    QWidget* konto = app::oApp()._omitglkonto.data();
+    Cursor* c = mainCursor();
+    if (!konto || !c)
+        return;
+    // The account form follows a member when its initialisation runs again with the member's values.
+    const QVariantList args{c->value(QStringLiteral("mid")).toVariant(),
+                            c->value(QStringLiteral("vname")).toText(),
+                            c->value(QStringLiteral("fname")).toText()};
+    QMetaObject::invokeMethod(konto, "Init", Qt::DirectConnection, Q_ARG(QVariantList, args));
+}
+
+namespace {
+
+void tell(const QString& textLine, const QString& caption) {
+    ui::messageBox(textLine, caption, ui::Icon::Information);
+}
+
+} // namespace
+
+bool mv_edit_mitgl::_add_meldung(int kind, int64_t mid) {
+    const QString area = app::hasOApp() ? app::oApp().aktbereichkz : QString();
+    const MeldungResult r = add_meldung(session().database(), area, kind, mid, today());
+    (void)session().select(_main_alias);
+    if (!r.status) {
+        if (run_)
+            run_->failed = true;
+        return true;
+    }
+    if (!r.added)
+        return true;
+    const QString notice = text::reportRaised(r.grund);
+    if (run_)
+        run_->notices.push_back({notice, text::kMitgliedCaption});
+    else
+        tell(notice, text::kMitgliedCaption);
+    return true;
+}
+
+bool mv_edit_mitgl::_add_mitgliedschaft() {
+    Cursor* c = mainCursor();
+    if (!c)
+        return true;
+    NeuesMitglied m;
+    m.mkqnr = c->value(QStringLiteral("mkqnr")).toText();
+    m.mitglBuch = c->value(QStringLiteral("mitgl_buch")).toBool();
+    m.eintritt = c->value(QStringLiteral("eintritt")).toDate();
+    const QString venr = app::hasOApp() ? app::oApp().venr : QString();
+    const MitgliedschaftResult r = add_mitgliedschaft(session().database(), _aenderung_status, venr, m);
+    std::pair<QString, QString> notice;
+    switch (r.result) {
+    case Mitgliedschaft::Skipped:
+        return true;
+    case Mitgliedschaft::NoClub:
+        notice = {text::kKeinVerein, text::kMitgliedschaftCaption};
+        break;
+    case Mitgliedschaft::Exists:
+        notice = {text::kMitgliedschaftVorhanden, text::kMitgliedschaftCaption};
+        break;
+    case Mitgliedschaft::Added:
+        notice = {text::kMitgliedschaftHinzugefuegt, text::kMitgliedCaption};
+        break;
+    case Mitgliedschaft::Failed:
+        notice = {text::kMitgliedschaftFehler, text::kMitgliedCaption};
+        break;
+    }
+    if (run_)
+        run_->notices.push_back(notice);
+    else
+        tell(notice.first, notice.second);
+    return true;
+}
+
+bool mv_edit_mitgl::_add_wettkampf() {
+    Cursor* c = mainCursor();
+    Cursor* wk = cursor(QStringLiteral("MITGLWK"));
+    if (!c || !wk)
+        return true;
+    const engine::Status s = add_wettkampf(*wk, c->value(QStringLiteral("mkqnr")).toText(),
+                                           c->value(QStringLiteral("wk_pass")).toBool());
+    if (!s && run_)
+        run_->failed = true;
+    return true;
+}
+
+bool mv_edit_mitgl::_set_austritt_in_mitgliedschaft() {
+    return true;
+}
+
+int64_t mv_edit_mitgl::_dup_mitglied() {
+    return 0;
+}
+
+} // namespace members

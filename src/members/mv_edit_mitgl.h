@@ -1,0 +1,83 @@
+// Base of the member editor: what makes saving a member more than writing rows. Its save check
+// asks once over the member's tables, writes them in their listed order in one transaction, and
+// for the saved member raises the association report, gives a new member its first membership,
+// competition row and age classes, and ends the memberships of a member who left.
+//
+// The derived editor opens the member tables in session() (the member table `mitgl`, the sub-tables
+// following it on `mkqnr`), fills _acheckAlias, binds its pages and calls Init().
+#pragma once
+
+#include "forms/edit_base.h"
+#include "members/altersklasse.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+namespace members {
+
+class mv_edit_mitgl : public forms::EditBase {
+    Q_OBJECT
+public:
+    explicit mv_edit_mitgl(engine::Database& db, QWidget* parent = nullptr);
+    explicit mv_edit_mitgl(engine::DataSession& session, QWidget* parent = nullptr);
+    ~mv_edit_mitgl() override;
+
+    // The tables a save tests and writes, in this order.
+    static QStringList memberTables();
+
+    int _aenderung_status = 0;                // pending report kind: 0, 41, 43 or 49
+    QStringList& _acheckalias = _acheckAlias; // the same list under the member form's name
+    bool& StatusAddNew = statusaddnew;        // a new member is neither saved nor discarded
+    std::unique_ptr<Altersklasse> Altersklasse1;
+
+    // Records a pending kind while none is pending (the first reportable change decides).
+    void _set_aenderung_status(int kind);
+    // A user change of a field of the member: records the kind the field marks.
+    void markChange(const QString& field);
+
+    // The save check: true lets the caller go on (saved, discarded, nothing pending), false stops
+    // it (cancelled, incomplete bank data, a refused duplicate, a failed write).
+    bool checkdata() override;
+    // Move buttons by the current member's position; with no member current while there are
+    // members, the first one becomes current and the whole bar is enabled.
+    bool checkrecord() override;
+    // Opening: selectnumber, the stored default order, checkrecord.
+    virtual void Init();
+    // The stored default order of the current table (only a tag the table has), then the first row.
+    void _docustorder();
+    // Closing: the save check; then the member account form goes with the editor.
+    bool QueryUnload() override;
+
+    // The steps a save runs right after the member row was written (each answers true).
+    bool _add_meldung(int kind, int64_t mid);
+    bool _add_mitgliedschaft();
+    bool _add_wettkampf();
+    // Ends the memberships of a member who left (kind 49); true.
+    virtual bool _set_austritt_in_mitgliedschaft();
+    // The duplicate test of a new member: the `mid` of a stored member with the same keys, or 0.
+    virtual int64_t _dup_mitglied();
+
+    // Re-targets an open member account form to the current member.
+    void _retarget_konto();
+
+protected:
+    // Enables every button of the member bar (after a discarded new member).
+    virtual void enableBar();
+
+private:
+    struct SaveRun;
+    engine::Cursor* mainCursor() const;
+    bool bankDataMissing() const;
+    bool anyPending() const;
+    void discardAll();
+    void discardNewMember(engine::Cursor& main);
+    bool saveAll(engine::Cursor& main, SaveRun& run);
+    void showRunMessages(const SaveRun& run);
+    bool positionOnMid(engine::Cursor& main, const engine::Value& mid);
+    void afterCheck(engine::Cursor& main, const engine::Value& mid);
+
+    SaveRun* run_ = nullptr; // the save under way: the steps after the member row note into it
+};
+
+} // namespace members
