@@ -16,6 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Mitgliederverwaltung für Schützenverein
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links, as dpkg-shlibdeps finds them, and Qt's display plugins; PDF
 # output, the report fonts, Qt's German texts and the driver for the predecessor's data.
