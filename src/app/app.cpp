@@ -95,6 +95,10 @@ QStringList& App::_aopenwindows() {
 // ---- main window ----------------------------------------------------------------------------
 
 void App::createscreen() {
+    // The program's own icon for every window that brings none of its own.
+    if (const auto icon = platform::paths::resolve(paths_.graphics(), QStringLiteral("vareno.png"),
+                                                   platform::paths::EntryKind::File))
+        QApplication::setWindowIcon(QIcon(*icon));
     window_ = std::make_unique<MainWindow>();
     ui::FormRegistry::instance().setHost(window_->formArea());
     loadMenu(QStringLiteral("mv_main"));

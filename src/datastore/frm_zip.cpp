@@ -140,8 +140,9 @@ FrmZip::FrmZip(QWidget* parent) : QDialog(parent) {
     auto* cmdMask = button(create, "cmdMask", QStringLiteral("..."));
     auto* cmdArchive = button(create, "cmdArchive", QStringLiteral("..."));
     auto* cmdSource = button(create, "cmdSource", QStringLiteral("..."));
+    // "v" belongs to "Aus Archiv:" of the extraction; one letter opens one control.
     chkOverwriteArchive_ =
-        checkBox(create, "chkOverwriteArchive", QStringLiteral("&vorhandenes Archiv überschreiben"));
+        checkBox(create, "chkOverwriteArchive", QStringLiteral("vorhandenes Archiv ü&berschreiben"));
     chkSubfolders_ = checkBox(create, "chkSubfolders", QStringLiteral("&Unterordner einschließen"));
     cboLevel_ = new QComboBox(create);
     cboLevel_->setObjectName(QStringLiteral("cboLevel"));

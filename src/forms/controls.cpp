@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FormRegistry.h"
 
+#include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -145,6 +146,51 @@ void treesearch::search() {
                            ui::Buttons::YesNo) != ui::Answer::Yes)
             return;
     }
+}
+
+namespace {
+
+// Selects the text of its box on entry; a click would put the cursor where it was pressed, so
+// after a click the text is selected once the button is released.
+class SelectOnEntry : public QObject {
+public:
+    SelectOnEntry(QWidget* box, QLineEdit* edit) : QObject(box), box_(box), edit_(edit) {
+        box->installEventFilter(this);
+        if (edit != box)
+            edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && (watched == box_ || watched == edit_)) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason)
+                afterClick_ = true;
+            else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, edit_, [edit = edit_] { edit->selectAll(); });
+        } else if (event->type() == QEvent::MouseButtonRelease && watched == edit_ && afterClick_) {
+            afterClick_ = false;
+            QTimer::singleShot(0, edit_, [edit = edit_] { edit->selectAll(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    QLineEdit* edit_;
+    bool afterClick_ = false;
+};
+
+} // namespace
+
+void selectOnEntry(QWidget* box) {
+    if (!box)
+        return;
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit)
+        edit = box->findChild<QLineEdit*>();
+    if (edit)
+        new SelectOnEntry(box, edit);
 }
 
 } // namespace forms

@@ -127,4 +127,8 @@ private:
     QTreeWidget* tree();
 };
 
+// Makes a number box (a line edit or a spin box) select its whole text whenever it is entered, by
+// keyboard or by a mouse click, so that typing replaces the "0" it is prefilled with.
+void selectOnEntry(QWidget* box);
+
 } // namespace forms

@@ -1,5 +1,6 @@
 #include "forms/frm_print_env.h"
 
+#include "forms/controls.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
 #include "report/Layout.h"
@@ -52,6 +53,7 @@ QDoubleSpinBox* marginBox(QWidget* parent, const char* name, double initial, boo
     box->setAlignment(Qt::AlignRight);
     box->setValue(initial);
     box->setEnabled(enabled);
+    selectOnEntry(box);
     return box;
 }
 

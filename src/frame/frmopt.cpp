@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "engine/Sql.h"
+#include "forms/controls.h"
 #include "frame/ben_table.h"
 #include "frame/form_window.h"
 #include "platform/PathLookup.h"
@@ -214,6 +215,8 @@ QWidget* FrmOpt::buildDataPage() {
 
     txt_wkjahr_ = edit(page, QStringLiteral("txt_wkjahr"));
     txt_wkjahr_->setValidator(new QIntValidator(0, 9999, txt_wkjahr_));
+    for (QLineEdit* number : {txt_o_bid_, txt_wkjahr_})
+        forms::selectOnEntry(number);
     form->addRow(QStringLiteral("Wettkampfjahr"), txt_wkjahr_);
     bindEdit(txt_wkjahr_, QStringLiteral("o_wkjahr"));
 
@@ -248,6 +251,8 @@ QWidget* FrmOpt::buildOptionsPage() {
     txt_o_anzbak_->setValidator(new QIntValidator(0, 99, txt_o_anzbak_));
     txt_fibu_ = edit(page, QStringLiteral("txt_fibu"));
     txt_fibu_->setValidator(new QIntValidator(0, 9999, txt_fibu_));
+    for (QLineEdit* number : {txt_o_anzbak_, txt_fibu_})
+        forms::selectOnEntry(number);
 
     grid->addWidget(optKQDatum_, row++, 0, 1, 3);
     grid->addWidget(optKQNR_, row++, 0, 1, 3);

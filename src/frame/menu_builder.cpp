@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/procedures.h"
 #include "ui/FormRegistry.h"
+#include "ui/WindowFit.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 namespace frame::menus {
@@ -36,10 +38,36 @@ void connectAction(QAction* action, const MenuAction& what) {
     });
 }
 
+// The captions of a list of entries or pads with their access keys: the keys the definition gives,
+// and for every other caption a letter that none of the list uses yet.
+template <typename Entry>
+std::vector<QString> captionsWithKeys(const std::vector<Entry>& entries, bool (*skip)(const Entry&)) {
+    std::vector<QString> captions;
+    QSet<QChar> used;
+    for (const Entry& entry : entries) {
+        captions.push_back(skip(entry) ? QString() : withAccessKey(entry.caption, entry.key));
+        if (const QChar key = ui::accessKey(captions.back()); !key.isNull())
+            used.insert(key);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!skip(entries[i]) && ui::accessKey(captions[i]).isNull())
+            captions[i] = ui::withFreeAccessKey(captions[i], used);
+    return captions;
+}
+
+bool isSeparator(const MenuBarEntry& entry) {
+    return entry.kind == MenuBarEntry::Kind::Separator;
+}
+bool noSkip(const Pad&) {
+    return false;
+}
+
 void addEntries(QMenu* menu, const QString& popupName, const std::vector<MenuBarEntry>& entries) {
     menu->setObjectName(popupName);
+    const std::vector<QString> captions = captionsWithKeys(entries, &isSeparator);
     int number = 0;
     for (const MenuBarEntry& entry : entries) {
+        const QString& caption = captions[number];
         ++number;
         QAction* action = nullptr;
         switch (entry.kind) {
@@ -47,13 +75,13 @@ void addEntries(QMenu* menu, const QString& popupName, const std::vector<MenuBar
             action = menu->addSeparator();
             break;
         case MenuBarEntry::Kind::Submenu: {
-            QMenu* sub = menu->addMenu(withAccessKey(entry.caption, entry.key));
+            QMenu* sub = menu->addMenu(caption);
             addEntries(sub, entry.popupName, entry.entries);
             action = sub->menuAction();
             break;
         }
         case MenuBarEntry::Kind::Item:
-            action = menu->addAction(withAccessKey(entry.caption, entry.key));
+            action = menu->addAction(caption);
             connectAction(action, entry.action);
             break;
         }
@@ -96,8 +124,10 @@ void build(const MenuDef& menu, QMenuBar* bar) {
         old->setObjectName(QString());
         old->deleteLater();
     }
-    for (const Pad& pad : menu.pads) {
-        const QString title = withAccessKey(pad.caption, pad.key);
+    const std::vector<QString> titles = captionsWithKeys(menu.pads, &noSkip);
+    for (std::size_t i = 0; i < menu.pads.size(); ++i) {
+        const Pad& pad = menu.pads[i];
+        const QString& title = titles[i];
         if (pad.popupName.isEmpty()) {
             QAction* action = bar->addAction(title);
             connectAction(action, pad.action);

@@ -1,6 +1,8 @@
 // Builds the menu definitions onto the main window's menu bar and addresses their bars from code.
 //
-// A pad becomes a QMenu titled with its caption (the access key marked with '&'); a pad without a
+// A pad becomes a QMenu titled with its caption (the access key marked with '&'; a pad or entry
+// whose definition gives no key gets a letter of its caption that no other of its bar or popup
+// uses, so every entry can be chosen by keyboard); a pad without a
 // popup becomes a plain action of the menu bar. Every popup is a QMenu whose object name is the
 // popup's name; bar n of a popup is its n-th action (separators count). Each item action carries
 // the properties "popupName", "barNumber" and "menuAction" (the action described). Choosing an item runs its

@@ -79,7 +79,8 @@ MenuDef mv_menu() {
                    item("Verbandsmeldungen", form("frm_vb_mldg"))},
                   'x'),
               item("Datenabgleich", form("frm_abgleich"), 'a'), sep(), item("Beenden", quit(), 'e')}),
-         pad("Daten", 'D', "daten",
+         // Alt+D opens "Datenbank"; "Daten" takes its second letter so that both pads are reachable.
+         pad("Daten", 'a', "daten",
              {item("Mitglied", form("frm_edit_mitgl")), item("Verein", form("frm_tbl_ve")), sep(),
               item("Tabellen", form("frm_tblbox"))}),
          pad("Beitrag", 'B', "beitrag",

@@ -45,10 +45,15 @@ AppPaths AppPaths::fromEnvironment() {
 
 QString AppPaths::defaultProgramFolder() {
     if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/share");
-        if (QFileInfo(beside).isDir())
-            return absolute(beside);
+        // Beside the executable, then where an installation puts it (<prefix>/bin/vareno with
+        // <prefix>/share/vareno).
+        const QString dir = QCoreApplication::applicationDirPath();
+        for (const QString& candidate :
+             {dir + QStringLiteral("/share"), dir + QStringLiteral("/../share/vareno")})
+            if (QFileInfo(candidate).isDir())
+                return absolute(candidate);
     }
+    // The build tree: the source tree's share folder.
     return absolute(QString::fromUtf8(VARENO_SHARE_DIR));
 }
 

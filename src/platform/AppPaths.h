@@ -1,7 +1,8 @@
 // The program's folders, fixed once at start so that nothing depends on the process's current folder.
 //
 // - Program folder: the shipped files (the `share` copy); may be read-only. A folder `share` beside
-//   the executable wins; otherwise the source tree's share folder the build was made from.
+//   the executable wins, then `../share/vareno` of an installation; otherwise the source tree's
+//   share folder the build was made from.
 // - Working folder: the writable installation folder with `tblglb`, `tblsys`, `reports`, `graphics`,
 //   `Help`, `RES`, `TEMP`, `driver` and the default data folders. VARENO_HOME names it; otherwise a
 //   folder `vareno` in the user's data location.

@@ -1,6 +1,7 @@
 #include "ui/FormRegistry.h"
 
 #include "ui/Dialogs.h"
+#include "ui/WindowFit.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -48,6 +49,9 @@ QWidget* FormRegistry::create(const QString& name, const Args& args) {
         return nullptr;
     if (form->objectName().isEmpty())
         form->setObjectName(name.trimmed());
+    // Every form reads fully and can be worked with the keyboard.
+    giveAccessKeys(form);
+    fitToContents(form);
     track(form);
     return form;
 }

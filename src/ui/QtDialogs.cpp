@@ -1,15 +1,18 @@
 #include "ui/QtDialogs.h"
 
 #include "ui/Status.h"
+#include "ui/WindowFit.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace ui {
 
@@ -53,6 +56,11 @@ QMessageBox::StandardButton toQt(Answer answer) {
     return QMessageBox::NoButton;
 }
 
+// A button's German text with its first letter as access key ("&Ja", "&Nein", "&OK", "&Abbrechen").
+QString withAccessKey(Answer answer) {
+    return QLatin1Char('&') + buttonText(answer);
+}
+
 // German labels of the Qt file dialog (used where Qt draws the dialog itself).
 void labelFileDialog(QFileDialog& dialog, const QString& acceptText) {
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
@@ -81,7 +89,7 @@ Answer QtDialogs::message(const QString& text, const QString& caption, Icon icon
     const auto answers = buttonsOf(buttons);
     for (Answer answer : answers) {
         QPushButton* button = box.addButton(toQt(answer));
-        button->setText(buttonText(answer));
+        button->setText(withAccessKey(answer));
     }
     box.setDefaultButton(toQt(effectiveDefault(buttons, defaultButton)));
     // Escape and the close box: Cancel when offered, else No, else OK.
@@ -89,6 +97,11 @@ Answer QtDialogs::message(const QString& text, const QString& caption, Icon icon
                               ? Answer::Cancel
                               : (offers(buttons, Answer::No) ? Answer::No : Answer::Ok);
     box.setEscapeButton(toQt(escape));
+    // The box sizes itself from its text; a spacer as wide as the title bar needs keeps a short
+    // text from cutting off the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     for (Answer answer : answers) {
         if (box.clickedButton() == box.button(toQt(answer)))
@@ -103,8 +116,9 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ca
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog.setOkButtonText(withAccessKey(Answer::Ok));
+    dialog.setCancelButtonText(withAccessKey(Answer::Cancel));
+    fitToContents(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -1,5 +1,6 @@
-// Shared main of every test executable: one offscreen QApplication for the whole run, and a home of its
-// own, so that nothing depends on the machine's HOME or data folders (its trash among them) and no test
+// Shared main of every test executable: one offscreen QApplication for the whole run, on one
+// screen of 1366 x 768 pixels (the smallest screen the forms are made for), and a home of its own,
+// so that nothing depends on the machine's HOME or data folders (its trash among them) and no test
 // writes into them.
 #include <QApplication>
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + VARENO_TEST_SCREEN);
     qputenv("VARENO_UPDATE_URL", "");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vareno-home-XXXXXX"));
     if (!home.isValid())

@@ -116,7 +116,7 @@ TEST_F(FrmZipTest, ControlsCaptionsAndStartValues) {
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
         EXPECT_EQ(label->buddy(), edit(l.buddy)) << l.name;
     }
-    EXPECT_EQ(check("chkOverwriteArchive")->text(), "&vorhandenes Archiv überschreiben");
+    EXPECT_EQ(check("chkOverwriteArchive")->text(), "vorhandenes Archiv ü&berschreiben");
     EXPECT_EQ(check("chkSubfolders")->text(), "&Unterordner einschließen");
     EXPECT_EQ(check("chkOverwriteFiles")->text(), "vorhandene Dateien &überschreiben");
     for (const char* c : {"chkOverwriteArchive", "chkSubfolders", "chkOverwriteFiles"})

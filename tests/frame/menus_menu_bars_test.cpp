@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "program/frame_registration.h"
 #include "ui/FormRegistry.h"
+#include "ui/WindowFit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -86,52 +87,52 @@ TEST_F(MenuBars, MainBarGoldenListing) {
     const QStringList expected{
         "[&Datenbank] datenbank",
         "Datenbank | 1 | &Bereich bearbeiten | form frmopt",
-        "Datenbank | 2 | Datenbank-Dienstprogramme | > dbtools",
-        "Datenbank > Datenbank-Dienstprogramme | 1 | Sichern | mv_backup (Sicherung durch Benutzer)",
-        "Datenbank > Datenbank-Dienstprogramme | 2 | Wiederherstellen | tools (1)",
-        "Datenbank > Datenbank-Dienstprogramme | 3 | Reorganisieren | form a1_form",
+        "Datenbank | 2 | Da&tenbank-Dienstprogramme | > dbtools",
+        "Datenbank > Datenbank-Dienstprogramme | 1 | &Sichern | mv_backup (Sicherung durch Benutzer)",
+        "Datenbank > Datenbank-Dienstprogramme | 2 | &Wiederherstellen | tools (1)",
+        "Datenbank > Datenbank-Dienstprogramme | 3 | &Reorganisieren | form a1_form",
         "Datenbank > Datenbank-Dienstprogramme | 4 | -",
-        "Datenbank > Datenbank-Dienstprogramme | 5 | ZIP-Assistent | form frm_zip",
+        "Datenbank > Datenbank-Dienstprogramme | 5 | &ZIP-Assistent | form frm_zip",
         "Datenbank | 3 | &Datenübernahme | > uebernahme",
-        "Datenbank > Datenübernahme | 1 | Bestandsdaten (Landesverband) einlesen | form frm_import (V)",
+        "Datenbank > Datenübernahme | 1 | &Bestandsdaten (Landesverband) einlesen | form frm_import (V)",
         "Datenbank | 4 | E&xport | > export",
-        "Datenbank > Export | 1 | Meldungen zum Wettkampf | form frm_wk_ergmldg",
-        "Datenbank > Export | 2 | Mitgliederdaten | form frm_mitgl_export",
-        "Datenbank > Export | 3 | Verbandsmeldungen | form frm_vb_mldg",
+        "Datenbank > Export | 1 | &Meldungen zum Wettkampf | form frm_wk_ergmldg",
+        "Datenbank > Export | 2 | M&itgliederdaten | form frm_mitgl_export",
+        "Datenbank > Export | 3 | &Verbandsmeldungen | form frm_vb_mldg",
         "Datenbank | 5 | D&atenabgleich | form frm_abgleich",
         "Datenbank | 6 | -",
         "Datenbank | 7 | B&eenden | AppQuit (2)",
-        "[&Daten] daten",
-        "Daten | 1 | Mitglied | form frm_edit_mitgl",
-        "Daten | 2 | Verein | form frm_tbl_ve",
+        "[D&aten] daten",
+        "Daten | 1 | &Mitglied | form frm_edit_mitgl",
+        "Daten | 2 | &Verein | form frm_tbl_ve",
         "Daten | 3 | -",
-        "Daten | 4 | Tabellen | form frm_tblbox",
+        "Daten | 4 | &Tabellen | form frm_tblbox",
         "[&Beitrag] beitrag",
-        "Beitrag | 1 | Sollstellung | form frm_beitrag_soll",
-        "Beitrag | 2 | Sollstellung stornieren | form frm_beitrag_prot (StornoSoll)",
+        "Beitrag | 1 | &Sollstellung | form frm_beitrag_soll",
+        "Beitrag | 2 | S&ollstellung stornieren | form frm_beitrag_prot (StornoSoll)",
         "Beitrag | 3 | -",
-        "Beitrag | 4 | Listen | > beitrliste",
-        "Beitrag > Listen | 1 | Offene Beträge | form frm_beitrag_opliste",
-        "Beitrag > Listen | 2 | Protokoll Sollstellung | form frm_beitrag_prot (Protokoll)",
-        "Beitrag > Listen | 3 | Betragsübersicht | form frm_beitrag_liste",
+        "Beitrag | 4 | &Listen | > beitrliste",
+        "Beitrag > Listen | 1 | &Offene Beträge | form frm_beitrag_opliste",
+        "Beitrag > Listen | 2 | &Protokoll Sollstellung | form frm_beitrag_prot (Protokoll)",
+        "Beitrag > Listen | 3 | &Betragsübersicht | form frm_beitrag_liste",
         "Beitrag | 5 | -",
-        "Beitrag | 6 | Beitragssatz | form frm_edit_beitrag",
+        "Beitrag | 6 | &Beitragssatz | form frm_edit_beitrag",
         "Beitrag | 7 | -",
-        "Beitrag | 8 | Lastschrift | form frm_lastschrift",
+        "Beitrag | 8 | L&astschrift | form frm_lastschrift",
         "[&Listen] listen",
-        "Listen | 1 | Listen-Assistent | form frm_listen_print",
+        "Listen | 1 | &Listen-Assistent | form frm_listen_print",
         "Listen | 2 | -",
-        "Listen | 3 | Etiketten-Assistent | form frm_etikett_print",
-        "Listen | 4 | Etikette bearbeiten | form frm_etikett_sel",
+        "Listen | 3 | &Etiketten-Assistent | form frm_etikett_print",
+        "Listen | 4 | Etikette &bearbeiten | form frm_etikett_sel",
         "[&Statistik] statistik",
-        "Statistik | 1 | Statistik | form frm_statistik",
+        "Statistik | 1 | &Statistik | form frm_statistik",
         "[&Einstellungen] einstellun",
-        "Einstellungen | 1 | Drucken | form frm_print_env",
-        "Einstellungen | 2 | Optionen | form frmopt",
-        "Einstellungen | 3 | Benutzer | form frmBen",
+        "Einstellungen | 1 | &Drucken | form frm_print_env",
+        "Einstellungen | 2 | &Optionen | form frmopt",
+        "Einstellungen | 3 | &Benutzer | form frmBen",
         "[&Hilfe] hilfe",
-        "Hilfe | 1 | MV Hilfe | menu_allgem (1)",
-        "Hilfe | 2 | Update-Info | menu_allgem (29)",
+        "Hilfe | 1 | &MV Hilfe | menu_allgem (1)",
+        "Hilfe | 2 | &Update-Info | menu_allgem (29)",
     };
     EXPECT_EQ(listing(bar()), expected);
 }
@@ -143,28 +144,29 @@ TEST_F(MenuBars, ReducedBarAndTheOtherBars) {
     };
     const Case cases[] = {
         {"mv_main",
-         {"[&Datenbank] datenbank", "Datenbank | 1 | Bereich bearbeiten... | menu_allgem (4)",
-          "Datenbank | 2 | -", "Datenbank | 3 | Beenden | AppQuit (2)", "[&Hilfe] menu_allgem (1)"}},
+         {"[&Datenbank] datenbank", "Datenbank | 1 | &Bereich bearbeiten... | menu_allgem (4)",
+          "Datenbank | 2 | -", "Datenbank | 3 | B&eenden | AppQuit (2)", "[&Hilfe] menu_allgem (1)"}},
         {"mv_ve",
-         {"[&Daten] daten", "Daten | 1 | Adresse | ", "Daten | 2 | Anschriften | ", "Daten | 3 | Telefon | ",
-          "Daten | 4 | Gründung | ", "Daten | 5 | Hausbank | ", "Daten | 6 | Sonstiges | ",
-          "[&Waffenbesitzkarte] "}},
-        {"mv_tabellen", {"[&Tabellen] tabellen", "Tabellen | 1 | Beenden | AppQuit (2)"}},
+         {"[&Daten] daten", "Daten | 1 | &Adresse | ", "Daten | 2 | A&nschriften | ",
+          "Daten | 3 | &Telefon | ", "Daten | 4 | &Gründung | ", "Daten | 5 | &Hausbank | ",
+          "Daten | 6 | &Sonstiges | ", "[&Waffenbesitzkarte] "}},
+        {"mv_tabellen", {"[&Tabellen] tabellen", "Tabellen | 1 | &Beenden | AppQuit (2)"}},
         {"mv_fibu",
-         {"[&Daten] daten", "Daten | 1 | Konten | form frm_edit_konto",
-          "Daten | 2 | Steuer | form frm_edit_steuer", "Daten | 3 | -",
-          "Daten | 4 | Einstellungen | form frm_edit_feinst"}},
+         {"[&Daten] daten", "Daten | 1 | &Konten | form frm_edit_konto",
+          "Daten | 2 | &Steuer | form frm_edit_steuer", "Daten | 3 | -",
+          "Daten | 4 | &Einstellungen | form frm_edit_feinst"}},
         {"mv_wkj",
-         {"[&Wettkampfjahr] wkjahr", "Wettkampfjahr | 1 | Wettkampfjahr abschließen | m_wkexp (FRM_START, 1)",
-          "Wettkampfjahr | 2 | Protkoll anzeigen | m_wkexp (FRM_START, 2)", "Wettkampfjahr | 3 | -",
-          "Wettkampfjahr | 4 | Schließen | m_wkexp (FRM_START, 3)"}},
+         {"[&Wettkampfjahr] wkjahr",
+          "Wettkampfjahr | 1 | &Wettkampfjahr abschließen | m_wkexp (FRM_START, 1)",
+          "Wettkampfjahr | 2 | &Protkoll anzeigen | m_wkexp (FRM_START, 2)", "Wettkampfjahr | 3 | -",
+          "Wettkampfjahr | 4 | &Schließen | m_wkexp (FRM_START, 3)"}},
         {"mv_wkexp_mldg",
-         {"[&An Dalvenor] dalvenor", "An Dalvenor | 1 | Neu | menu_allgem (100)",
-          "An Dalvenor | 2 | Meldungen | menu_allgem (101)",
-          "An Dalvenor | 3 | Mannschaften | menu_allgem (102)",
-          "An Dalvenor | 4 | Drucken | menu_allgem (103)", "An Dalvenor | 5 | Export | menu_allgem (104)",
-          "An Dalvenor | 6 | -", "An Dalvenor | 7 | Schließen | menu_allgem (105)", "[&Hilfe] hilfe",
-          "Hilfe | 1 | Hilfe Wettkampfteilnehmer | menu_allgem (3)"}},
+         {"[&An Dalvenor] dalvenor", "An Dalvenor | 1 | &Neu | menu_allgem (100)",
+          "An Dalvenor | 2 | &Meldungen | menu_allgem (101)",
+          "An Dalvenor | 3 | M&annschaften | menu_allgem (102)",
+          "An Dalvenor | 4 | &Drucken | menu_allgem (103)", "An Dalvenor | 5 | &Export | menu_allgem (104)",
+          "An Dalvenor | 6 | -", "An Dalvenor | 7 | &Schließen | menu_allgem (105)", "[&Hilfe] hilfe",
+          "Hilfe | 1 | &Hilfe Wettkampfteilnehmer | menu_allgem (3)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -208,14 +210,15 @@ TEST_F(MenuBars, NumberedBarsOfTheModeMenus) {
         load(QString::fromLatin1(c.menu));
         QAction* action = menus::barOf(QString::fromLatin1(c.popup), c.number);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(ui::shownText(action->text()), QString::fromUtf8(c.caption));
         EXPECT_EQ(action->property("menuAction").toString(), QString::fromUtf8(c.action));
     }
 }
 
 TEST_F(MenuBars, SkipmenuFollowsTheLoginFlagAndEveryRunDefinesTheBarAnew) {
     load(QStringLiteral("mv_menu"));
-    ASSERT_EQ(menus::barOf(QStringLiteral("einstellun"), 2)->text(), QStringLiteral("Optionen"));
+    ASSERT_EQ(ui::shownText(menus::barOf(QStringLiteral("einstellun"), 2)->text()),
+              QStringLiteral("Optionen"));
     app().ilogin = false;
     app().skipmenu();
     EXPECT_TRUE(menus::isSkipped(QStringLiteral("einstellun"), 2));
@@ -327,7 +330,7 @@ TEST_F(MenuBars, ShortcutMenuOfALetterInsertsThePlaceholdersOfTheMailMerge) {
         EXPECT_EQ(actions[i]->isSeparator(), captions[i].isEmpty());
         if (captions[i].isEmpty())
             continue;
-        EXPECT_EQ(actions[i]->text(), captions[i]);
+        EXPECT_EQ(ui::shownText(actions[i]->text()), captions[i]);
         text->clear();
         text->setPlainText(QStringLiteral("Sehr geehrte X,"));
         QTextCursor cursor = text->textCursor();

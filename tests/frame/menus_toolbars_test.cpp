@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QPushButton>
@@ -117,12 +118,11 @@ TEST_F(Toolbars, MainToolbarButtons) {
 }
 
 TEST_F(Toolbars, PicturesComeFromTheGraphicsFolderWhenPresent) {
-    const QString bitmaps = QDir(app().paths().graphics()).filePath(QStringLiteral("bitmaps"));
-    ASSERT_TRUE(QDir().mkpath(bitmaps + QStringLiteral("/outline")));
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(bitmaps + QStringLiteral("/CLOSE.BMP"), "BMP"));
-    ASSERT_TRUE(image.save(bitmaps + QStringLiteral("/outline/shot.bmp"), "BMP"));
+    // The working folder holds the shipped pictures: one is taken away, one stands in another case.
+    const QDir bitmaps(QDir(app().paths().graphics()).filePath(QStringLiteral("bitmaps")));
+    ASSERT_TRUE(QFile::remove(bitmaps.filePath(QStringLiteral("organigram.bmp"))));
+    ASSERT_TRUE(QFile::rename(bitmaps.filePath(QStringLiteral("close.bmp")),
+                              bitmaps.filePath(QStringLiteral("CLOSE.BMP"))));
     app().add_toolbar(QStringLiteral("tlb_ve"));
     QToolBar* bar = current();
     std::map<QString, bool> hasIcon;
@@ -131,8 +131,8 @@ TEST_F(Toolbars, PicturesComeFromTheGraphicsFolderWhenPresent) {
             hasIcon[action->text()] = !action->icon().isNull();
     EXPECT_TRUE(hasIcon[QStringLiteral("Schließen")]);
     EXPECT_TRUE(hasIcon[QStringLiteral("WBK's")]);
+    EXPECT_TRUE(hasIcon[QStringLiteral("Adressen")]);
     EXPECT_FALSE(hasIcon[QStringLiteral("Vorstand")]);
-    EXPECT_FALSE(hasIcon[QStringLiteral("Adressen")]);
 }
 
 TEST_F(Toolbars, BookkeepingModeShowsEachFormOnceAndLeavesOnlyWithoutOtherForms) {
@@ -332,34 +332,34 @@ TEST_F(Toolbars, LetterEditorToolbarAndTheToolbarsNoFormShows) {
         Bars::createToolbar(app().window(), QStringLiteral("tlb_txteditor"), QStringLiteral("oTlbEditor"));
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("Toolbar - Texteditor"));
     const QStringList expected{"|",
-                               "cmdNew Neues Dokument... / Neues Dokument...",
-                               "cmdOpen Dokument öffnen... / Dokument öffnen...",
-                               "cmdSave Änderungen speichern... / Änderungen speichern...",
-                               "cmdDelete Dokument löschen... / Dokument löschen...",
+                               "cmdNew  / Neues Dokument...",
+                               "cmdOpen  / Dokument öffnen...",
+                               "cmdSave  / Änderungen speichern...",
+                               "cmdDelete  / Dokument löschen...",
                                "|",
-                               "cmdPrint Dokument drucken... / Dokument drucken...",
-                               "cmdSPrint Seriendruck... / Seriendruck...",
+                               "cmdPrint  / Dokument drucken...",
+                               "cmdSPrint  / Seriendruck...",
                                "|",
-                               "cmdFormat Eigenschaften... / Eigenschaften...",
+                               "cmdFormat  / Eigenschaften...",
                                "|",
                                "cboFontName",
                                "|",
                                "cboFontSize",
                                "|",
-                               "cmdBold Fett / Fett",
-                               "cmdItalic Kursiv / Kursiv",
-                               "cmdUnderline Unterstrichen / Unterstrichen",
+                               "cmdBold  / Fett",
+                               "cmdItalic  / Kursiv",
+                               "cmdUnderline  / Unterstrichen",
                                "|",
-                               "cmdLeft Links ausrichten / Links ausrichten",
-                               "cmdCenter Zentriert ausrichten / Zentriert ausrichten",
-                               "cmdRight Rechts ausrichten  / Rechts ausrichten ",
+                               "cmdLeft  / Links ausrichten",
+                               "cmdCenter  / Zentriert ausrichten",
+                               "cmdRight  / Rechts ausrichten ",
                                "|",
-                               "cmdToLeft Einzug verkleinern / Einzug verkleinern",
-                               "cmdToRight Einzug vergrößern / Einzug vergrößern",
+                               "cmdToLeft  / Einzug verkleinern",
+                               "cmdToRight  / Einzug vergrößern",
                                "|",
-                               "cmdBullet Aufzählungszeichen / Aufzählungszeichen",
+                               "cmdBullet  / Aufzählungszeichen",
                                "|",
-                               "cmdClose Texteditor schließen / Texteditor schließen"};
+                               "cmdClose  / Texteditor schließen"};
     EXPECT_EQ(buttons(bar), expected);
     delete bar;
 

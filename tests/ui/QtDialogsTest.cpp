@@ -67,13 +67,13 @@ TEST_P(QtMessageBox, GermanButtonsDefaultAndEscape) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, QtMessageBox,
     testing::Values(
-        Case{Buttons::Ok, Answer::None, {"OK"}, Qt::Key_Return, Answer::Ok},
-        Case{Buttons::OkCancel, Answer::None, {"OK", "Abbrechen"}, Qt::Key_Escape, Answer::Cancel},
-        Case{Buttons::YesNo, Answer::None, {"Ja", "Nein"}, Qt::Key_Return, Answer::Yes},
-        Case{Buttons::YesNo, Answer::None, {"Ja", "Nein"}, Qt::Key_Escape, Answer::No},
-        Case{Buttons::YesNoCancel, Answer::No, {"Ja", "Nein", "Abbrechen"}, Qt::Key_Return, Answer::No},
+        Case{Buttons::Ok, Answer::None, {"&OK"}, Qt::Key_Return, Answer::Ok},
+        Case{Buttons::OkCancel, Answer::None, {"&OK", "&Abbrechen"}, Qt::Key_Escape, Answer::Cancel},
+        Case{Buttons::YesNo, Answer::None, {"&Ja", "&Nein"}, Qt::Key_Return, Answer::Yes},
+        Case{Buttons::YesNo, Answer::None, {"&Ja", "&Nein"}, Qt::Key_Escape, Answer::No},
+        Case{Buttons::YesNoCancel, Answer::No, {"&Ja", "&Nein", "&Abbrechen"}, Qt::Key_Return, Answer::No},
         // A default the set does not offer falls back to the first.
-        Case{Buttons::YesNo, Answer::Cancel, {"Ja", "Nein"}, Qt::Key_Return, Answer::Yes}));
+        Case{Buttons::YesNo, Answer::Cancel, {"&Ja", "&Nein"}, Qt::Key_Return, Answer::Yes}));
 
 TEST(QtMessageBoxText, ShownAsPlainTextWithCaptionAndClickedButton) {
     QString shownText, caption;
@@ -83,7 +83,7 @@ TEST(QtMessageBoxText, ShownAsPlainTextWithCaptionAndClickedButton) {
                                          shownText = box->text();
                                          EXPECT_EQ(box->textFormat(), Qt::PlainText);
                                          for (QAbstractButton* b : box->buttons())
-                                             if (b->text() == "Abbrechen")
+                                             if (b->text() == "&Abbrechen")
                                                  b->click();
                                      });
     EXPECT_EQ(answer, Answer::Cancel);
