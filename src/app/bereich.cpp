@@ -183,8 +183,15 @@ int App::openbereich() {
     const bool dataMade = makeFolder(datendir);
     const bool archiveMade = makeFolder(archverz);
     if (!dataMade || !archiveMade) {
-        box(QStringLiteral("Verzeichnis/e:\n%1\n%2\nkonnte/n nich angelegt werden.")
-                .arg(native(datendir), native(archverz)),
+        // Only the folders that are missing are named; one without a name says so.
+        QStringList missing;
+        if (!dataMade)
+            missing << (datendir.isEmpty() ? QStringLiteral("(kein Datenverzeichnis angegeben)")
+                                           : native(datendir));
+        if (!archiveMade)
+            missing << (archverz.isEmpty() ? QStringLiteral("(kein Archivverzeichnis angegeben)")
+                                           : native(archverz));
+        box(QStringLiteral("Verzeichnis/e:\n%1\nkonnte/n nich angelegt werden.").arg(missing.join('\n')),
             kFehler);
         return openFailed(CANCEL_PROG);
     }

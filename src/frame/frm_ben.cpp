@@ -150,8 +150,8 @@ void FrmBen::showRow() {
         return;
     showing_ = true;
     const bool onRow = !cursor_->eof() && !cursor_->bof();
-    txtBenutzername_->setText(onRow ? cursor_->value(QStringLiteral("b_name")).toText().trimmed()
-                                    : QString());
+    shownName_ = onRow ? cursor_->value(QStringLiteral("b_name")).toText().trimmed() : QString();
+    txtBenutzername_->setText(shownName_);
     oldStored_ = onRow ? cursor_->value(QStringLiteral("b_kwort")).toText() : QString();
     txtKennwort_->clear();
     txtBestaetigung_->clear();
@@ -164,7 +164,19 @@ void FrmBen::showRow() {
     showing_ = false;
 }
 
+bool FrmBen::pendingChange() const {
+    return txtBenutzername_->text().trimmed() != shownName_ || !txtKennwort_->text().trimmed().isEmpty() ||
+           !txtBestaetigung_->text().trimmed().isEmpty();
+}
+
 void FrmBen::beforeButton() {
+    // Fields that were typed into and emptied again, with the name as it was, leave the user
+    // unchanged: no password check and no question stand in the way.
+    if (changed_ && !newMode_ && !pendingChange()) {
+        changed_ = false;
+        if (cursor_ && cursor_->rowChanged())
+            cursor_->revert(engine::CommitScope::CurrentRow);
+    }
     txtAltesKennwort_->setEnabled(changed_ && !newMode_);
 }
 
@@ -263,28 +275,30 @@ bool FrmBen::closeCheck() {
     if (!cursor_)
         return true;
     beforeButton();
-    if (!checkPasswords(false))
+    // A typed password or name counts as a change of the row, so it is not dropped without the
+    // question; the question comes first, so the changes can always be discarded.
+    if (!cursor_->rowChanged() && !changed_ && !newMode_)
+        return true;
+    const ui::Answer answer =
+        ui::messageBox(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"), ui::Icon::Question,
+                       ui::Buttons::YesNoCancel);
+    if (answer == ui::Answer::Cancel || answer == ui::Answer::None)
         return false;
-    // A typed password counts as a change of the row, so it is not dropped without the question.
-    const bool typed = changed_ && !txtKennwort_->text().trimmed().isEmpty();
-    if (cursor_->rowChanged() || typed) {
-        const ui::Answer answer =
-            ui::messageBox(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
-                           ui::Icon::Question, ui::Buttons::YesNoCancel);
-        if (answer == ui::Answer::Cancel || answer == ui::Answer::None)
-            return false;
-        if (answer == ui::Answer::Yes) {
-            if (newMode_ && !checkPasswords(true))
-                return false;
-            storePassword();
-            if (engine::Status s = cursor_->commit(engine::CommitScope::CurrentRow, true); !s) {
-                ui::showErrorBox(s.error(), QStringLiteral("frmBen.Schließen"));
-                return false;
-            }
-        } else {
-            cursor_->revert(engine::CommitScope::CurrentRow);
-        }
+    if (answer == ui::Answer::No) {
+        cursor_->revert(engine::CommitScope::CurrentRow);
+        newMode_ = false;
+        changed_ = false;
+        return true;
     }
+    if (!checkPasswords(true))
+        return false;
+    storePassword();
+    if (engine::Status s = cursor_->commit(engine::CommitScope::CurrentRow, true); !s) {
+        ui::showErrorBox(s.error(), QStringLiteral("frmBen.Schließen"));
+        return false;
+    }
+    newMode_ = false;
+    changed_ = false;
     return true;
 }
 

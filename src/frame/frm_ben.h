@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether name or passwords differ from the row as shown (emptied fields count as unchanged).
+    bool pendingChange() const;
     void beforeButton();
     void showRow();
     void setChanged();
@@ -67,6 +69,7 @@ private:
     bool releasing_ = false;
     bool released_ = false;
     QString oldStored_; // stored password of the selected user
+    QString shownName_; // the selected user's name as stored
 
     QTableView* lstBenutzer_;
     QLineEdit* txtBenutzername_;

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/constants.h"
+#include "frame/form_window.h"
 #include "frame/installation_settings.h"
 #include "platform/AppPaths.h"
 #include "platform/PathLookup.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +34,8 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 const QString kProcedure = QStringLiteral("frm_start.m_check_update");
+// Shown instead of the running check when no update server is set: no check is made at all.
+const QString kNoCheck = QStringLiteral("Keine Prüfung auf Update: kein Update-Server eingestellt.");
 
 std::optional<StartScreenSettings>& overrideSettings() {
     static std::optional<StartScreenSettings> settings;
@@ -169,11 +173,30 @@ void FrmStart::showEvent(QShowEvent* event) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
         sub->adjustSize();
-        if (QMdiArea* area = sub->mdiArea())
+        QMdiArea* area = sub->mdiArea();
+        if (area)
             sub->move((area->viewport()->width() - sub->width()) / 2,
                       (area->viewport()->height() - sub->height()) / 2);
         sub->show();
+        if (area)
+            area->setActiveSubWindow(sub);
     }
+    // Enter confirms with OK at once.
+    ok_->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmStart::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        ok_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmStart::closeScreen() {
+    // The sub-window of the main window goes with the screen, so no empty frame stays behind.
+    form_window::closeFrame(this);
 }
 
 int FrmStart::selectedOption() const {
@@ -212,8 +235,10 @@ void FrmStart::offerUpdate(bool offer) {
 }
 
 void FrmStart::m_check_update() {
-    if (settings_.serverUrl.trimmed().isEmpty() || !settings_.fetch)
+    if (settings_.serverUrl.trimmed().isEmpty() || !settings_.fetch) {
+        setUpdateLabel(kNoCheck);
         return;
+    }
     ui::Status::wait(QStringLiteral("Prüfe auf Update..."));
 
     const QString local = infoPath();
@@ -326,7 +351,7 @@ void FrmStart::onOk() {
                            QStringLiteral("Info"), ui::Icon::None);
         else
             setUpdateLabel(QStringLiteral("Update konnte nicht geladen werden."));
-        close();
+        closeScreen();
         return;
     case DownloadAndInstall: {
         if (!m_download()) {
@@ -342,7 +367,7 @@ void FrmStart::onOk() {
         return;
     }
     default:
-        close();
+        closeScreen();
         return;
     }
 }

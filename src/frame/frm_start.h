@@ -60,12 +60,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void m_check_update();
     // Download, digest check and saving; true when the verified file is saved.
     bool m_download();
     void onOk();
+    void closeScreen();
     void setStatus(int status, const QString& text);
     void setUpdateLabel(const QString& text, std::optional<QColor> colour = std::nullopt);
     void offerUpdate(bool offer);

@@ -493,6 +493,20 @@ bool FrmOpt::protectedChangesAllowed() {
     return true;
 }
 
+void FrmOpt::defaultArchiveFolder() {
+    if (!onRow() || !current(QStringLiteral("o_archverz")).toText().trimmed().isEmpty())
+        return;
+    const QString datendir = current(QStringLiteral("o_datendir")).toText().trimmed();
+    if (datendir.isEmpty())
+        return;
+    // Opening an area makes its archive folder; one without a name would stop every opening, also
+    // while archiving is off. The area gets the folder "Archiv" in its data folder.
+    QString folder = QDir::fromNativeSeparators(datendir);
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
+    store(QStringLiteral("o_archverz"), Value(folder + QStringLiteral("/Archiv")));
+}
+
 FrmOpt::SaveAnswer FrmOpt::saveQuestion() {
     if (!acceptNumber())
         return SaveAnswer::Cancelled;
@@ -505,6 +519,7 @@ FrmOpt::SaveAnswer FrmOpt::saveQuestion() {
     if (answer == ui::Answer::Yes) {
         if (!protectedChangesAllowed())
             return SaveAnswer::Cancelled;
+        defaultArchiveFolder();
         const int bid = rowBid();
         const bool appended = cursor_->recNo() < 0;
         if (engine::Status s = cursor_->commit(engine::CommitScope::CurrentRow, true); !s) {
@@ -542,12 +557,19 @@ void FrmOpt::cmdSave_Click() {
         const SaveAnswer answer = saveQuestion();
         if (answer == SaveAnswer::Saved || answer == SaveAnswer::Unchanged)
             makeDb();
+        // Once the new row is stored (or thrown away) the form edits the row it shows; a further
+        // "Speichern" must not make that area's database again.
+        if (answer == SaveAnswer::Saved || answer == SaveAnswer::Discarded) {
+            todo_ = 0;
+            showRow();
+        }
         return;
     }
     if (onRow() && cursor_->rowChanged() && !checkdata())
         return;
     if (!protectedChangesAllowed())
         return;
+    defaultArchiveFolder();
     const int bid = rowBid();
     if (engine::Status s = cursor_->commit(engine::CommitScope::AllRows, true); !s) {
         cursor_->revert(engine::CommitScope::AllRows);
@@ -602,8 +624,10 @@ void FrmOpt::cmdDatendir_Click() {
     if (!onRow())
         return;
     const QString name = QStringLiteral("DATEN%1").arg(folderBid());
+    // The area name is the caption; the dialog's text "Datenverzeichnis" stands in while it has none.
+    const QString areaName = current(QStringLiteral("o_bereich")).toText().trimmed();
     const auto picked = ui::Dialogs::instance().pickFolder(
-        current(QStringLiteral("o_bereich")).toText().trimmed(), app_.cprogdir);
+        areaName.isEmpty() ? QStringLiteral("Datenverzeichnis") : areaName, app_.cprogdir);
     const QString folder = picked ? pickedFolder(*picked) + QLatin1Char('/') + name : app_.cprogdir + name;
     store(QStringLiteral("o_datendir"), Value(folder));
     showRow();
@@ -612,8 +636,10 @@ void FrmOpt::cmdDatendir_Click() {
 void FrmOpt::cmdArchVerz_Click() {
     if (!onRow())
         return;
+    // The current archive folder is the caption; the text "Verzeichnis wählen" while there is none.
+    const QString archive = current(QStringLiteral("o_archverz")).toText().trimmed();
     const auto picked = ui::Dialogs::instance().pickFolder(
-        current(QStringLiteral("o_archverz")).toText().trimmed(), app_.cprogdir);
+        archive.isEmpty() ? QStringLiteral("Verzeichnis wählen") : archive, app_.cprogdir);
     const QString folder = picked ? pickedFolder(*picked) + QStringLiteral("/Archiv")
                                   : app_.cprogdir + QStringLiteral("DATEN%1/Archiv").arg(folderBid());
     store(QStringLiteral("o_archverz"), Value(folder));

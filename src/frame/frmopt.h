@@ -100,6 +100,8 @@ private:
     bool loginFor(int bid);
     // A protected area (stored o_login = 1) that was not created in this form needs a login.
     bool protectedActionAllowed(int bid, qint64 rowid);
+    // An empty archive folder of the current row becomes "Archiv" in its data folder.
+    void defaultArchiveFolder();
     // make_db for the current row.
     void makeDb();
     // The steps of "Bereich löschen" after the question; true when the area is gone.

@@ -96,6 +96,7 @@ void FrmOpt::cmd_activate_Click() {
     const QString name = current(QStringLiteral("o_bereich")).toText().trimmed();
     if (!protectedChangesAllowed())
         return;
+    defaultArchiveFolder();
     if (engine::Status s = cursor()->commit(engine::CommitScope::AllRows, true); !s) {
         ui::showErrorBox(s.error(), QStringLiteral("frmopt.Bereich aktivieren"));
         return;
@@ -149,8 +150,9 @@ void FrmOpt::cmd_activate_Click() {
         datastore::MvUpdate().m_bereinige_status();
         ui::messageBox(QStringLiteral("Bereich %1 eingebunden.").arg(name), kWechseln, ui::Icon::Information);
     } else {
-        ui::messageBox(QStringLiteral("Bereich %1 nicht eingebunden.\n\nFehler: %2").arg(name).arg(code),
-                       kWechseln, ui::Icon::Information);
+        // The opening has said why in its own box; the answer code would add nothing for the user.
+        ui::messageBox(QStringLiteral("Bereich %1 nicht eingebunden.").arg(name), kWechseln,
+                       ui::Icon::Information);
     }
 }
 

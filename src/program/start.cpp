@@ -17,6 +17,7 @@
 #include "platform/WorkingFolder.h"
 #include "program/frame_registration.h"
 #include "program/list_forms_registration.h"
+#include "program/translations.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -93,6 +94,7 @@ int start_program(app::App& app) {
 }
 
 int run() {
+    load_qt_translations();
     const platform::AppPaths paths = platform::AppPaths::fromEnvironment();
     register_program_parts();
     platform::EnsureOptions options;

@@ -70,6 +70,11 @@ void labelFileDialog(QFileDialog& dialog, const QString& acceptText) {
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
 }
 
+// A dialog without a caption of its own would show the toolkit's; it gets a German one.
+QString captionOr(const QString& caption, const QString& fallback) {
+    return caption.trimmed().isEmpty() ? fallback : caption;
+}
+
 std::optional<QString> runFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -126,7 +131,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ca
 
 std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& path,
                                            const QString& filter) {
-    QFileDialog dialog(dialogParent(), caption, path, filter);
+    QFileDialog dialog(dialogParent(), captionOr(caption, QStringLiteral("Speichern unter")), path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     labelFileDialog(dialog, QStringLiteral("Speichern"));
@@ -135,7 +140,7 @@ std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString
 
 std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& path,
                                            const QString& filter) {
-    QFileDialog dialog(dialogParent(), caption, path, filter);
+    QFileDialog dialog(dialogParent(), captionOr(caption, QStringLiteral("Datei öffnen")), path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     labelFileDialog(dialog, QStringLiteral("Öffnen"));
@@ -143,7 +148,7 @@ std::optional<QString> QtDialogs::openFile(const QString& caption, const QString
 }
 
 std::optional<QString> QtDialogs::pickFolder(const QString& caption, const QString& path) {
-    QFileDialog dialog(dialogParent(), caption, path);
+    QFileDialog dialog(dialogParent(), captionOr(caption, QStringLiteral("Verzeichnis wählen")), path);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     labelFileDialog(dialog, QStringLiteral("Auswählen"));

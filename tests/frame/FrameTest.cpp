@@ -33,8 +33,15 @@ void FrameTest::SetUp() {
     paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
     ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
     program::register_area_procedures();
+    ui::FormRegistry::instance().reset();
+    installStandIns();
+    app_ = std::make_unique<app::App>(*paths);
+    ASSERT_TRUE(app_->ok());
+    before_ = app::setOApp(app_.get());
+}
+
+void FrameTest::installStandIns() {
     auto& forms = ui::FormRegistry::instance();
-    forms.reset();
     forms.registerForm(QStringLiteral("about"), [this](const QVariantList&) {
         ++aboutShown;
         return answeringDialog(QStringLiteral("about"), QVariant());
@@ -46,9 +53,6 @@ void FrameTest::SetUp() {
             onLogin();
         return answeringDialog(QStringLiteral("frmLogin"), loginAnswer);
     });
-    app_ = std::make_unique<app::App>(*paths);
-    ASSERT_TRUE(app_->ok());
-    before_ = app::setOApp(app_.get());
 }
 
 void FrameTest::TearDown() {

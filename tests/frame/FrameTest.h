@@ -24,6 +24,9 @@ public:
     app::App& app() { return *app_; }
     engine::Database& db() { return app_->db(); }
 
+    // Puts the stand-in about box and login form (back) in place, e.g. after the program's own
+    // registrations replaced them.
+    void installStandIns();
     // The first start: creates and opens area 9999.
     void firstStart();
     // home()/relative, public for table-driven cases.

@@ -156,4 +156,35 @@ TEST_F(UsersForm, CloseAsksForAChangedRow) {
     EXPECT_TRUE(ben_rows::login(db(), 9999, "Anna", "Neu2")->ok);
 }
 
+TEST_F(UsersForm, EmptiedFieldsCountAsUnchangedAndClosingCanAlwaysDiscard) {
+    const QString before = storedPassword(9999, "Anna");
+    // Typed into and emptied again: the form closes without a question or a password check.
+    type(form.get(), "txtKennwort", "x");
+    type(form.get(), "txtBestaetigung", "x");
+    type(form.get(), "txtKennwort", "");
+    type(form.get(), "txtBestaetigung", "");
+    type(form.get(), "txtBenutzername", "Annika");
+    type(form.get(), "txtBenutzername", "Anna");
+    click(form.get(), "cmdSchliessen");
+    EXPECT_TRUE(form->released());
+    EXPECT_EQ(storedPassword(9999, "Anna"), before);
+
+    // An incomplete change: the question comes first; Yes runs the check and keeps the form open,
+    // No throws the change away and closes.
+    FrmBen again(db(), 9999);
+    ASSERT_TRUE(again.ok());
+    again.show();
+    type(&again, "txtBenutzername", "Anne");
+    type(&again, "txtKennwort", "Neu2");
+    dialogs.expectMessage("Änderung speichern?", "Speichern", ui::Answer::Yes);
+    dialogs.expectMessage("Angaben nicht vollständig.", kVerwalten);
+    click(&again, "cmdSchliessen");
+    EXPECT_FALSE(again.released());
+    dialogs.expectMessage("Änderung speichern?", "Speichern", ui::Answer::No);
+    click(&again, "cmdSchliessen");
+    EXPECT_TRUE(again.released());
+    EXPECT_EQ(storedPassword(9999, "Anna"), before);
+    EXPECT_EQ(userCount(9999), 2);
+}
+
 } // namespace

@@ -161,7 +161,31 @@ TEST_F(AreaForm, NewAreaIsCheckedThenSavedWithItsDatabase) {
     EXPECT_EQ(stored(15, "o_nutzer"), "KR");
     EXPECT_EQ(stored(15, "o_anzbak"), "5");
     EXPECT_TRUE(QFileInfo(folder + "/mv15.dbc").isFile());
-    EXPECT_EQ(form->todo(), 1);
+    // Archiving is off, and the area still gets the archive folder its opening makes.
+    EXPECT_EQ(stored(15, "o_arch"), "0");
+    EXPECT_EQ(stored(15, "o_archverz"), folder + "/Archiv");
+
+    // The form now shows the saved area in normal mode: a second "Speichern" saves its data and
+    // never asks to overwrite its files.
+    EXPECT_EQ(form->todo(), 0);
+    EXPECT_EQ(child<QLineEdit>(form.get(), "eBID")->text(), "15");
+    EXPECT_EQ(child<QLineEdit>(form.get(), "txt_o_bid")->text(), "15");
+    EXPECT_TRUE(child<QLineEdit>(form.get(), "txt_o_bid")->isReadOnly());
+    QFile marker(folder + "/Listen.txt");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    type(form.get(), "eanwVe", "Neuer Verein e.V.");
+    dialogs.expectMessage("Änderungen gespeichert.", "Speichern");
+    click(form.get(), "cmdSave");
+    EXPECT_EQ(stored(15, "o_vename"), "Neuer Verein e.V.");
+    EXPECT_TRUE(QFileInfo(folder + "/Listen.txt").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "/mv15.dbc").isFile());
+
+    // With "Löschungen archivieren" off the new area can be activated.
+    dialogs.expectMessage("Bereich Neuer Verein eingebunden.", "Bereich wechseln");
+    click(form.get(), "cmd_activate");
+    EXPECT_EQ(app().aktbereich, 15);
+    EXPECT_TRUE(QFileInfo(folder + "/Archiv").isDir());
 
     // No to the question discards the new row and makes no database.
     click(form.get(), "cmdRevert");
@@ -206,16 +230,30 @@ TEST_F(AreaForm, ActivationOpensTheAreaAndMarksIt) {
     EXPECT_EQ(child<QLineEdit>(form.get(), "txt_o_bid")->text(), "12");
 }
 
-TEST_F(AreaForm, FailedActivationReportsTheCodeAndPutsTheOldMarkBack) {
-    // No archive folder: the opening stops at its folder box; the open area stays open.
-    sql("UPDATE main.\"user\" SET o_archverz = '' WHERE o_bid = 12");
+TEST_F(AreaForm, ActivatingAnAreaWithoutArchiveFolderGivesItTheOneInItsDataFolder) {
+    sql("UPDATE main.\"user\" SET o_archverz = '', o_arch = 0 WHERE o_bid = 12");
     open();
     select(12);
-    dialogs.expectMessage(QStringLiteral("Verzeichnis/e:\n%1\n\nkonnte/n nich angelegt werden.")
-                              .arg(QDir::toNativeSeparators(homeFile("Daten12"))),
+    dialogs.expectMessage("Bereich Verein eingebunden.", "Bereich wechseln");
+    click(form.get(), "cmd_activate");
+    EXPECT_EQ(app().aktbereich, 12);
+    EXPECT_EQ(stored(12, "o_archverz"), homeFile("Daten12/Archiv"));
+    EXPECT_TRUE(QFileInfo(homeFile("Daten12/Archiv")).isDir());
+}
+
+TEST_F(AreaForm, FailedActivationNamesTheMissingFolderAndPutsTheOldMarkBack) {
+    // An archive folder that cannot be made: the opening names it (not the data folder, which
+    // exists) and stops; the form says the area is not in use, without the bare answer code.
+    QFile blocker(homeFile("Sperre"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    sql("UPDATE main.\"user\" SET o_archverz = ? WHERE o_bid = 12", {homeFile("Sperre/Archiv")});
+    open();
+    select(12);
+    dialogs.expectMessage(QStringLiteral("Verzeichnis/e:\n%1\nkonnte/n nich angelegt werden.")
+                              .arg(QDir::toNativeSeparators(homeFile("Sperre/Archiv"))),
                           "Fehler");
-    dialogs.expectMessage(QStringLiteral("Bereich Verein nicht eingebunden.\n\nFehler: %1").arg(CANCEL_PROG),
-                          "Bereich wechseln");
+    dialogs.expectMessage("Bereich Verein nicht eingebunden.", "Bereich wechseln");
     click(form.get(), "cmd_activate");
     EXPECT_EQ(stored(12, "o_used"), "0");
     EXPECT_EQ(stored(9999, "o_used"), "1");
@@ -230,8 +268,7 @@ TEST_F(AreaForm, FailedActivationReportsTheCodeAndPutsTheOldMarkBack) {
     open();
     select(12);
     dialogs.expectMessage("Sie haben keine Berechtigung für diesen Bereich.", "OpenBereich");
-    dialogs.expectMessage(QStringLiteral("Bereich Verein nicht eingebunden.\n\nFehler: %1").arg(CANCEL_LOGIN),
-                          "Bereich wechseln");
+    dialogs.expectMessage("Bereich Verein nicht eingebunden.", "Bereich wechseln");
     click(form.get(), "cmd_activate");
     EXPECT_EQ(stored(9999, "o_used"), "1");
     EXPECT_EQ(stored(12, "o_used"), "0");

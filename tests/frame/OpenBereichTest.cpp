@@ -185,12 +185,34 @@ QString missingBox(const Bereich& b) {
 }
 
 const FailureCase kFailures[] = {
+    // The folder box names only the folders that are missing, the data folder that exists not.
     {"EmptyArchiveFolder",
-     [](vtest::FrameTest& t, vtest::ScriptedDialogs& d, const Bereich& b) {
+     [](vtest::FrameTest& t, vtest::ScriptedDialogs& d, const Bereich&) {
          t.sql("UPDATE main.\"user\" SET o_archverz = '' WHERE o_bid = 12");
-         d.expectMessage("Verzeichnis/e:\n" + native(b.o_datendir) + "\n\nkonnte/n nich angelegt werden.",
+         d.expectMessage("Verzeichnis/e:\n(kein Archivverzeichnis angegeben)\nkonnte/n nich angelegt werden.",
                          "Fehler")
              .withIcon(ui::Icon::Information);
+     },
+     CANCEL_PROG},
+    {"ArchiveFolderCannotBeMade",
+     [](vtest::FrameTest& t, vtest::ScriptedDialogs& d, const Bereich&) {
+         QFile blocker(t.path("Sperre"));
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         t.sql("UPDATE main.\"user\" SET o_archverz = ? WHERE o_bid = 12", {t.path("Sperre/Archiv")});
+         d.expectMessage("Verzeichnis/e:\n" + native(t.path("Sperre/Archiv")) +
+                             "\nkonnte/n nich angelegt werden.",
+                         "Fehler");
+     },
+     CANCEL_PROG},
+    {"DataFolderCannotBeMade",
+     [](vtest::FrameTest& t, vtest::ScriptedDialogs& d, const Bereich&) {
+         QFile blocker(t.path("Sperre"));
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         t.sql("UPDATE main.\"user\" SET o_datendir = ?, o_archverz = ? WHERE o_bid = 12",
+               {t.path("Sperre/Daten12"), t.path("Archiv12")});
+         d.expectMessage("Verzeichnis/e:\n" + native(t.path("Sperre/Daten12")) +
+                             "\nkonnte/n nich angelegt werden.",
+                         "Fehler");
      },
      CANCEL_PROG},
     {"SearchCancelled",

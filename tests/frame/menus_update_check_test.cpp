@@ -22,6 +22,7 @@
 #include <QSslServer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace frame;
 
@@ -273,8 +274,25 @@ TEST_F(StartScreen, NoServerSettingMeansNoCheck) {
     publish("2.1\r\nmv_setup_2.1.exe\r\n3 MB\r\n");
     const auto form = open();
     EXPECT_EQ(server.connections, 0);
-    EXPECT_EQ(text(form.get(), "lblUpdate"), QStringLiteral("Prüfe auf Update"));
+    // The screen says what holds: no check was made (not a check that never ends).
+    EXPECT_EQ(text(form.get(), "lblUpdate"),
+              QStringLiteral("Keine Prüfung auf Update: kein Update-Server eingestellt."));
     EXPECT_EQ(text(form.get(), "lblTitel"), QStringLiteral("Mitgliederverwaltung"));
+    EXPECT_FALSE(offered(form.get()));
+}
+
+TEST_F(StartScreen, EnterConfirmsWithOkWhereverTheFocusStands) {
+    publish("2.1\r\nmv_setup_2.1.exe\r\n3 MB\r\n");
+    for (const char* focus : {"cmdOK", "optStart"}) {
+        SCOPED_TRACE(focus);
+        const auto form = open();
+        EXPECT_EQ(form->focusWidget(), child<QPushButton>(form.get(), "cmdOK"));
+        child<QRadioButton>(form.get(), "optStart")->setChecked(true);
+        QWidget* target = child<QWidget>(form.get(), focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(StartScreen, LeftOverInstallerAndInfoFileAreReplaced) {
