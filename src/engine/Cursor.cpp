@@ -287,7 +287,20 @@ bool Cursor::isDeletedAt(int position) const {
 Status Cursor::leaveRow() {
     if (buffering_ != Buffering::Row || !rowChanged())
         return {};
-    return commit(CommitScope::CurrentRow, true);
+    // Appends added before this one and still pending (a rolled-back transaction handed them back)
+    // were left already: they are written first, so the rows are stored in the order they were added.
+    auto current = buffer_.find(recNo());
+    if (current == buffer_.end() || !current->second.appended)
+        return commit(CommitScope::CurrentRow, true);
+    std::vector<std::pair<int64_t, int64_t>> appended;
+    for (const auto& [id, row] : buffer_)
+        if (row.appended && row.seq <= current->second.seq)
+            appended.push_back({row.seq, id});
+    std::sort(appended.begin(), appended.end());
+    std::vector<int64_t> ids;
+    for (const auto& a : appended)
+        ids.push_back(a.second);
+    return commitRows(ids, true);
 }
 
 Status Cursor::moveTo(int pos) {

@@ -135,37 +135,31 @@ bool Altersklasse::add_altersklassen(Cursor& mitglak, const QString& mkqnr, cons
     const QString key = mkqnr.trimmed();
     std::vector<Zeile> wanted = zeilen(*main);
 
-    // The member's rows as the cursor shows them: those that are right stay, the others go.
-    std::vector<int64_t> rows;
+    // The member's rows as the cursor shows them: those that are right stay, the others go. Each
+    // row is judged where it stands, in one pass: a row-buffered cursor writes the row it leaves,
+    // and a pending appended row then takes its stored number, so a number noted before the move
+    // would not find the row again.
     if (engine::Status s = mitglak.goTop(); !s) {
         note(s);
         return true;
     }
     while (!mitglak.eof()) {
-        if (mitglak.value(QStringLiteral("mkqnr")).toText().trimmed() == key)
-            rows.push_back(mitglak.recNo());
+        const QString akprim = padded(mitglak.value(QStringLiteral("akprim")).toText(), 5);
+        if (mitglak.value(QStringLiteral("mkqnr")).toText().trimmed() == key && !akprim.startsWith(u'9')) {
+            const bool haupt = mitglak.value(QStringLiteral("hauptak")).toBool();
+            const bool wahl = mitglak.value(QStringLiteral("wahlak")).toBool();
+            auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Zeile& z) {
+                return z.akprim == akprim && z.main == haupt && z.main == wahl;
+            });
+            if (w != wanted.end())
+                wanted.erase(w);
+            else
+                note(mitglak.deleteRow());
+        }
         if (engine::Status s = mitglak.skip(1); !s) {
             note(s);
             return true;
         }
-    }
-    for (int64_t id : rows) {
-        if (engine::Status s = mitglak.goTo(id); !s) {
-            note(s);
-            continue;
-        }
-        const QString akprim = padded(mitglak.value(QStringLiteral("akprim")).toText(), 5);
-        if (akprim.startsWith(u'9'))
-            continue;
-        const bool haupt = mitglak.value(QStringLiteral("hauptak")).toBool();
-        const bool wahl = mitglak.value(QStringLiteral("wahlak")).toBool();
-        auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Zeile& z) {
-            return z.akprim == akprim && z.main == haupt && z.main == wahl;
-        });
-        if (w != wanted.end())
-            wanted.erase(w);
-        else
-            note(mitglak.deleteRow());
     }
     append(mitglak, key, wanted);
     return true;

@@ -1,5 +1,6 @@
 // The age-class calculator on the data set's classes.
 #include "engine/BatchScope.h"
+#include "engine/Transaction.h"
 #include "members/altersklasse.h"
 #include "members/members_fixture.h"
 
@@ -149,6 +150,28 @@ TEST_F(AddAltersklassenTest, OnABufferedCursorTheRowsWaitForTheCallersCommit) {
     EXPECT_EQ((*c)->pendingRowCount(), 2);
     ASSERT_TRUE((*c)->commit().ok());
     EXPECT_EQ(classes(kAnna), (QStringList{"3100W|1|1", "4100W|0|0", "4200W|0|0", "9000W|0|0"}));
+}
+
+// A failed save rolls its transaction back and hands the rows it wrote back to the cursor; the
+// retry finds them there and writes each once.
+TEST_F(AddAltersklassenTest, RowsHandedBackByARollbackAreFoundAgain) {
+    for (engine::Buffering b : {engine::Buffering::Row, engine::Buffering::Table}) {
+        SCOPED_TRACE(int(b));
+        auto c = engine::Cursor::openTable(db(), engine::kAreaSchema, "mitglak", "ak_tx", b);
+        ASSERT_TRUE(c.ok());
+        engine::Cursor& ak = **c;
+        ASSERT_TRUE(ak.setFilter(engine::Filter::equals("mkqnr", Value("X3"))).ok());
+        Altersklasse calc(db());
+        for (bool commits : {false, true}) {
+            engine::Transaction tx(db());
+            ASSERT_TRUE(calc.add_altersklassen(ak, "X3", "W", d(1990, 3, 2)));
+            ASSERT_TRUE(ak.commit().ok());
+            ASSERT_TRUE((commits ? tx.commit() : tx.rollback()).ok());
+            EXPECT_EQ(ak.hasChanges(), !commits);
+        }
+        EXPECT_EQ(classes("X3"), (QStringList{"3100W|1|1", "4100W|0|0", "4200W|0|0"}));
+        sql("DELETE FROM area.mitglak WHERE mkqnr = 'X3'");
+    }
 }
 
 TEST_F(AddAltersklassenTest, WithoutBirthDateSexOrClassNothingChanges) {
