@@ -17,6 +17,7 @@
 #include "platform/WorkingFolder.h"
 #include "program/frame_registration.h"
 #include "program/list_forms_registration.h"
+#include "reference/registration.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -63,6 +64,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    reference::registerReferenceForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
