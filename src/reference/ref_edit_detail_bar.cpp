@@ -24,6 +24,8 @@ RefEditDetailBar::RefEditDetailBar(const RefTableDef& def, RefListForm* list)
 }
 
 bool RefEditDetailBar::checksPass() {
+    if (!onRow())
+        return true;
     for (const ButtonCheck& check : def().buttonChecks) {
         const CheckResult r = check(*this);
         if (!r.passed()) {

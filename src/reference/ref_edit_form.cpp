@@ -76,8 +76,21 @@ void applyMask(QLineEdit* edit, Mask mask) {
         edit->setMaxLength(3);
         return;
     case Mask::DottedDz:
-        // Four characters of any kind; the point stands after the first and is not stored.
-        edit->setInputMask(QStringLiteral("x.xxx"));
+        // Four characters of any kind; the point stands after the first and is not stored (a
+        // point typed there is the mask's own).
+        edit->setMaxLength(5);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+            QString raw = typed;
+            raw.remove(u'.');
+            raw = raw.left(4);
+            const QString shown = raw.size() > 1 ? raw.left(1) + u'.' + raw.mid(1) : raw;
+            if (shown == typed)
+                return;
+            const bool atEnd = edit->cursorPosition() >= typed.size();
+            const int pos = edit->cursorPosition();
+            edit->setText(shown);
+            edit->setCursorPosition(atEnd ? int(shown.size()) : std::min(pos, int(shown.size())));
+        });
         return;
     }
 }
@@ -105,8 +118,7 @@ RefEditForm::RefEditForm(const RefTableDef& def, RefListForm* list)
     _oformmain = list;
     setWindowTitle(keyText(value(def.codeField)) + QStringLiteral(" - ") + keyText(value(def.nameField)));
     _fenster.m_add_window(def.editForm);
-    if (!def.modal)
-        list->setModelessEditForm(this);
+    list->setEditForm(this);
     build();
     refresh();
 }
@@ -220,10 +232,9 @@ void RefEditForm::showValue(const Control& c) {
     const engine::FieldDef* fd = cur->layout().field(c.field.field);
     if (auto* edit = qobject_cast<QLineEdit*>(c.widget)) {
         QString text;
-        if (c.field.mask == Mask::DottedDz)
-            text = v.isNull() ? QString() : v.toText().trimmed();
-        else if (fd)
-            text = shownText(*fd, v, Mask::None, c.field.emptyMark, {});
+        if (fd)
+            text = shownText(*fd, v, c.field.mask == Mask::DottedDz ? Mask::DottedDz : Mask::None,
+                             c.field.emptyMark, {});
         edit->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
         int at = -1;
@@ -297,7 +308,7 @@ void RefEditForm::writeAll() {
 }
 
 bool RefEditForm::leaveCheck(const Control& c) {
-    if (!c.field.onLeave)
+    if (!c.field.onLeave || !onRow())
         return true;
     const std::optional<QString> message = c.field.onLeave(*this, value(c.field.field));
     if (!message)
@@ -333,6 +344,11 @@ void RefEditForm::refresh() {
     for (const Control& c : controls_)
         showValue(c);
     refreshing_ = false;
+}
+
+bool RefEditForm::onRow() const {
+    engine::Cursor* c = cursor();
+    return c && !c->eof() && !c->bof();
 }
 
 bool RefEditForm::beforeButton() {

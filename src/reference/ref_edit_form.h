@@ -36,6 +36,8 @@ public:
     RefListForm* listForm() const;
     QWidget* control(const QString& field) const;
 
+    // The table stands on a row (an empty table has none: its checks have nothing to check).
+    bool onRow() const;
     // Row values for the table's hooks.
     engine::Value value(const QString& field) const;
     void set(const QString& field, const engine::Value& v);

@@ -41,7 +41,7 @@ QPushButton* RefEditOwnBar::button(int number) const {
 }
 
 bool RefEditOwnBar::keyCheckPasses() {
-    if (!def().keyCheck)
+    if (!def().keyCheck || !onRow())
         return true;
     const CheckResult r = def().keyCheck(*this);
     if (r.passed())

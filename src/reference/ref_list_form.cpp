@@ -44,8 +44,8 @@ RefListForm::RefListForm(const RefTableDef& def, QWidget* caller, engine::Databa
 
 RefListForm::~RefListForm() {
     forgetEverywhere();
-    if (modelessEdit_)
-        delete modelessEdit_.data();
+    if (editForm_)
+        delete editForm_.data();
 }
 
 void RefListForm::forgetEverywhere() {
@@ -244,8 +244,8 @@ bool RefListForm::settleForBox() {
 void RefListForm::releaseFromBox() {
     forgetEverywhere();
     ui::FormRegistry::instance().untrack(this);
-    if (modelessEdit_)
-        delete modelessEdit_.data();
+    if (editForm_)
+        delete editForm_.data();
     releasing_ = true;
     closeFrame();
 }
@@ -270,8 +270,8 @@ void RefListForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     forgetEverywhere();
-    if (modelessEdit_)
-        delete modelessEdit_.data();
+    if (editForm_)
+        delete editForm_.data();
 }
 
 void RefListForm::showEvent(QShowEvent* event) {

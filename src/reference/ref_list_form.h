@@ -33,11 +33,11 @@ public:
     // changes "Änderung speichern?"; true when they were saved or discarded (or there were none),
     // false after Cancel or a failed write (everything stays as it was).
     bool settleForBox();
-    // Closes the form without a question (the box has asked), with its modeless edit form.
+    // Closes the form without a question (the box has asked), with its edit form.
     void releaseFromBox();
 
-    // The modeless edit form opened from here (closes with the list form).
-    void setModelessEditForm(QWidget* form) { modelessEdit_ = form; }
+    // The edit form opened from here (it works in this form's session and closes with it).
+    void setEditForm(QWidget* form) { editForm_ = form; }
 
 public slots:
     void refresh() override;
@@ -63,7 +63,7 @@ private:
     RefGrid* grid_ = nullptr;
     RefGridModel* model_ = nullptr;
     QWidget* bar_ = nullptr;
-    QPointer<QWidget> modelessEdit_;
+    QPointer<QWidget> editForm_;
     bool releasing_ = false;
     bool placedOnce_ = false;
 };
