@@ -223,3 +223,16 @@ TEST_F(DetailBarTest, LeagueDisciplineLookup) {
 }
 
 } // namespace
+
+namespace {
+
+// An edit form opened without the row's key and its list form refuses to open (and says nothing).
+TEST_F(DetailBarTest, EditFormWithoutArgumentsRefusesToOpen) {
+    for (const char* form : {"frm_as_li_edit", "frm_as_edit_ak", "frm_as_edit_akhg"}) {
+        EXPECT_EQ(app().doform(form), nullptr) << form;
+        EXPECT_EQ(app().doform(form, {QVariant(1)}), nullptr) << form;
+    }
+    EXPECT_EQ(ui::FormRegistry::instance().openWindows(), QStringList{QString()});
+}
+
+} // namespace
