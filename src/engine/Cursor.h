@@ -205,6 +205,7 @@ public:
     Result<int64_t> countIncludingDeleted(const Filter& condition = {}) const;
 
     // Query and view cursors: an index tag of their own over the result columns (setOrder).
+    // Table cursors: a regular tag as an order of this cursor only; nothing is stored.
     Status addTag(const TagDef& tag);
 
     // ---- observers (grid models, bound controls) --------------------------------------------

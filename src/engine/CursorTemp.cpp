@@ -251,7 +251,9 @@ Status Cursor::refresh() {
 }
 
 Status Cursor::addTag(const TagDef& tag) {
-    if (kind_ == SourceKind::Table)
+    // A table's keys come from its structure; a table cursor only takes an order of its own, which
+    // stores nothing.
+    if (kind_ == SourceKind::Table && tag.unique())
         return EngineError{
             ErrGeneric,
             QStringLiteral("Die Indizes der Tabelle %1 kommen aus ihrer Struktur.").arg(alias_),
@@ -262,12 +264,14 @@ Status Cursor::addTag(const TagDef& tag) {
     auto key = tagKeySql(def_, tag);
     if (!key)
         return key.error();
-    const QString index =
-        QStringLiteral("temp.") + quoteIdent(tempName_ + QStringLiteral("__") + tag.name.toLower());
-    if (Status s = db_.exec(
-            QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, quoteIdent(tempName_), key.value()));
-        !s)
-        return s;
+    if (kind_ != SourceKind::Table) {
+        const QString index =
+            QStringLiteral("temp.") + quoteIdent(tempName_ + QStringLiteral("__") + tag.name.toLower());
+        if (Status s = db_.exec(
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, quoteIdent(tempName_), key.value()));
+            !s)
+            return s;
+    }
     def_.tags.push_back(tag);
     def_.tags.back().name = tag.name.toLower();
     return {};

@@ -9,6 +9,7 @@
 #include "forms/checkdata.h"
 #include "forms/controls.h"
 #include "forms/edit_bars.h"
+#include "forms/key_used.h"
 #include "forms/tab_kurz.h"
 #include "forms/tree_nodes.h"
 #include "ui/Dialogs.h"
@@ -265,37 +266,18 @@ bool FormEditNoNav::_key_used(const QString& master, const QString& child, const
                               const Value& keyValue, const QString& keyType) {
     (void)master;
     const QString remembered = session().selectedAlias();
-    engine::Database& db = session().database();
-    // Table and field come from the catalogue; the value is bound.
-    auto def = db.tableDef(engine::kAreaSchema, child.trimmed().toLower());
-    if (!def.ok()) {
-        ui::showErrorBox(def.status().error(), QStringLiteral("_key_used"));
-        return false;
-    }
-    const engine::FieldDef* field = def->field(keyField.trimmed());
-    if (!field) {
-        ui::messageBox(
-            QStringLiteral("Feld %1 ist in Tabelle %2 nicht vorhanden.").arg(keyField.trimmed(), def->name),
-            QStringLiteral("_key_used"), ui::Icon::Information);
-        return false;
-    }
-    const QString column = engine::quoteIdent(field->name);
-    const QString table = QStringLiteral("area.") + engine::quoteIdent(def->name);
-    engine::Result<Value> found =
-        keyType == QLatin1String("N")
-            ? db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column),
-                            {Value(keyValue.isNumeric() ? keyValue.toDouble()
-                                                        : QLocale(QLocale::German, QLocale::Germany)
-                                                              .toDouble(keyValue.toText().trimmed()))})
-            : db.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE trim(%2) = ?").arg(table, column),
-                            {Value(digits(keyValue))});
+    const auto found = keyUsed(session().database(), child, keyField, keyValue,
+                               keyType == QLatin1String("N") ? KeyKind::Number : KeyKind::Text);
     if (!remembered.isEmpty())
         (void)session().select(remembered);
     if (!found.ok()) {
-        ui::showErrorBox(found.status().error(), QStringLiteral("_key_used"));
+        if (found.number() == kKeyFieldMissing)
+            ui::messageBox(found.error().message, QStringLiteral("_key_used"), ui::Icon::Information);
+        else
+            ui::showErrorBox(found.error(), QStringLiteral("_key_used"));
         return false;
     }
-    return found->toInt() > 0;
+    return *found;
 }
 
 QString FormEditNoNav::rowKeyText() const {

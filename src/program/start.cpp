@@ -18,6 +18,7 @@
 #include "program/frame_registration.h"
 #include "program/list_forms_registration.h"
 #include "program/translations.h"
+#include "reference/registration.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -64,6 +65,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    reference::registerReferenceForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {

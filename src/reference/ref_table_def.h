@@ -1,0 +1,170 @@
+// One reference table as data: its list form, its edit form, the key and how a new row's key is
+// found, the checks with their moment and text, the rows of other tables that block a delete, and
+// the choice lists. One list-form class and the two edit-form classes read these definitions;
+// what a table does beyond them is a small hook.
+#pragma once
+
+#include "engine/Cursor.h"
+#include "engine/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace reference {
+
+class RefEditForm;
+
+// A fixed choice list: the text shown and the value stored (a null value stands for "no value").
+struct Choice {
+    QString text;
+    engine::Value value;
+};
+using Choices = std::vector<Choice>;
+
+// Choices read from a table: `labelField` shown, `valueField` stored, in the table's stored order.
+struct LookupTable {
+    QString table;
+    QString valueField;
+    QString labelField;
+};
+
+// Display and input masks of the forms.
+enum class Mask {
+    None,
+    AnyTwo,   // "XX": two characters of any kind
+    Digits2,  // "99"
+    Digits3,  // "999" (a leading minus takes one of the three places)
+    DottedDz, // "X.XXX": four characters shown with a point after the first; the point is not stored
+};
+
+// A table the list form opens in its own session.
+struct OpenedTable {
+    QString table;
+    engine::Buffering buffering = engine::Buffering::Row;
+    QString order{}; // initial order (a tag); empty: stored order
+};
+
+// What a click on a grid column's header does.
+enum class HeaderClick { Nothing, OrderByTag, OrderByName };
+
+struct GridColumn {
+    QString header{};
+    QString field{};
+    bool editable = false;  // editable in the grid
+    bool emptyMark = false; // a field without a value shows "<...>"
+    Mask mask = Mask::None;
+    Choices choices{};                   // shown through a fixed list
+    std::optional<LookupTable> lookup{}; // shown through a table
+    HeaderClick click = HeaderClick::Nothing;
+    QString orderTag{}; // OrderByTag: the tag
+};
+
+enum class ControlKind { Text, Combo, Check, HiddenCheck, Display, Hidden };
+
+// A check of a field when the user leaves it: nullopt when the value passes, else the message of
+// the refusal (empty: refused without a message). A refused value keeps the focus in the field.
+using LeaveCheck = std::function<std::optional<QString>(RefEditForm& form, const engine::Value& value)>;
+
+struct EditField {
+    QString label{};
+    QString field{};
+    ControlKind kind = ControlKind::Text;
+    Mask mask = Mask::None;
+    int maxChars = 0;       // characters that can be typed (0: the field's width)
+    bool emptyMark = false; // shows "<...>" without a value
+    bool enabled = true;
+    Choices choices{};
+    std::optional<LookupTable> lookup{};
+    LeaveCheck onLeave{};
+    // Runs after the user changed the value (the control's own change, written to the row).
+    std::function<void(RefEditForm& form)> afterChange{};
+};
+
+enum class EditStyle { OwnBar, DetailBar };
+
+// How the key of a new row is found.
+enum class KeyScheme {
+    TypedPlaceholder, // the user types it; the new row starts with a placeholder the check refuses
+    NextNumber,       // largest key over all rows (deleted until the pack, buffered) + 1
+    NextNumberFrom,   // as NextNumber, never below `firstNumber`
+    AutoIncrement,    // the engine numbers the row when it is appended
+    Derived,          // set from other fields of the row by the table's hook
+};
+
+// A row of another table that refers to this table's key and so blocks a delete.
+struct DeleteReference {
+    QString table;
+    QString field;
+};
+
+// A check run before buttons: the message (empty: passed) and its title.
+struct CheckResult {
+    QString text;
+    QString caption = QStringLiteral("Hinweis");
+    bool passed() const { return text.isEmpty(); }
+};
+using ButtonCheck = std::function<CheckResult(RefEditForm& form)>;
+
+struct RefTableDef {
+    QString table;
+
+    // List form
+    QString listForm;
+    QString listCaption;
+    std::vector<OpenedTable> opens; // the first is the reference table
+    std::vector<GridColumn> columns;
+
+    // Edit form
+    QString editForm;
+    EditStyle style = EditStyle::DetailBar;
+    bool modal = true;
+    bool closeBox = true;
+    bool editTooltips = true;
+    QString codeField; // caption: code + " - " + name
+    QString nameField;
+    std::vector<EditField> fields;
+    std::vector<std::pair<QString, engine::Value>> startValues;
+    QString focusField; // gets the focus in a new row
+
+    // Key
+    QString keyField;
+    KeyScheme scheme = KeyScheme::NextNumber;
+    engine::Value placeholder; // TypedPlaceholder
+    int64_t firstNumber = 1;   // NextNumberFrom
+
+    // Checks: the key check of the own-bar style (before every button and on the close box), or
+    // the checks of the detail-bar style (before save, new and close).
+    ButtonCheck keyCheck;
+    std::vector<ButtonCheck> buttonChecks;
+
+    // Delete
+    std::vector<DeleteReference> deleteRefs;
+    QString deleteRefusal; // own-bar: second line of the refusal
+    engine::CommitScope deleteCommit = engine::CommitScope::AllRows;
+    bool deleteGoesTop = false;
+
+    // Hooks of the table's special rules.
+    std::function<void(RefEditForm& form)> afterNewRow; // after the start values are set
+    std::function<void(RefEditForm& form)> afterSave;   // after a save that committed
+    std::function<void(RefEditForm& form)> afterRevert; // after changes were discarded
+};
+
+// The sport tables.
+const RefTableDef& tableAk();
+const RefTableDef& tableDz();
+const RefTableDef& tableAs();
+const RefTableDef& tableAkhg();
+const RefTableDef& tableLi();
+const RefTableDef& tableLidz();
+
+// Every defined table, and the one whose list form or edit form has that name (ignoring case).
+const std::vector<const RefTableDef*>& allTables();
+const RefTableDef* tableByListForm(const QString& name);
+const RefTableDef* tableByEditForm(const QString& name);
+
+} // namespace reference
