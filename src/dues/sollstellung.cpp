@@ -39,8 +39,8 @@ void SollBuffer::add(PreparedPosting posting, int64_t chargedMid) {
 }
 
 engine::Status prepare(engine::Database& db, const SollRun& run, int n, SollBuffer& buffer) {
-    const QString amount = engine::quoteIdent(amountField(n));
-    const QString date = engine::quoteIdent(dateField(n));
+    const QString amount = amountField(n);
+    const QString date = dateField(n);
     // A is above 0 (NULL is not); a normal run takes only members with an empty leaving date
     // (NULL is not empty there) whose date is NULL, empty or of an earlier year; a repeat run
     // also takes a NULL leaving date and ignores the date.
@@ -138,8 +138,8 @@ engine::Status store(engine::Database& db, const SollRun& run, const SollBuffer&
         const auto& mids = buffer.stamps(n);
         if (mids.empty())
             continue;
-        auto update = db.prepare(QStringLiteral("UPDATE area.mitgl SET %1 = ? WHERE mid = ?")
-                                     .arg(engine::quoteIdent(dateField(n))));
+        auto update =
+            db.prepare(QStringLiteral("UPDATE area.mitgl SET %1 = ? WHERE mid = ?").arg(dateField(n)));
         if (!update)
             return update.status();
         for (int64_t mid : mids) {

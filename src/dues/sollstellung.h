@@ -24,7 +24,8 @@ namespace dues {
 
 // The six amounts of a run: n = 1 the dues, 2..6 extra amounts 1..5.
 inline constexpr int kAmounts = 6;
-// Member field of amount n (1..6) and its date field.
+// Member field of amount n (1..6) and its date field. They stand bare in SQL: a quoted name
+// that the table lacks would be read as a text, a bare one fails.
 QString amountField(int n);
 QString dateField(int n);
 // betragsart of the dues postings.

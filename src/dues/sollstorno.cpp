@@ -97,9 +97,9 @@ engine::Status cancelGroups(engine::Database& db, const std::vector<PostingGroup
             s = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, kGroupCondition), key);
         const int64_t source = g.aus_feld.isNull() ? -1 : g.aus_feld.toInt();
         if (s && source >= 0 && source < kAmounts && !g.solldat.isNull())
-            s = db.exec(QStringLiteral("UPDATE area.mitgl SET %1 = '' WHERE %1 = ?")
-                            .arg(engine::quoteIdent(dateField(int(source) + 1))),
-                        {g.solldat});
+            s = db.exec(
+                QStringLiteral("UPDATE area.mitgl SET %1 = '' WHERE %1 = ?").arg(dateField(int(source) + 1)),
+                {g.solldat});
         if (!s)
             return s;
     }
