@@ -1,5 +1,6 @@
 #include "engine/SqlFunctions.h"
 
+#include "engine/DateFunctions.h"
 #include "engine/Text.h"
 
 #include <sqlite3.h>
@@ -76,6 +77,8 @@ int registerGermanFunctions(sqlite3* db) {
         rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFn, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFn, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = registerDateFunctions(db);
     return rc;
 }
 

@@ -10,6 +10,7 @@
 #include "datastore/mv_reindex.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
+#include "dues/dues_forms.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -66,6 +67,7 @@ void register_program_parts() {
     forms::registerFrmPrintEnv();
     registerListForms();
     reference::registerReferenceForms();
+    dues::registerDuesForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
