@@ -3,6 +3,7 @@
 #include "dues/dues_fixture.h"
 #include "dues/frm_beitrag_soll.h"
 #include "platform/IniFile.h"
+#include "ui/WindowFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,10 +72,10 @@ TEST_F(FrmBeitragSollTest, OpensByNameWithTodayTheCaptionsFromMvIniAndNothingTic
     EXPECT_EQ(edit("txt_SollDat")->text(), today);
     EXPECT_EQ(edit("txt_BuchDat")->text(), today);
     EXPECT_TRUE(edit("txt_BuchDat")->isReadOnly());
-    const QStringList captions{"Beitrag",  "Betrag 1", "Schießstand && Umlage",
+    const QStringList captions{"Beitrag",  "Betrag 1", "Schießstand & Umlage",
                                "Betrag 3", "Betrag 4", "Betrag 5"};
     for (int n = 1; n <= 6; ++n) {
-        EXPECT_EQ(box(QStringLiteral("chkB%1").arg(n))->text(), captions[n - 1]);
+        EXPECT_EQ(ui::shownText(box(QStringLiteral("chkB%1").arg(n))->text()), captions[n - 1]);
         EXPECT_FALSE(box(QStringLiteral("chkB%1").arg(n))->isChecked());
     }
     EXPECT_TRUE(box("chkBankeinzug")->isChecked());

@@ -2,6 +2,7 @@
 // question before a box action drops a list form with changes, the list form's buttons, grid and
 // header orders, and the menu entries that reach both through the program's own registration.
 #include "RefFixture.h"
+#include "ui/WindowFit.h"
 
 #include "app/bars.h"
 #include "app/mainwindow.h"
@@ -64,7 +65,7 @@ TEST_F(BoxListTest, GroupsEntriesListsAndTheMainWindowsBars) {
     EXPECT_EQ(app::Bars::loadedMenu(app().window()), "mv_tabellen");
     const QStringList headers = {"Sportbereich", "Organisation", "Allgemein", "Adressen", "Ehrungen"};
     for (int g = 0; g < 5; ++g)
-        EXPECT_EQ(box->header(g)->text(), headers[g]);
+        EXPECT_EQ(ui::shownText(box->header(g)->text()), headers[g]);
     struct Entry {
         const char* name;
         const char* caption;
@@ -82,7 +83,7 @@ TEST_F(BoxListTest, GroupsEntriesListsAndTheMainWindowsBars) {
     for (const Entry& e : entries) {
         auto* b = box->findChild<QPushButton*>(e.name);
         ASSERT_NE(b, nullptr) << e.name;
-        EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(ui::shownText(b->text()), QString::fromUtf8(e.caption));
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(e.tip));
     }
     ASSERT_EQ(box->groupList()->count(), 2);
