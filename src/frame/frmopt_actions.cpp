@@ -35,12 +35,14 @@ QString userTable() {
     return engine::qualified(engine::kMainSchema, QStringLiteral("user"));
 }
 
-// Moves every file of the folder (not its subfolders) into the recycle bin.
+// Moves every file of the folder (not its subfolders) into the recycle bin; says why when one stays.
 bool trashFiles(const QString& folder) {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& file : files)
-        if (!platform::Shell::moveToTrash(file.absoluteFilePath()))
+        if (const auto moved = platform::Shell::moveToTrash(file.absoluteFilePath()); !moved) {
+            ui::messageBox(moved.error, kLoeschen, ui::Icon::Information);
             return false;
+        }
     return true;
 }
 
@@ -214,6 +216,12 @@ bool FrmOpt::deleteArea() {
     if (folder) {
         if (const QString refusal = deleteRefusal(*folder, bid, rowid); !refusal.isEmpty()) {
             ui::messageBox(refusal, kLoeschen, ui::Icon::Information);
+            return false;
+        }
+        // No file goes anywhere when the area's files have no recycle bin to go to.
+        if (QString why; platform::Shell::trashFolderFor(*folder, &why).isEmpty()) {
+            ui::messageBox(why + QStringLiteral("\nLöschen nicht möglich."), kLoeschen,
+                           ui::Icon::Information);
             return false;
         }
         if (!removeTree(*folder) || !trashFiles(*folder))

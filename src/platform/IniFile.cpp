@@ -20,8 +20,12 @@ struct Line {
     QString value; // key value, blanks and quotes removed
 };
 
+// How the file was stored, so that a write can keep it when it must.
+enum class Encoding { Windows1252, Utf8, Utf8WithMark };
+
 struct Content {
     bool exists = false;
+    Encoding encoding = Encoding::Windows1252;
     QList<Line> lines;
 };
 
@@ -57,11 +61,15 @@ Line parseLine(const QString& text) {
     return line;
 }
 
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
 // Text of the file: UTF-8 when it carries the byte-order mark or is valid UTF-8, else Windows-1252.
-QString decode(const QByteArray& bytes) {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.mid(bom.size()));
+QString decode(const QByteArray& bytes, Encoding& encoding) {
+    encoding = Encoding::Windows1252;
+    if (bytes.startsWith(kByteOrderMark)) {
+        encoding = Encoding::Utf8WithMark;
+        return QString::fromUtf8(bytes.mid(kByteOrderMark.size()));
+    }
     bool ascii = true;
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -72,8 +80,10 @@ QString decode(const QByteArray& bytes) {
     if (!ascii) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
+        if (!utf8.hasError()) {
+            encoding = Encoding::Utf8;
             return text;
+        }
     }
     return codepage::fromWindows1252(bytes);
 }
@@ -84,7 +94,7 @@ Content load(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return content;
     content.exists = true;
-    const QString text = decode(file.readAll());
+    const QString text = decode(file.readAll(), content.encoding);
     QStringList texts = text.split(QLatin1Char('\n'));
     if (!texts.isEmpty() && texts.back().isEmpty())
         texts.removeLast(); // the line end of the last line
@@ -199,14 +209,49 @@ QStringList IniFile::keys(QStringView section) const {
     return names;
 }
 
+IniFile::Staged::Staged() = default;
+IniFile::Staged::Staged(Staged&&) noexcept = default;
+IniFile::Staged& IniFile::Staged::operator=(Staged&&) noexcept = default;
+IniFile::Staged::~Staged() = default; // an uncommitted QSaveFile removes its temporary file
+
+bool IniFile::Staged::isValid() const {
+    return file_ != nullptr;
+}
+
+bool IniFile::Staged::commit() {
+    if (!file_) {
+        if (error_.isEmpty())
+            error_ =
+                QStringLiteral("Für die Datei \"%1\" ist nichts zum Schreiben vorbereitet.").arg(target_);
+        return false;
+    }
+    const std::unique_ptr<QSaveFile> file = std::move(file_);
+    if (!file->commit()) {
+        error_ = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                     .arg(target_, file->errorString());
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
 bool IniFile::write(QStringView section, QStringView key, QStringView value) {
     if (value.trimmed().isEmpty())
         return fail(QStringLiteral("Ein leerer Wert wird nicht in die Datei \"%1\" geschrieben.").arg(path_));
-    return store(section, key, value);
+    return write({Entry{section.toString(), key.toString(), value.toString()}});
 }
 
 bool IniFile::writeEmpty(QStringView section, QStringView key) {
-    return store(section, key, QStringView());
+    return write({Entry{section.toString(), key.toString(), QString()}});
+}
+
+bool IniFile::write(const QList<Entry>& entries) {
+    Staged staged = stage(entries);
+    if (!staged.isValid())
+        return false;
+    if (!staged.commit())
+        return fail(staged.errorString());
+    return true;
 }
 
 bool IniFile::fail(const QString& message) {
@@ -214,64 +259,106 @@ bool IniFile::fail(const QString& message) {
     return false;
 }
 
-bool IniFile::store(QStringView sectionIn, QStringView keyIn, QStringView value) {
-    error_.clear();
-    const QStringView section = sectionIn.trimmed();
-    const QStringView key = keyIn.trimmed();
+namespace {
+
+// Why the entry cannot be stored, or empty.
+QString refusal(QStringView section, QStringView key, QStringView value, const QString& path) {
     if (section.isEmpty() || key.isEmpty())
-        return fail(
-            QStringLiteral("Abschnitt und Schlüssel dürfen nicht leer sein (Datei \"%1\").").arg(path_));
-    if (hasLineBreak(section) || section.contains(QLatin1Char(']')))
-        return fail(QStringLiteral("Ungültiger Abschnittsname \"%1\".").arg(section));
+        return QStringLiteral("Abschnitt und Schlüssel dürfen nicht leer sein (Datei \"%1\").").arg(path);
+    // Names are never replaced: a changed name would be another key.
+    if (hasLineBreak(section) || section.contains(QLatin1Char(']')) || !codepage::isRepresentable(section))
+        return QStringLiteral("Ungültiger Abschnittsname \"%1\".").arg(section);
     if (hasLineBreak(key) || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')) ||
-        key.startsWith(QLatin1Char(';')))
-        return fail(QStringLiteral("Ungültiger Schlüsselname \"%1\".").arg(key));
+        key.startsWith(QLatin1Char(';')) || !codepage::isRepresentable(key))
+        return QStringLiteral("Ungültiger Schlüsselname \"%1\".").arg(key);
     if (hasLineBreak(value))
-        return fail(QStringLiteral("Der Wert für \"%1\" darf keinen Zeilenumbruch enthalten.").arg(key));
+        return QStringLiteral("Der Wert für \"%1\" darf keinen Zeilenumbruch enthalten.").arg(key);
+    return {};
+}
 
-    const QString target = actualPath();
-    Content content = load(target);
-    if (!content.exists && QFileInfo::exists(target))
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(target));
-
-    const QString newLine = key.toString() + QLatin1Char('=') + value.toString();
+// Puts "key=value" into the content: replaces the key's line, or adds the key to its section, or
+// adds the section at the end.
+void apply(Content& content, QStringView section, QStringView key, const QString& value) {
     const qsizetype header = findSection(content, section);
     if (header < 0) {
         if (!content.lines.isEmpty() && !content.lines.back().text.trimmed().isEmpty())
             content.lines.append(Line{});
         content.lines.append(parseLine(QLatin1Char('[') + section.toString() + QLatin1Char(']')));
-        content.lines.append(parseLine(newLine));
+        content.lines.append(parseLine(key.toString() + QLatin1Char('=') + value));
     } else if (const qsizetype existing = findKey(content, header, key); existing >= 0) {
         // Keep the key as spelled in the file, replace only its value.
-        content.lines[existing] =
-            parseLine(content.lines[existing].name + QLatin1Char('=') + value.toString());
+        content.lines[existing] = parseLine(content.lines[existing].name + QLatin1Char('=') + value);
     } else {
         // After the last non-blank line of the section, so blank lines before the next one stay there.
         qsizetype at = sectionEnd(content, header);
         while (at > header + 1 && content.lines[at - 1].text.trimmed().isEmpty())
             --at;
-        content.lines.insert(at, parseLine(newLine));
+        content.lines.insert(at, parseLine(key.toString() + QLatin1Char('=') + value));
     }
+}
 
+// The bytes of the file: Windows-1252, or UTF-8 as read when a line the write did not touch holds a
+// character 1252 lacks (the values written are already reduced to 1252).
+QByteArray encode(const Content& content) {
     QString text;
     for (const Line& line : content.lines) {
         text += line.text;
         text += QLatin1String("\r\n");
     }
-    const QString bad = codepage::firstUnrepresentable(text);
-    if (!bad.isEmpty())
-        return fail(QStringLiteral("Das Zeichen \"%1\" kann in der Datei \"%2\" nicht gespeichert werden.")
-                        .arg(bad, target));
+    bool representable = false;
+    QByteArray bytes = codepage::toWindows1252(text, &representable);
+    if (representable || content.encoding == Encoding::Windows1252)
+        return bytes;
+    return (content.encoding == Encoding::Utf8WithMark ? kByteOrderMark : QByteArray()) + text.toUtf8();
+}
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                        .arg(target, file.errorString()));
-    const QByteArray bytes = codepage::toWindows1252(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                        .arg(target, file.errorString()));
-    return true;
+} // namespace
+
+IniFile::Staged IniFile::stage(const QList<Entry>& entries) {
+    error_.clear();
+    notice_.clear();
+    Staged staged;
+    const QString target = actualPath();
+    staged.target_ = target;
+    auto refuse = [&](const QString& message) {
+        fail(message);
+        staged.error_ = message;
+        notice_.clear();
+        return std::move(staged);
+    };
+
+    Content content = load(target);
+    if (!content.exists && QFileInfo::exists(target))
+        return refuse(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(target));
+    if (entries.isEmpty())
+        return refuse(
+            QStringLiteral("Abschnitt und Schlüssel dürfen nicht leer sein (Datei \"%1\").").arg(path_));
+    for (const Entry& entry : entries) {
+        const QStringView section = QStringView(entry.section).trimmed();
+        const QStringView key = QStringView(entry.key).trimmed();
+        if (const QString why = refusal(section, key, entry.value, path_); !why.isEmpty())
+            return refuse(why);
+        // One character 1252 lacks costs that character, not the write: it becomes '?'.
+        const QString bad = codepage::firstUnrepresentable(entry.value);
+        if (!bad.isEmpty() && notice_.isEmpty())
+            notice_ = QStringLiteral("Das Zeichen \"%1\" kann in der Datei \"%2\" nicht gespeichert werden "
+                                     "und wurde durch \"?\" ersetzt.")
+                          .arg(bad, target);
+        const QString value =
+            bad.isEmpty() ? entry.value : codepage::fromWindows1252(codepage::toWindows1252(entry.value));
+        apply(content, section, key, value);
+    }
+
+    auto file = std::make_unique<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly))
+        return refuse(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                          .arg(target, file->errorString()));
+    const QByteArray bytes = encode(content);
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        return refuse(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                          .arg(target, file->errorString()));
+    staged.file_ = std::move(file);
+    return staged;
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 
 namespace platform {
@@ -43,16 +42,6 @@ Shell::OpenHandler Shell::setOpenHandler(OpenHandler newHandler) {
     OpenHandler previous = std::move(handler());
     handler() = std::move(newHandler);
     return previous;
-}
-
-bool Shell::moveToTrash(const QString& path, QString* pathInTrash) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    QString where;
-    const bool moved = QFile::moveToTrash(path, &where);
-    if (moved && pathInTrash)
-        *pathInTrash = where;
-    return moved;
 }
 
 } // namespace platform

@@ -201,6 +201,30 @@ bool insideFolder(const QString& canonicalRoot, const QString& path) {
     return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + u'/'));
 }
 
+// Makes the folder `relative` ("a/b/c") below the target one step at a time. Before each step the
+// folder reached so far must resolve to a place inside the target, so a link lying in the target
+// never leads the creation of a folder elsewhere. Answers Ok, UnsafePath or FolderError.
+ZipStatus makeFolderInside(const QString& canonicalRoot, const QString& target, const QString& relative,
+                           QString& failed) {
+    QString current = target;
+    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (!insideFolder(canonicalRoot, current))
+            return ZipStatus::UnsafePath;
+        const QString next = current + u'/' + part;
+        const QFileInfo info(next);
+        if (info.isSymLink() && !info.exists())
+            return ZipStatus::UnsafePath; // a dangling link: creating "through" it writes where it points
+        if (!info.exists())
+            QDir(current).mkdir(part); // checked below: it may also have appeared meanwhile
+        if (!QFileInfo(next).isDir()) {
+            failed = next;
+            return ZipStatus::FolderError;
+        }
+        current = next;
+    }
+    return insideFolder(canonicalRoot, current) ? ZipStatus::Ok : ZipStatus::UnsafePath;
+}
+
 // Sets the modification time of a file just written; a failure only loses the time stamp.
 void setModified(const QString& path, const QDateTime& time) {
     if (!time.isValid())
@@ -437,19 +461,20 @@ ZipResult ZipArchive::extract(const ZipExtractOptions& o) {
         progress.fileName = it.entry.name;
         if (!report())
             return failure(ZipStatus::Cancelled, it.entry.name, r);
-        if (it.entry.isDir) {
-            if (!QDir().mkpath(dest))
-                return failure(ZipStatus::FolderError, dest, r);
-            if (!insideFolder(root, dest))
-                return failure(ZipStatus::UnsafePath, it.entry.name, r);
+        // A link already lying in the target could lead a folder or the write elsewhere.
+        const qsizetype slash = job.relative.lastIndexOf(u'/');
+        const QString folder =
+            it.entry.isDir ? job.relative : job.relative.left(std::max<qsizetype>(slash, 0));
+        QString failedFolder;
+        const ZipStatus made = makeFolderInside(root, target, folder, failedFolder);
+        if (made == ZipStatus::UnsafePath)
+            return failure(ZipStatus::UnsafePath, it.entry.name, r);
+        if (made != ZipStatus::Ok)
+            return failure(made, failedFolder, r);
+        if (it.entry.isDir)
             continue;
-        }
-        // A link already lying in the target could lead the write elsewhere.
-        const QString parent = QFileInfo(dest).absolutePath();
-        if (!QDir().mkpath(parent))
-            return failure(ZipStatus::FolderError, parent, r);
         const QFileInfo existing(dest);
-        if (!insideFolder(root, parent) || existing.isSymLink())
+        if (existing.isSymLink())
             return failure(ZipStatus::UnsafePath, it.entry.name, r);
         if (existing.exists()) {
             ZipAnswer answer = ZipAnswer::Overwrite;

@@ -1,6 +1,7 @@
 // The area form: save question, data check, new area with its database, saving options,
 // activation, deletion with its refusals, and the login that protected areas ask for.
 #include "AreaUsersFixture.h"
+#include "common/TrashLookup.h"
 
 #include "app/bars.h"
 #include "app/constants.h"
@@ -30,13 +31,9 @@ protected:
         const Bereich b = addArea(12, "Verein");
         makeContainer(12, b.o_datendir);
         sql("UPDATE main.\"user\" SET o_used = CASE WHEN o_bid = 9999 THEN 1 ELSE 0 END");
-        trashHome_ = qgetenv("XDG_DATA_HOME");
-        QDir().mkpath(homeFile("xdg"));
-        qputenv("XDG_DATA_HOME", homeFile("xdg").toUtf8());
     }
     void TearDown() override {
         form.reset();
-        qputenv("XDG_DATA_HOME", trashHome_);
         AreaUsersTest::TearDown();
     }
     void open() {
@@ -73,7 +70,6 @@ protected:
     }
 
     std::unique_ptr<FrmOpt> form;
-    QByteArray trashHome_;
 };
 
 TEST_F(AreaForm, OpensOnTheFirstAreaWithTheReducedMenuAndGivesTheFullOneBackOnClose) {
@@ -268,7 +264,38 @@ TEST_F(AreaForm, DeleteRemovesTheFolderTreeTheRowAndTheAreasUsers) {
     EXPECT_EQ(areaCount(), 1);
     EXPECT_EQ(userCount(12), 0);
     EXPECT_EQ(userCount(9999), 1);
-    EXPECT_TRUE(QFileInfo(homeFile("xdg/Trash/files/a.txt")).isFile());
+    for (const char* file : {"Backup1/Tief/a.txt", "SysBackup/mv12.dbc", "MV.INI", "mv12.dbc"})
+        EXPECT_TRUE(QFileInfo(vtest::trashedPath(folder + "/" + file)).isFile()) << file;
+}
+
+TEST_F(AreaForm, DeleteWithoutARecycleBinIsRefusedAndChangesNothing) {
+    const QString folder = homeFile("Daten12");
+    ASSERT_TRUE(QDir().mkpath(folder + "/Backup1"));
+    QFile(folder + "/Backup1/MV.INI").open(QIODevice::WriteOnly);
+    // No home folder to make a trash in: the data folder cannot be made.
+    const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(homeFile("aktuell")));
+    QDir::setCurrent(homeFile("aktuell"));
+    open();
+    select(12);
+    dialogs.expectMessage("Gewählten Bereich löschen?", "Löschen", ui::Answer::Ok);
+    dialogs.expectMessage("Für \"" + QDir::toNativeSeparators(folder) +
+                              "\" gibt es keinen Papierkorb: das Benutzerverzeichnis ist nicht bekannt.\n"
+                              "Löschen nicht möglich.",
+                          "Löschen");
+    dialogs.expectMessage("Löschen fehlgeschlagen.", "Löschen");
+    click(form.get(), "cmdDelete");
+    QDir::setCurrent(current);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_DATA_HOME", oldData);
+    EXPECT_TRUE(QFileInfo(folder + "/mv12.dbc").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "/Backup1/MV.INI").isFile());
+    EXPECT_EQ(QDir(homeFile("aktuell")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{}); // nothing made in the current folder
+    EXPECT_EQ(areaCount(), 2);
 }
 
 TEST_F(AreaForm, DeleteRefusesFoldersThatAreNotThisAreasOwn) {

@@ -428,6 +428,61 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(readFile(outside + "/datei.txt"), "draußen");
 }
 
+// Every entry (folders too) below a folder, sorted; a link is listed, not followed.
+QStringList entriesBelow(const QString& folder) {
+    QStringList out;
+    for (const QFileInfo& fi :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        out << fi.fileName();
+        if (fi.isDir() && !fi.isSymLink())
+            for (const QString& sub : entriesBelow(fi.absoluteFilePath()))
+                out << fi.fileName() + "/" + sub;
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(ZipArchiveTest, LinksInTheTargetNeverLeadAFolderOutside) {
+    const QString outside = path("outside");
+    const QString target = path("target");
+    struct LinkCase {
+        const char* entry;
+        const char* link; // made in the target before the extraction
+        const char* pointsTo;
+        ZipStatus status;
+        const char* written; // where the entry's data land when allowed, else ""
+    } cases[] = {
+        {"lnk/newdir/evil.txt", "lnk", "outside", ZipStatus::UnsafePath, ""},
+        {"lnk/newdir/", "lnk", "outside", ZipStatus::UnsafePath, ""},
+        {"lnk/", "lnk", "outside", ZipStatus::UnsafePath, ""},
+        {"a/b/lnk/c/d/evil.txt", "a/b/lnk", "outside", ZipStatus::UnsafePath, ""},
+        {"lnk/new/evil.txt", "lnk", "outside/fehlt", ZipStatus::UnsafePath, ""}, // a dangling link
+        // A link that stays inside the target may be used.
+        {"lnk/new/ok.txt", "lnk", "target/echt", ZipStatus::Ok, "echt/new/ok.txt"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QDir(target).removeRecursively();
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(QDir().mkpath(path("target/echt")));
+        const QString link = target + "/" + c.link;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(path(c.pointsTo), link));
+        const QStringList before = entriesBelow(target);
+        craftArchive(path("link.zip"), {{c.entry, "inhalt", 0}});
+        ZipExtractOptions x;
+        x.archivePath = path("link.zip");
+        x.targetFolder = target;
+        EXPECT_EQ(ZipArchive::extract(x).status, c.status);
+        EXPECT_EQ(entriesBelow(outside), QStringList{});
+        if (c.status == ZipStatus::Ok)
+            EXPECT_EQ(readFile(target + "/" + c.written), "inhalt");
+        else
+            EXPECT_EQ(entriesBelow(target), before);
+    }
+}
+
 // Lets the first block of the large file through, then cancels.
 ZipProgressFn stopInsideLargeFile() {
     return [start = qint64(-1)](const ZipProgress& p) mutable {

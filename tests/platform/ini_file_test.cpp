@@ -102,7 +102,7 @@ const IniCase kCases[] = {
     {"empty key is refused", kMixed, Op::Write, "BackUp", " ", "1", "", false, kMixed},
     {"line break in a value is refused", kMixed, Op::Write, "BackUp", "k", "a\r\n[X]", "", false, kMixed},
     {"'=' in a key is refused", kMixed, Op::Write, "BackUp", "a=b", "1", "", false, kMixed},
-    {"character outside 1252 is refused", kMixed, Op::Write, "BackUp", "k", "Łódź", "", false, kMixed},
+    {"a section name outside 1252 is refused", kMixed, Op::Write, "Łódź", "k", "1", "", false, kMixed},
     {"writeEmpty puts the key with no value", kMixed, Op::WriteEmpty, "BackUp1", "Zeit", "", "", true,
      "; Einstellungen\r\n[BackUp]\r\nAnzahlBackUp=3\r\n; letzte "
      "Sicherung\r\nLastBackUp=2\r\n\r\n[BackUp1]\r\n"
@@ -191,4 +191,99 @@ TEST(IniFile, WriteIntoMissingFolderFailsWithMessage) {
     EXPECT_FALSE(ini.write(u"Druckrand", u"LINKS", u"2,0"));
     EXPECT_FALSE(ini.errorString().isEmpty());
     EXPECT_FALSE(ini.exists());
+}
+
+namespace {
+
+// A log as the backup keeps it, once in 1252, once in UTF-8 with a character 1252 lacks (written by
+// another editor): every key of it must survive a write of any other key.
+const QByteArray kLog1252 = "[BackUp]\r\nLastBackUp=2\r\n\r\n[BackUp2]\r\nBackUpGrund=Pr\xFC"
+                            "fung\r\n";
+const QByteArray kLogUtf8 = "[BackUp]\r\nLastBackUp=2\r\n\r\n[BackUp2]\r\nBackUpGrund=Pr\xC3\xBC"
+                            "fung \xE2\x86\x92 Kasse\r\n";
+
+struct ForeignCase {
+    const char* name;
+    QByteArray before;
+    QString value; // written to [BackUp1] BackUpGrund
+    QString readBack;
+    QString replaced; // the character the notice names, empty: no notice
+    QByteArray after;
+};
+
+const ForeignCase kForeign[] = {
+    {"a value outside 1252 is written with '?'", kLog1252, "Łódź 🎯", "?ód? ?", "Ł",
+     kLog1252 + "\r\n[BackUp1]\r\nBackUpGrund=?\xF3" + "d? ?\r\n"},
+    {"a UTF-8 file with a character outside 1252 stays UTF-8", kLogUtf8, "Jahresabschluss", "Jahresabschluss",
+     "", kLogUtf8 + "\r\n[BackUp1]\r\nBackUpGrund=Jahresabschluss\r\n"},
+    {"its byte-order mark stays too", "\xEF\xBB\xBF" + kLogUtf8, "Prüfung", "Prüfung", "",
+     "\xEF\xBB\xBF" + kLogUtf8 + "\r\n[BackUp1]\r\nBackUpGrund=Pr\xC3\xBC" + "fung\r\n"},
+    {"both at once", kLogUtf8, "→", "?", "→", kLogUtf8 + "\r\n[BackUp1]\r\nBackUpGrund=?\r\n"},
+};
+
+} // namespace
+
+TEST(IniFile, ACharacterOutside1252CostsOnlyThatCharacter) {
+    for (const ForeignCase& c : kForeign) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("MV.INI"));
+        writeBytes(path, c.before);
+        IniFile ini(path);
+        const QString otherBefore = ini.read(u"BackUp2", u"BackUpGrund");
+
+        ASSERT_TRUE(ini.write(u"BackUp1", u"BackUpGrund", c.value)) << ini.errorString().toStdString();
+        EXPECT_EQ(ini.errorString(), QString());
+        EXPECT_EQ(ini.noticeString(), c.replaced.isEmpty()
+                                          ? QString()
+                                          : "Das Zeichen \"" + c.replaced + "\" kann in der Datei \"" + path +
+                                                "\" nicht gespeichert werden und wurde durch \"?\" ersetzt.");
+        EXPECT_EQ(fileBytes(path), c.after);
+        EXPECT_EQ(ini.read(u"BackUp1", u"BackUpGrund"), c.readBack);
+        EXPECT_EQ(ini.read(u"BackUp2", u"BackUpGrund"), otherBefore);
+
+        // The next write goes through as well and carries no notice of the one before.
+        ASSERT_TRUE(ini.write(u"BackUp", u"LastBackUp", u"1"));
+        EXPECT_EQ(ini.noticeString(), QString());
+        EXPECT_EQ(ini.read(u"BackUp", u"LastBackUp"), QStringLiteral("1"));
+        EXPECT_EQ(ini.read(u"BackUp1", u"BackUpGrund"), c.readBack);
+        EXPECT_EQ(ini.read(u"BackUp2", u"BackUpGrund"), otherBefore);
+    }
+}
+
+TEST(IniFile, SeveralKeysLandTogetherWhenTheStagedFileIsCommitted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MV.INI"));
+    writeBytes(path, kLog1252);
+    IniFile ini(path);
+    const QList<IniFile::Entry> log = {{"BackUp", "LastBackUp", "3"},
+                                       {"BackUp3", "BackUpPfad", "/daten/Backup3"},
+                                       {"BackUp3", "BackUpGrund", ""}};
+    {
+        IniFile::Staged staged = ini.stage(log);
+        ASSERT_TRUE(staged.isValid()) << ini.errorString().toStdString();
+        // Staged only: the file is as it was.
+        EXPECT_EQ(fileBytes(path), kLog1252);
+        EXPECT_EQ(ini.read(u"BackUp", u"LastBackUp"), QStringLiteral("2"));
+    }
+    // Dropped without commit: nothing changed, nothing left behind.
+    EXPECT_EQ(fileBytes(path), kLog1252);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"MV.INI"}));
+
+    IniFile::Staged staged = ini.stage(log);
+    ASSERT_TRUE(staged.commit()) << staged.errorString().toStdString();
+    EXPECT_FALSE(staged.commit()); // a second commit has nothing to put in place
+    EXPECT_EQ(fileBytes(path), QByteArray("[BackUp]\r\nLastBackUp=3\r\n\r\n[BackUp2]\r\nBackUpGrund=Pr\xFC"
+                                          "fung\r\n\r\n[BackUp3]\r\nBackUpPfad=/daten/Backup3\r\n"
+                                          "BackUpGrund=\r\n"));
+    EXPECT_EQ(ini.read(u"BackUp", u"LastBackUp"), QStringLiteral("3"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"MV.INI"}));
+
+    // One refused entry refuses them all, and nothing is staged.
+    const QByteArray now = fileBytes(path).value();
+    IniFile::Staged refused = ini.stage({{"BackUp", "LastBackUp", "1"}, {"BackUp", "a=b", "1"}});
+    EXPECT_FALSE(refused.isValid());
+    EXPECT_EQ(ini.errorString(), QStringLiteral("Ungültiger Schlüsselname \"a=b\"."));
+    EXPECT_FALSE(ini.write({{"BackUp", "LastBackUp", "1"}, {"BackUp", "a=b", "1"}}));
+    EXPECT_EQ(fileBytes(path), now);
 }

@@ -1,10 +1,8 @@
-// Shell opening through a replaceable handler, the recycle bin, and the compiled-in version block.
+// Shell opening through a replaceable handler, and the compiled-in version block.
 #include "platform/Shell.h"
 #include "platform/VersionInfo.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,28 +32,6 @@ TEST(Shell, OpenGoesThroughTheHandler) {
     ScopedOpenHandler refusing([](const QUrl&) { return false; });
     EXPECT_FALSE(Shell::open(file));
 }
-
-#ifdef Q_OS_LINUX
-TEST(Shell, MoveToTrashTakesAWholeFolderTree) {
-    QTemporaryDir dir;
-    // The user's trash inside the test folder, so the real one stays untouched.
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-    const QString area = dir.filePath(QStringLiteral("Daten12"));
-    ASSERT_TRUE(QDir().mkpath(area + QStringLiteral("/Backup1")));
-    QFile(area + QStringLiteral("/Backup1/MV.INI")).open(QIODevice::WriteOnly);
-
-    QString inTrash;
-    const bool moved = Shell::moveToTrash(area, &inTrash);
-    qputenv("XDG_DATA_HOME", oldDataHome);
-    ASSERT_TRUE(moved);
-    EXPECT_FALSE(QFileInfo::exists(area));
-    EXPECT_TRUE(inTrash.startsWith(dir.path())) << inTrash.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(inTrash + QStringLiteral("/Backup1/MV.INI")));
-    EXPECT_FALSE(Shell::moveToTrash(area));
-}
-#endif
 
 TEST(VersionInfo, CompiledInBlock) {
     const VersionInfo& info = VersionInfo::current();
