@@ -2,6 +2,7 @@
 #include "datastore/mv_backup.h"
 
 #include "app/app.h"
+#include "datastore/a1_form.h"
 #include "datastore/container_check.h"
 #include "datastore/frm_restore.h"
 #include "datastore/frm_zip.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QObject>
 #include <QTime>
+#include <QWidget>
 
 #include <vector>
 
@@ -245,6 +247,13 @@ bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
     }
     info(QStringLiteral("Fehler beim Sichern aufgetreten."), kSichern);
     return false;
+}
+
+BackupOutcome mv_backup_before_rebuild(const QString& reason, QWidget* callingForm) {
+    const bool refused = app::hasOApp() && !app::oApp().formsopen();
+    if (mv_backup(reason, callingForm))
+        return BackupOutcome::Done;
+    return refused ? BackupOutcome::Refused : BackupOutcome::Failed;
 }
 
 void tools(int lndo) {

@@ -77,6 +77,8 @@ void register_program_parts() {
         datastore::tools(args.value(0).toInt());
         return QVariant();
     });
+    // The index rebuild makes its backup through mv_backup.
+    datastore::set_mv_backup_hook(&datastore::mv_backup_before_rebuild);
     // The structure update's last step checks the program's PDF printer.
     datastore::set_pdf_printer_installer([](const QString& printerName) {
         forms::install_printer(printerName);
