@@ -1,22 +1,28 @@
-// Opening an area of 100 000 members with their sub-rows: the start-up reorganisation and the
-// structure update, against the raw cost of REINDEX of the same container in the same run.
+// Opening an area at start, the whole way (the check of the container, the system copy, the
+// reorganisation and the structure update), against one raw "PRAGMA quick_check; REINDEX;" on the
+// same file through a plain SQLite connection, at 10 000 and 100 000 members with their sub-rows.
 //
-//   build/bench/reorg_bench [members]
-#include "bench_area.h"
-#include "datastore/gen_mv_dbc.h"
-#include "datastore/mv_reindex.h"
-#include "datastore/mv_update.h"
-#include "datastore/system_tables.h"
-#include "engine/Database.h"
-#include "engine/Sql.h"
+//   build/bench/reorg_bench [members ...] (default 10000 100000; median of 3 runs each)
+#include "app/app.h"
+#include "app/constants.h"
+#include "engine/SqlFunctions.h"
 #include "engine/Transaction.h"
+#include "platform/AppPaths.h"
+#include "platform/WorkingFolder.h"
+#include "program/start.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include "bench_area.h"
+
 #include <cstdio>
+#include <vector>
 
 using engine::Value;
 
@@ -29,6 +35,7 @@ bool check(const engine::Status& s, const char* what) {
     return s.ok();
 }
 
+// Members of the association, each with a membership, a start permission, an office and a posting.
 bool fill(engine::Database& db, int members) {
     engine::Transaction tx(db);
     auto m = db.prepare("INSERT INTO area.mitgl (mkqnr, fname, vname, geboren, austritt, zahler)"
@@ -58,58 +65,86 @@ bool fill(engine::Database& db, int members) {
     return check(tx.commit(), "commit");
 }
 
-// The table list as shipped: every area table but mitglbh, in creation order.
-engine::Status writeList(const QString& folder) {
-    QDir().mkpath(folder);
-    QFile f(folder + "/mvtbls.txt");
-    if (!f.open(QIODevice::WriteOnly))
-        return engine::EngineError{engine::ErrWrite, "mvtbls.txt", folder};
-    f.write("tblname\n");
-    for (const auto& e : datastore::make_table_registry())
-        if (QByteArray(e.table) != "MITGLBH")
-            f.write(QByteArray(e.table).toLower() + "\n");
-    return {};
+// The opening as the start runs it: openbereich (check, system copy, reorganisation with its
+// structure additions) and the structure update that follows it.
+double opening(const platform::AppPaths& paths) {
+    app::App app(paths);
+    app::App* before = app::setOApp(&app);
+    QElapsedTimer t;
+    t.start();
+    const int answer = app.openbereich();
+    if (answer == app::DB_OK)
+        program::run_structure_update(answer);
+    const double ms = t.nsecsElapsed() / 1e6;
+    app::setOApp(before);
+    return answer == app::DB_OK ? ms : -1;
+}
+
+// sqlite3 mv.dbc 'PRAGMA quick_check; REINDEX;' (the German collation registered, as the indexes
+// on names need it).
+double raw(const QString& container) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QDir::toNativeSeparators(container).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        return -1;
+    engine::registerGermanFunctions(db);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, "PRAGMA quick_check; REINDEX;", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "raw: %s\n", err ? err : "?");
+    sqlite3_free(err);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? t.nsecsElapsed() / 1e6 : -1;
+}
+
+bool measure(int members) {
+    QTemporaryDir home;
+    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
+    if (!platform::WorkingFolder::ensure(paths).ok)
+        return false;
+    {
+        // The first start creates the area; one full opening brings its tags to their steady state.
+        app::App app(paths);
+        app::App* before = app::setOApp(&app);
+        const bool made = app.openbereich() == app::DB_OK &&
+                          check(app.db().exec("UPDATE main.\"user\" SET o_intro = 0"), "intro") &&
+                          app.openbereich() == app::DB_OK && fill(app.db(), members);
+        app::setOApp(before);
+        if (!made) {
+            std::fprintf(stderr, "setting up the area failed\n");
+            return false;
+        }
+    }
+    const QString container = home.filePath(QStringLiteral("Daten9999/mv9999.dbc"));
+    std::vector<double> opens, raws;
+    for (int i = 0; i < 3; ++i) {
+        opens.push_back(opening(paths));
+        raws.push_back(raw(container));
+        if (opens.back() < 0 || raws.back() < 0)
+            return false;
+    }
+    const double open = bench::median(opens), r = bench::median(raws);
+    std::printf("members %d (%.1f MB): opening %.0f ms, raw quick_check + REINDEX %.0f ms, ratio %.2f\n",
+                members, QFileInfo(container).size() / 1e6, open, r, r > 0 ? open / r : 0.0);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VARENO_HEADLESS", "1");
-    QApplication app(argc, argv);
-    const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    engine::Database db;
-    if (!check(bench::createArea(db, dir.path()), "area") ||
-        !check(writeList(dir.filePath("tblsys")), "list") ||
-        !check(datastore::ensure_system_tables(db, dir.filePath("tblsys")), "mvtbls"))
-        return 1;
-    // The first opening brings the tags to their steady state (mitgl 14, mitglbu mid, …).
-    if (!check(datastore::reconcile_structure(db), "update") || !datastore::mv_reindex_run(db, false).ok)
-        return 1;
-    if (!fill(db, members))
-        return 1;
-
-    QElapsedTimer t;
-    t.start();
-    const bool ok = datastore::mv_reindex_run(db, false).ok;
-    const engine::Status upd = datastore::reconcile_structure(db);
-    const qint64 opening = t.elapsed();
-    if (!ok || !check(upd, "update"))
-        return 1;
-
-    auto tables = db.query("SELECT tblname FROM sys.mvtbls ORDER BY rowid");
-    if (!tables)
-        return 1;
-    t.restart();
-    for (const auto& r : *tables)
-        if (!check(db.exec(QStringLiteral("REINDEX %1").arg(engine::qualified("area", r[0].toText()))),
-                   "reindex"))
+    qputenv("VARENO_HEADLESS", "1"); // the dialogs of the start take their default answers
+    QApplication application(argc, argv);
+    program::register_area_procedures();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 100000};
+    for (int members : sizes)
+        if (!measure(members))
             return 1;
-    const qint64 raw = t.elapsed();
-
-    std::printf("members %d: reorganisation + structure update %lld ms, raw REINDEX %lld ms, ratio %.2f\n",
-                members, static_cast<long long>(opening), static_cast<long long>(raw),
-                raw > 0 ? double(opening) / double(raw) : 0.0);
     return 0;
 }

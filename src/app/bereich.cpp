@@ -23,8 +23,6 @@ using platform::paths::EntryKind;
 const QString kOpenBereich = QStringLiteral("OpenBereich");
 const QString kFehler = QStringLiteral("Fehler");
 const QString kHinweis = QStringLiteral("Hinweis");
-// Schema name under which a container is checked and copied before it becomes the open area.
-const QString kProbe = QStringLiteral("probe");
 
 void box(const QString& text, const QString& caption) {
     ui::Status::clearWait();
@@ -231,32 +229,44 @@ int App::openbereich() {
     }
     const QString container = containerIn(folder, row.o_bid);
 
-    // 7. Trial opening with a check of the file; a container that cannot be opened or fails the
-    // check is replaced by its system copy.
-    engine::Status checked = sysbackup::check(db_, container, kProbe);
-    if (!checked) {
-        if (checked.number() != engine::ErrFileNotFound)
-            ui::showErrorBox(checked.error(), QStringLiteral("opendb"));
+    // 7. Trial opening: the container must pass the program's check. A damaged one is replaced by
+    // a copy from SysBackup that passes the same check, the damaged file kept aside; without such a
+    // copy the container stays as it is and the opening fails.
+    sysbackup::Verdict verdict = sysbackup::inspect(container);
+    if (verdict.damaged()) {
+        const bool missing = verdict.error.number == engine::ErrFileNotFound;
+        if (!missing)
+            ui::showErrorBox(verdict.error, QStringLiteral("opendb"));
         if (db_.areaAttached() && samePath(db_.areaPath(), container))
             closedb();
-        if (sysbackup::restore(container)) {
-            box(QStringLiteral("Die Datenbank\n%1\nkonnte nicht geöffnet werden und wurde aus der "
-                               "Systemsicherung wiederhergestellt.")
-                    .arg(native(container)),
-                kOpenBereich);
-            checked = sysbackup::check(db_, container, kProbe);
-        }
-        if (!checked) {
-            box(QStringLiteral("%1 ist nicht vorhanden.").arg(native(container)), kFehler);
+        const sysbackup::Repair repaired = sysbackup::repair(container);
+        if (repaired.result != sysbackup::Repair::Result::Repaired) {
+            box(missing
+                    ? QStringLiteral("%1 ist nicht vorhanden.").arg(native(container))
+                    : QStringLiteral("Die Datenbank\n%1\nist beschädigt und wurde nicht ersetzt, weil die "
+                                     "Systemsicherung keine fehlerfreie Kopie enthält.\nDie Datei bleibt "
+                                     "unverändert.")
+                          .arg(native(container)),
+                kFehler);
             return openFailed(CANCEL_PROG);
         }
+        QString text = QStringLiteral("Die Datenbank\n%1\nkonnte nicht geöffnet werden und wurde aus der "
+                                      "Systemsicherung wiederhergestellt.")
+                           .arg(native(container));
+        if (!repaired.aside.isEmpty())
+            text += QStringLiteral("\nDie beschädigte Datei ist als\n%1\naufbewahrt.")
+                        .arg(native(repaired.aside));
+        box(text, kOpenBereich);
+        verdict = sysbackup::inspect(container);
     }
 
-    // 8. System copy of the checked container and the files beside it.
-    ui::Status::wait(QStringLiteral("Systemsicherung läuft..."));
-    (void)sysbackup::refresh(db_, kProbe, container);
-    ui::Status::clearWait();
-    (void)db_.detachFile(kProbe);
+    // 8. System copy, taken only from a container that passed the check whole: one that lacks
+    // tables (the reorganisation re-creates them empty) leaves the last complete copy in place.
+    if (verdict.sound()) {
+        ui::Status::wait(QStringLiteral("Systemsicherung läuft..."));
+        (void)sysbackup::refresh(container);
+        ui::Status::clearWait();
+    }
 
     // 10. Login.
     const bool iloginBefore = ilogin;

@@ -15,9 +15,12 @@ namespace app {
 
 // Procedures the application object runs while it opens an area. kMakeDb (area number, folder)
 // creates the area database on oApp's connection and answers whether it was created; kMvReindex
-// (lzap) runs the start-up reorganisation of the open area.
+// (lzap) runs the start-up reorganisation of the open area. kCheckDatabaseFile (path of an area
+// container) runs the program's check of a database file and answers a map: "state" (0 sound,
+// 1 sound but tables missing, 2 damaged), "number", "message" and "detail" of what is wrong.
 inline const QString kMakeDb = QStringLiteral("make_db");
 inline const QString kMvReindex = QStringLiteral("mv_reindex");
+inline const QString kCheckDatabaseFile = QStringLiteral("check_database_file");
 
 class Procedures {
 public:

@@ -1,13 +1,17 @@
 #include "app/sysbackup.h"
 
-#include "engine/Sql.h"
+#include "app/procedures.h"
+#include "engine/Backup.h"
 #include "platform/PathLookup.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVariantMap>
 
-#include <sqlite3.h>
+#include <filesystem>
+#include <system_error>
 
 namespace app::sysbackup {
 
@@ -19,119 +23,150 @@ std::optional<QString> existingFolder(const QString& containerPath) {
     return platform::paths::findEntry(QFileInfo(containerPath).absolutePath(), kFolder, EntryKind::Folder);
 }
 
-// Files SQLite keeps beside a database while it writes; they belong to the open file, not the copy.
-bool isJournal(const QString& name) {
-    return name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive) ||
-           name.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive) ||
-           name.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
+// Files SQLite keeps beside a database while it writes, unfinished copies and damaged files kept
+// aside: none of them belongs into the copy.
+bool isTransient(const QString& name) {
+    for (const char* suffix : {"-journal", "-wal", "-shm", ".part", ".tmp", ".neu"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return name.contains(QLatin1String(".defekt-"), Qt::CaseInsensitive);
 }
 
-// Puts `source` at `target` through a file beside the target, so a failed copy leaves the old one.
+// Renames over an existing target in one step, so the target is never missing in between.
+bool renameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), ec);
+    return !ec;
+}
+
+// Puts a copy of `source` at `target` through a file beside the target, so a failed copy leaves
+// the old one.
 bool replaceFile(const QString& source, const QString& target) {
     const QString temp = target + QStringLiteral(".tmp");
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
+    if (!renameOver(temp, target)) {
         QFile::remove(temp);
         return false;
     }
     return true;
 }
 
-// Writes the attached database `schema` into the file `target` through the backup API.
-bool backupTo(engine::Database& db, const QString& schema, const QString& target) {
-    const QString temp = target + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QDir::toNativeSeparators(temp).toUtf8().constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.handle(), schema.toUtf8().constData());
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finish = sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE)
-                rc = finish;
-        } else {
-            rc = sqlite3_errcode(dest);
-        }
-    }
-    sqlite3_close(dest);
-    if (rc != SQLITE_OK) {
-        QFile::remove(temp);
-        return false;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+// A fresh name "<container>.defekt-<date>" (with a counter when that day has one already).
+QString asideName(const QString& containerPath) {
+    const QString base = containerPath + QStringLiteral(".defekt-") +
+                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-journal")); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+engine::EngineError fileError(const QString& path, const QString& message) {
+    return {engine::ErrWrite, message, QDir::toNativeSeparators(path)};
 }
 
 } // namespace
 
-engine::Status check(engine::Database& db, const QString& containerPath, const QString& schema) {
-    // Attaching a missing file would create an empty database in its place.
-    if (!QFileInfo(containerPath).isFile())
-        return engine::EngineError{
-            engine::ErrFileNotFound,
-            QStringLiteral("Die Datei %1 existiert nicht.").arg(QDir::toNativeSeparators(containerPath)),
-            containerPath};
-    if (engine::Status s = db.attachFile(containerPath, schema); !s)
-        return s;
-    auto rows = db.query(QStringLiteral("PRAGMA %1.quick_check").arg(engine::quoteIdent(schema)));
-    engine::Status result;
-    if (!rows) {
-        result = rows.error();
-    } else if (rows->size() != 1 || rows->front().empty() ||
-               rows->front()[0].toText() != QLatin1String("ok")) {
-        QStringList problems;
-        for (const auto& row : *rows)
-            if (!row.empty())
-                problems << row[0].toText();
-        result = engine::EngineError{
-            engine::ErrNotATable,
-            QStringLiteral("Die Datenbank %1 ist beschädigt.").arg(QDir::toNativeSeparators(containerPath)),
-            problems.join('\n')};
+Verdict inspect(const QString& containerPath) {
+    Verdict v;
+    const auto answer = Procedures::call(kCheckDatabaseFile, {containerPath});
+    if (!answer) {
+        v.error = {engine::ErrGeneric, QStringLiteral("Die Prüfung der Datenbank ist nicht verfügbar."),
+                   QDir::toNativeSeparators(containerPath)};
+        return v;
     }
-    if (!result)
-        (void)db.detachFile(schema);
-    return result;
+    const QVariantMap m = answer->toMap();
+    v.state = Verdict::State(m.value(QStringLiteral("state"), int(Verdict::State::Damaged)).toInt());
+    v.error = {m.value(QStringLiteral("number")).toInt(), m.value(QStringLiteral("message")).toString(),
+               m.value(QStringLiteral("detail")).toString()};
+    return v;
 }
 
-bool refresh(engine::Database& db, const QString& schema, const QString& containerPath) {
+std::optional<QString> copyOf(const QString& containerPath) {
+    const auto folder = existingFolder(containerPath);
+    if (!folder)
+        return std::nullopt;
+    return platform::paths::findEntry(*folder, QFileInfo(containerPath).fileName(), EntryKind::File);
+}
+
+bool refresh(const QString& containerPath) {
     const QFileInfo container(containerPath);
     const QDir folder = container.absoluteDir();
-    QString target = existingFolder(containerPath).value_or(folder.filePath(kFolder));
+    const QString target = existingFolder(containerPath).value_or(folder.filePath(kFolder));
     if (!QFileInfo(target).isDir() && !folder.mkdir(kFolder))
         return false;
+    // The container first: a copy that fails the check never replaces the one before it.
+    const QString copy = copyOf(containerPath).value_or(QDir(target).filePath(container.fileName()));
+    const QString fresh = copy + QStringLiteral(".neu");
+    if (!engine::copyDatabaseFile(containerPath, fresh) || !inspect(fresh).sound() ||
+        !renameOver(fresh, copy)) {
+        QFile::remove(fresh);
+        return false;
+    }
     bool ok = true;
     for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (isJournal(file.fileName()) || file.fileName().endsWith(QLatin1String(".tmp")))
+        if (isTransient(file.fileName()) || file.fileName() == container.fileName())
             continue;
-        const QString copy = QDir(target).filePath(file.fileName());
-        if (file.fileName() == container.fileName())
-            ok = backupTo(db, schema, copy) && ok;
-        else
-            ok = replaceFile(file.absoluteFilePath(), copy) && ok;
+        ok = replaceFile(file.absoluteFilePath(), QDir(target).filePath(file.fileName())) && ok;
     }
     return ok;
 }
 
-bool restore(const QString& containerPath) {
-    const auto folder = existingFolder(containerPath);
-    if (!folder)
-        return false;
-    const QFileInfo container(containerPath);
-    const auto copy = platform::paths::findEntry(*folder, container.fileName(), EntryKind::File);
-    if (!copy)
-        return false;
-    // A journal left by the damaged file must not be rolled into the copy.
-    QFile::remove(containerPath + QStringLiteral("-journal"));
-    return replaceFile(*copy, containerPath);
+Repair repair(const QString& containerPath) {
+    Repair r;
+    const auto copy = copyOf(containerPath);
+    if (!copy) {
+        r.result = Repair::Result::NoSoundCopy;
+        r.error = {engine::ErrFileNotFound, QStringLiteral("Die Systemsicherung enthält keine Kopie."),
+                   QDir::toNativeSeparators(containerPath)};
+        return r;
+    }
+    if (const Verdict v = inspect(*copy); !v.sound()) {
+        r.result = Repair::Result::NoSoundCopy;
+        r.error = v.error;
+        return r;
+    }
+    // The damaged file and a journal it left go aside together: the journal belongs to that file
+    // and must not be rolled into the copy. A missing container has nothing to keep.
+    const bool present = QFileInfo::exists(containerPath);
+    const QString aside = present ? asideName(containerPath) : QString();
+    const QString journal = containerPath + QStringLiteral("-journal");
+    if (present && !QFile::rename(containerPath, aside)) {
+        r.error =
+            fileError(containerPath, QStringLiteral("Die beschädigte Datei kann nicht verschoben werden."));
+        return r;
+    }
+    const bool journalMoved =
+        present && QFileInfo::exists(journal) && QFile::rename(journal, aside + QStringLiteral("-journal"));
+    auto putBack = [&] {
+        QFile::remove(containerPath);
+        if (!present)
+            return;
+        QFile::rename(aside, containerPath);
+        if (journalMoved)
+            QFile::rename(aside + QStringLiteral("-journal"), journal);
+    };
+    if (QFileInfo::exists(journal)) {
+        putBack();
+        r.error = fileError(journal, QStringLiteral("Die Datei kann nicht verschoben werden."));
+        return r;
+    }
+    if (engine::Status s = engine::copyDatabaseFile(*copy, containerPath); !s) {
+        putBack();
+        r.error = s.error();
+        return r;
+    }
+    if (const Verdict v = inspect(containerPath); !v.sound()) {
+        putBack();
+        r.error = v.error;
+        return r;
+    }
+    r.result = Repair::Result::Repaired;
+    r.aside = aside;
+    return r;
 }
 
 } // namespace app::sysbackup

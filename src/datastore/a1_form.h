@@ -16,7 +16,7 @@ class QPushButton;
 namespace datastore {
 
 // How a backup before the rebuild ended.
-enum class BackupOutcome {
+enum class BackupOutcome : int {
     Done,    // the backup was written
     Refused, // not made because other windows are open: the rebuild goes on without it
     Failed,  // the backup failed: the rebuild does not start

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "datastore/mv_backup.h"
+#include "datastore/mv_backup_files.h"
 #include "platform/PathLookup.h"
 #include "ui/Dialogs.h"
 
@@ -25,8 +26,7 @@ QStringList FrmRestore::backupLines() {
     if (app.aktdb.isEmpty())
         return lines;
     const QString data = QFileInfo(app.aktdb).absolutePath();
-    const QString ini = platform::paths::findEntry(data, QStringLiteral("MV.INI"), EntryKind::File)
-                            .value_or(QDir(data).filePath(QStringLiteral("MV.INI")));
+    const QString ini = backupfiles::mvIniOf(data);
     for (int i = 1; i <= app._anzahlbackup; ++i) {
         if (!platform::paths::findEntry(data, QStringLiteral("BackUp%1").arg(i), EntryKind::Folder))
             continue;

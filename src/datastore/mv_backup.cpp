@@ -2,6 +2,8 @@
 #include "datastore/mv_backup.h"
 
 #include "app/app.h"
+#include "datastore/a1_form.h"
+#include "datastore/container_check.h"
 #include "datastore/frm_restore.h"
 #include "datastore/frm_zip.h"
 #include "datastore/mv_backup_files.h"
@@ -14,10 +16,12 @@
 #include "ui/Status.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTime>
+#include <QWidget>
 
 #include <vector>
 
@@ -51,11 +55,17 @@ public:
 
     const QString& folder() const { return final_; }
     const engine::EngineError& error() const { return error_; }
+    // What the log had to change in a value (a character 1252 lacks); empty when nothing.
+    const QString& notice() const { return notice_; }
 
-    Outcome run() {
+    // The log entries are staged beside MV.INI and written into the slot's own record before the
+    // slot is swapped; the staged log is put in place right after the swap, and a swap whose log
+    // cannot be put in place is undone. A run killed between the two leaves a slot whose record
+    // is newer than the log; the next backup (and the restore) write the log from the record.
+    Outcome run(const QList<platform::IniFile::Entry>& log) {
         if (!makeStage())
             return Outcome::FolderFailed;
-        if (!copyAll() || !verifyAll() || !swap()) {
+        if (!copyAll() || !verifyAll() || !record(log) || !swap(log)) {
             QDir(stage_).removeRecursively();
             return Outcome::Failed;
         }
@@ -102,15 +112,33 @@ private:
                copyInto(filesIn(app_.akt_tblsys), QDir(stage_).filePath(kSys));
     }
 
+    // Every database copy must pass the program's check for its kind: an emptied or cut file never
+    // becomes a backup.
     bool verifyAll() {
         for (const QString& copy : copies_)
-            if (engine::Status s = engine::verifyDatabaseFile(copy); !s)
+            if (engine::Status s = verify_database_file(app_.db(), copy, kind_of_file(copy)); !s)
                 return fail(s.error());
         return true;
     }
 
-    // Puts the checked copy in place of the slot's earlier backup.
-    bool swap() {
+    bool record(const QList<platform::IniFile::Entry>& log) {
+        platform::IniFile file(QDir(stage_).filePath(kSlotRecord));
+        QList<platform::IniFile::Entry> entries = log;
+        entries.push_back({kSlotRecordSection, QStringLiteral("Geschrieben"),
+                           QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
+        if (!file.write(entries))
+            return fail(fileError(file.path(), file.errorString()));
+        return true;
+    }
+
+    // Puts the checked copy in place of the slot's earlier backup, and the log with it.
+    bool swap(const QList<platform::IniFile::Entry>& log) {
+        platform::IniFile ini(mvIniOf(data_));
+        BackUpStatus(QStringLiteral("Schreibe Protokollsatz..."));
+        platform::IniFile::Staged staged = ini.stage(log);
+        if (!staged.isValid())
+            return fail(fileError(ini.path(), staged.errorString()));
+        notice_ = ini.noticeString();
         const bool hadOld = QFileInfo(final_).isDir();
         if (hadOld && !QDir().rename(final_, old_))
             return fail(fileError(final_));
@@ -118,6 +146,12 @@ private:
             if (hadOld)
                 QDir().rename(old_, final_);
             return fail(fileError(final_));
+        }
+        if (!staged.commit()) {
+            QDir().rename(final_, stage_);
+            if (hadOld)
+                QDir().rename(old_, final_);
+            return fail(fileError(ini.path(), staged.errorString()));
         }
         if (hadOld)
             QDir(old_).removeRecursively();
@@ -129,41 +163,21 @@ private:
     QString data_, final_, stage_, old_;
     std::vector<QString> copies_;
     engine::EngineError error_;
+    QString notice_;
 };
 
-// Records the backup in MV.INI in the order the log is kept.
-bool writeLog(app::App& app, const QString& folder, int number, const QString& reason,
-              engine::EngineError& error) {
-    const QString data = QFileInfo(app.aktdb).absolutePath();
-    const QString ini = platform::paths::findEntry(data, QStringLiteral("MV.INI"), EntryKind::File)
-                            .value_or(QDir(data).filePath(QStringLiteral("MV.INI")));
+// The entries of the log of one backup, in the order the log is kept. An empty reason is written
+// as an empty value, so the list never shows an older reason.
+QList<platform::IniFile::Entry> logEntries(const QString& folder, int number, const QString& date,
+                                           const QString& reason) {
     const QString section = QStringLiteral("BackUp%1").arg(number);
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    auto put = [&](const QString& sec, const QString& key, const QString& value) {
-        if (app.writeini(sec, key, value, ini))
-            return true;
-        error = fileError(
-            ini, QStringLiteral("Der Eintrag %1 in MV.INI konnte nicht geschrieben werden.").arg(key));
-        return false;
-    };
-    if (!put(QStringLiteral("BackUp"), QStringLiteral("LastBackUp"), QString::number(number)) ||
-        !put(QStringLiteral("BackUp"), QStringLiteral("BackUpDatum"), app._backupdatum))
-        return false;
-    BackUpStatus(QStringLiteral("Schreibe Protokollsatz..."));
-    if (!put(section, QStringLiteral("BackUpPfad"), native(folder)) ||
-        !put(section, QStringLiteral("BackUpDatum"), app._backupdatum) ||
-        !put(section, QStringLiteral("BackUpZeit"), time))
-        return false;
-    // An empty reason is written as an empty value, so the list never shows an older reason.
-    if (reason.trimmed().isEmpty()) {
-        platform::IniFile file(ini);
-        if (!file.writeEmpty(section, QStringLiteral("BackUpGrund"))) {
-            error = fileError(ini, file.errorString());
-            return false;
-        }
-        return true;
-    }
-    return put(section, QStringLiteral("BackUpGrund"), reason);
+    return {{QStringLiteral("BackUp"), QStringLiteral("LastBackUp"), QString::number(number)},
+            {QStringLiteral("BackUp"), QStringLiteral("BackUpDatum"), date},
+            {section, QStringLiteral("BackUpPfad"), native(folder)},
+            {section, QStringLiteral("BackUpDatum"), date},
+            {section, QStringLiteral("BackUpZeit"), time},
+            {section, QStringLiteral("BackUpGrund"), reason.trimmed().isEmpty() ? QString() : reason}};
 }
 
 } // namespace
@@ -197,36 +211,49 @@ bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
     app._backupok = false;
 
     bool written = false;
+    QString notice;
     // Backups run only while the switch is on and an area is open; otherwise nothing is written.
     if (app._dobackup == 1 && !app.aktdb.isEmpty() && app.db().areaAttached()) {
+        // A log that fell behind its slots (a run killed between the swap and the log) first.
+        if (const int last = reconcile_backup_log(QFileInfo(app.aktdb).absolutePath()); last > 0)
+            app._lastbackup = last;
         const int number = next_backup_number(app._lastbackup, app._anzahlbackup);
         BackupRun run(app, number);
-        const Outcome outcome = run.run();
+        const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const Outcome outcome = run.run(logEntries(run.folder(), number, date, lcbackupgrund));
         if (outcome == Outcome::FolderFailed) {
             ui::Status::clearWait();
             return false;
         }
-        engine::EngineError error = run.error();
-        if (outcome == Outcome::Written) {
-            app._backupdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        written = outcome == Outcome::Written;
+        notice = run.notice();
+        if (written) {
+            app._backupdatum = date;
             app._lastbackup = number;
-            written = writeLog(app, run.folder(), number, lcbackupgrund, error);
-        }
-        if (!written) {
+        } else {
             ui::Status::clearWait();
-            ui::showErrorBox(error, QStringLiteral("mv_backup"));
+            ui::showErrorBox(run.error(), QStringLiteral("mv_backup"));
             if (locallform)
                 locallform->setProperty("_error", true);
         }
     }
     ui::Status::clearWait();
     if (written && app.db().areaAttached()) {
-        info(QStringLiteral("Sichern erfolgreich."), kSichern);
+        info(notice.isEmpty() ? QStringLiteral("Sichern erfolgreich.")
+                              : QStringLiteral("Sichern erfolgreich.\n\n") + notice,
+             kSichern);
         app._backupok = true;
         return true;
     }
     info(QStringLiteral("Fehler beim Sichern aufgetreten."), kSichern);
     return false;
+}
+
+BackupOutcome mv_backup_before_rebuild(const QString& reason, QWidget* callingForm) {
+    const bool refused = app::hasOApp() && !app::oApp().formsopen();
+    if (mv_backup(reason, callingForm))
+        return BackupOutcome::Done;
+    return refused ? BackupOutcome::Refused : BackupOutcome::Failed;
 }
 
 void tools(int lndo) {

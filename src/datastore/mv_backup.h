@@ -16,6 +16,7 @@
 #include <optional>
 
 class QObject;
+class QWidget;
 
 namespace datastore {
 
@@ -27,6 +28,12 @@ bool mv_backup();
 // given, the form's property "_error" becomes true. True when the backup was written and the area
 // is open.
 bool mv_backup(const QString& lcbackupgrund, QObject* locallform = nullptr);
+
+// mv_backup as the index rebuild runs it before it starts (the backup hook of a1_form): Refused
+// when other windows are open (the refusal is shown), Done when the backup was written, Failed
+// otherwise.
+enum class BackupOutcome : int;
+BackupOutcome mv_backup_before_rebuild(const QString& reason, QWidget* callingForm);
 
 // The folder number the next backup goes to: 1 when none is recorded or the last reached (or
 // passed) the number of backups, else the next one.

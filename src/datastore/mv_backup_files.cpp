@@ -1,9 +1,12 @@
 #include "datastore/mv_backup_files.h"
 
 #include "engine/Backup.h"
+#include "platform/IniFile.h"
+#include "platform/PathLookup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace datastore::backupfiles {
 
@@ -95,6 +98,76 @@ engine::Status copyOne(const engine::Database* db, const QString& source, const 
 
 engine::EngineError fileError(const QString& path, const QString& message) {
     return {engine::ErrWrite, message, native(path)};
+}
+
+} // namespace datastore::backupfiles
+
+namespace datastore::backupfiles {
+
+QString mvIniOf(const QString& dataFolder) {
+    return platform::paths::findEntry(dataFolder, QStringLiteral("MV.INI"), platform::paths::EntryKind::File)
+        .value_or(QDir(dataFolder).filePath(QStringLiteral("MV.INI")));
+}
+
+int reconcile_backup_log(const QString& dataFolder) {
+    if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir())
+        return 0;
+    const QRegularExpression slot(QStringLiteral("^backup(\\d+)(\\.alt|\\.neu)?$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QDir data(dataFolder);
+    // Leftovers of a swap: an earlier slot moved aside whose successor never arrived goes back;
+    // otherwise what is left aside or half-staged goes.
+    for (const QString& name : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const auto m = slot.match(name);
+        if (!m.hasMatch() || m.captured(2).isEmpty())
+            continue;
+        const QString final = data.filePath(slotName(m.captured(1).toInt()));
+        if (m.captured(2).compare(QLatin1String(".alt"), Qt::CaseInsensitive) == 0 &&
+            !QFileInfo(final).isDir())
+            QDir().rename(data.filePath(name), final);
+        else
+            QDir(data.filePath(name)).removeRecursively();
+    }
+
+    platform::IniFile log(mvIniOf(dataFolder));
+    QList<platform::IniFile::Entry> entries;
+    int newest = 0;
+    QString newestStamp, newestDate;
+    const QStringList keys{QStringLiteral("BackUpPfad"), QStringLiteral("BackUpDatum"),
+                           QStringLiteral("BackUpZeit"), QStringLiteral("BackUpGrund")};
+    for (const QString& name : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const auto m = slot.match(name);
+        if (!m.hasMatch() || !m.captured(2).isEmpty())
+            continue;
+        const auto recordPath =
+            platform::paths::findEntry(data.filePath(name), kSlotRecord, platform::paths::EntryKind::File);
+        if (!recordPath)
+            continue;
+        const platform::IniFile record(*recordPath);
+        const int number = m.captured(1).toInt();
+        const QString section = QStringLiteral("BackUp%1").arg(number);
+        bool differs = false;
+        for (const QString& key : keys)
+            differs = differs || record.value(section, key).value_or(QString()) !=
+                                     log.value(section, key).value_or(QString());
+        if (!differs)
+            continue;
+        for (const QString& key : keys)
+            entries.push_back({section, key, record.value(section, key).value_or(QString())});
+        const QString stamp =
+            record.value(kSlotRecordSection, QStringLiteral("Geschrieben")).value_or(QString());
+        if (newest == 0 || stamp > newestStamp) {
+            newest = number;
+            newestStamp = stamp;
+            newestDate =
+                record.value(QStringLiteral("BackUp"), QStringLiteral("BackUpDatum")).value_or(QString());
+        }
+    }
+    if (newest == 0)
+        return 0;
+    entries.push_front({QStringLiteral("BackUp"), QStringLiteral("BackUpDatum"), newestDate});
+    entries.push_front({QStringLiteral("BackUp"), QStringLiteral("LastBackUp"), QString::number(newest)});
+    return log.write(entries) ? newest : 0;
 }
 
 } // namespace datastore::backupfiles

@@ -13,6 +13,17 @@ namespace datastore::backupfiles {
 
 // "Backup<n>" as the program creates the folder.
 QString slotName(int n);
+// The area's MV.INI in the data folder (found ignoring case; the name a new file gets otherwise).
+QString mvIniOf(const QString& dataFolder);
+// Each slot keeps its own record of the log entries it was written with, in this file and with the
+// time of writing in this section, so that a log that fell behind can be written again.
+inline const QString kSlotRecord = QStringLiteral("SICHERUNG.INI");
+inline const QString kSlotRecordSection = QStringLiteral("Sicherung");
+// Makes MV.INI agree with the slots of the data folder: a slot swap interrupted half-way is undone
+// (or finished when the new slot is in place), and the log sections of slots whose record differs
+// from the log are written from the record, [BackUp] naming the newest of them. Answers that
+// slot's number, 0 when the log agreed already.
+int reconcile_backup_log(const QString& dataFolder);
 // The path with the system's separators, as messages show it.
 QString native(const QString& path);
 // The files (no folders) of a folder in name order, without SQLite's journals and unfinished

@@ -3,6 +3,7 @@
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_update.h"
+#include "engine/Date.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "ui/Dialogs.h"
@@ -10,6 +11,7 @@
 #include "ui/Status.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,6 +24,7 @@ namespace {
 const QString kReorg = QStringLiteral("Reorg");
 const QString kCheckCaption = QStringLiteral("Datenbank öffnen/prüfen");
 const QString kKeys = QStringLiteral("_reorg_keys");
+const QString kRecreated = QStringLiteral("_recreated");
 constexpr int kProgressMax = 50;
 
 // A listed row of `mvtbls`: its position (the progress position) and the table it names.
@@ -129,86 +132,182 @@ public:
         return {};
     }
 
-    // One clean-up step in its own transaction.
-    Status step(const std::function<Status()>& body) {
-        Transaction tx(db_);
-        if (!tx.begun())
-            return tx.begun();
-        if (Status s = body(); !s)
-            return s;
-        return tx.commit();
+    // ---- tables re-created empty -------------------------------------------------------------
+    // A table that a run re-created empty is recorded in the area's own table `_recreated`, so that
+    // later runs do not read its missing rows as grounds for deleting: the clean-up steps whose
+    // orphans are found through it wait until it holds rows again or a user agreed.
+    QString marks() const { return qualified(o_.schema, kRecreated); }
+    bool hasMark(const QString& table) const {
+        if (!db_.hasTable(o_.schema, kRecreated))
+            return false;
+        auto n = db_.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE tbl = ?").arg(marks()),
+                                {Value(table)});
+        return n && n->toInt() > 0;
+    }
+    QString markDate(const QString& table) const {
+        auto d =
+            db_.queryValue(QStringLiteral("SELECT datum FROM %1 WHERE tbl = ?").arg(marks()), {Value(table)});
+        const auto date = d ? Date::fromStorage(d->toText()) : std::nullopt;
+        return date && date->hasValue() ? date->toGerman() : QString();
+    }
+    Status clearMark(const QString& table) {
+        return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(marks()), {Value(table)});
+    }
+    Result<int64_t> rows(const QString& table) const {
+        auto n = db_.queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(t(table)));
+        if (!n)
+            return n.error();
+        return n->toInt();
     }
 
-    Status cleanUp(bool withOrphans) {
+    // Association members (numbers "KQ" and ten digits) that no membership row matches.
+    QString withoutMembership() const {
+        return QStringLiteral("SELECT m.\"mkqnr\" FROM %1 m WHERE m.\"mkqnr\" GLOB "
+                              "'KQ[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
+                              " AND NOT EXISTS (SELECT 1 FROM %2 v WHERE v.\"mkqnr\" = m.\"mkqnr\")")
+            .arg(t(QStringLiteral("mitgl")), t(QStringLiteral("mitglve")));
+    }
+
+    // What the clean-up of this run may do, decided before it writes anything (questions are never
+    // asked while a write transaction holds the files).
+    struct Plan {
+        bool orphans = false; // the steps whose orphans are found through the member table
+        bool members = false; // members without membership
+        QStringList clear;    // marks to drop: their tables hold rows again, or a user agreed
+    };
+
+    Result<Plan> plan(bool recreatedNow) {
+        Plan p;
+        // A run that has just re-created an empty table reads no missing rows as orphans.
+        if (recreatedNow)
+            return p;
+        auto ground = [&](const QString& table, bool& allowed, bool& waiting) -> Status {
+            allowed = true;
+            waiting = false;
+            if (!hasMark(table))
+                return {};
+            auto n = rows(table);
+            if (!n)
+                return n.status();
+            if (*n > 0)
+                p.clear << table;
+            else
+                allowed = false, waiting = true;
+            return {};
+        };
+        bool mitglWaiting = false, veWaiting = false;
+        if (Status s = ground(QStringLiteral("mitgl"), p.orphans, mitglWaiting); !s)
+            return s.error();
+        if (Status s = ground(QStringLiteral("mitglve"), p.members, veWaiting); !s)
+            return s.error();
+        if (mitglWaiting)
+            return p; // no member at all: nothing hangs on one either
+
+        auto members = rows(QStringLiteral("mitgl"));
+        if (!members)
+            return members.error();
+        auto without = db_.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE \"mkqnr\" IN (%2)")
+                                          .arg(t(QStringLiteral("mitgl")), withoutMembership()));
+        if (!without)
+            return without.error();
+        const int64_t n = without->toInt();
+        if (n == 0) {
+            p.members = false;
+            return p;
+        }
+        auto ask = [](const QString& text) {
+            return ui::messageBox(text, kReorg, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No) ==
+                   ui::Answer::Yes;
+        };
+        const QString question =
+            QStringLiteral("\n\nSollen diese Mitglieder mit allen ihren Daten gelöscht werden?");
+        if (veWaiting) {
+            const QString date = markDate(QStringLiteral("mitglve"));
+            p.members =
+                ask(QStringLiteral("Die Tabelle MITGLVE (Mitgliedschaften) wurde%1 leer neu angelegt. "
+                                   "%2 von %3 Mitgliedern haben deshalb keine Mitgliedschaft.")
+                        .arg(date.isEmpty() ? QString() : QStringLiteral(" am ") + date)
+                        .arg(n)
+                        .arg(*members) +
+                    question);
+            if (p.members)
+                p.clear << QStringLiteral("mitglve");
+        } else if (2 * n > *members) {
+            p.members = ask(QStringLiteral("Die Reorganisation würde %1 von %2 Mitgliedern löschen, weil sie "
+                                           "keine Mitgliedschaft haben.")
+                                .arg(n)
+                                .arg(*members) +
+                            question);
+        }
+        return p;
+    }
+
+    Status cleanUp(const Plan& p) {
         if (Status s = db_.exec(
                 QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (k PRIMARY KEY)").arg(quoteIdent(kKeys)));
             !s)
             return s;
+        // The whole clean-up is one step: it ends with all of its deletions or none.
+        Transaction tx(db_);
+        if (!tx.begun())
+            return tx.begun();
         // Leaving dates stored as NULL become the empty date.
-        if (Status s = step([&] {
-                return db_.exec(QStringLiteral("UPDATE %1 SET \"austritt\" = '' WHERE \"austritt\" IS NULL")
+        if (Status s = db_.exec(QStringLiteral("UPDATE %1 SET \"austritt\" = '' WHERE \"austritt\" IS NULL")
                                     .arg(t(QStringLiteral("mitgl"))));
-            });
             !s)
             return s;
-        // A run that has just re-created an empty table must not read the missing rows as orphans:
-        // a lost membership table would otherwise take every member with it.
-        if (!withOrphans)
-            return {};
+        for (const QString& table : p.clear)
+            if (Status s = clearMark(table); !s)
+                return s;
 
         const QString mitgl = t(QStringLiteral("mitgl"));
         const QString mitglve = t(QStringLiteral("mitglve"));
         const QStringList subTables = {"mitglwk",  "mitglve", "mitgltel", "mitglli",
                                        "mitglfkt", "mitgleh", "mitgldz",  "mitglak"};
         // Orphan memberships: member numbers that no member carries.
-        if (Status s = step([&]() -> Status {
-                auto n = keys(
-                    QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
-                                   " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
-                        .arg(mitglve, mitgl));
-                if (!n)
-                    return n.status();
-                return *n ? removeMemberRows(subTables) : Status{};
-            });
-            !s)
-            return s;
+        if (p.orphans) {
+            auto n =
+                keys(QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
+                                    " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
+                         .arg(mitglve, mitgl));
+            if (!n)
+                return n.status();
+            if (*n)
+                if (Status s = removeMemberRows(subTables); !s)
+                    return s;
+        }
         // Members without any membership, with everything that hangs on them. Only numbers the
-        // association issued ("KQ" and ten digits) count: a member entered locally may lack a
-        // membership in an area without an own club.
-        if (Status s = step([&]() -> Status {
-                auto n = keys(
-                    QStringLiteral("SELECT m.\"mkqnr\" FROM %1 m WHERE m.\"mkqnr\" GLOB "
-                                   "'KQ[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
-                                   " AND NOT EXISTS (SELECT 1 FROM %2 v WHERE v.\"mkqnr\" = m.\"mkqnr\")")
-                        .arg(mitgl, mitglve));
-                if (!n)
-                    return n.status();
-                if (!*n)
-                    return {};
+        // association issued count: a member entered locally may lack a membership in an area
+        // without an own club.
+        if (p.members) {
+            auto n = keys(withoutMembership());
+            if (!n)
+                return n.status();
+            if (*n) {
                 QStringList withoutVe = subTables;
                 withoutVe.removeAll(QStringLiteral("mitglve"));
                 if (Status s = removeMemberRows(withoutVe); !s)
                     return s;
                 status(QStringLiteral("Bearbeite Tabelle MITGL..."));
-                return markDeleted(QStringLiteral("mitgl"), inKeys(QStringLiteral("mkqnr")));
-            });
-            !s)
-            return s;
-        // Postings, career notes and reports whose member is gone take the other two kinds with them.
-        for (const char* table : {"mitglbu", "mitglll", "mldg"}) {
-            if (Status s = step([&]() -> Status {
-                    auto n = keys(
-                        QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
-                                       " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
-                            .arg(t(QLatin1String(table)), mitgl));
-                    if (!n)
-                        return n.status();
-                    return *n ? removeMidRows() : Status{};
-                });
-                !s)
-                return s;
+                if (Status s = markDeleted(QStringLiteral("mitgl"), inKeys(QStringLiteral("mkqnr"))); !s)
+                    return s;
+            }
         }
-        return {};
+        // Postings, career notes and reports whose member is gone take the other two kinds with them.
+        if (p.orphans) {
+            for (const char* table : {"mitglbu", "mitglll", "mldg"}) {
+                auto n =
+                    keys(QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
+                                        " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
+                             .arg(t(QLatin1String(table)), mitgl));
+                if (!n)
+                    return n.status();
+                if (*n)
+                    if (Status s = removeMidRows(); !s)
+                        return s;
+            }
+        }
+        return tx.commit();
     }
 
     // Whether no other process holds or writes the database files: an exclusive lock taken without
@@ -232,40 +331,33 @@ public:
             kReorg);
     }
 
-    enum class LoopEnd { Done, Quiet, NotExclusive };
-
-    Result<LoopEnd> tableLoop(const std::vector<ListedTable>& list, bool lzap) {
+    // Packs (or empties) and re-indexes every listed table, all in one step: a failure leaves every
+    // table as it was. A tag whose index is missing from the file is created again from the
+    // catalogue on the way, and the status bar says so.
+    Status tableLoop(const std::vector<ListedTable>& list, bool lzap) {
+        Transaction tx(db_);
+        if (!tx.begun())
+            return tx.begun();
         for (const ListedTable& lt : list) {
             if (!lt.def)
                 continue; // reported by AllFilesFound
-            if (!exclusive()) {
-                notExclusive(lt.listed);
-                return LoopEnd::NotExclusive;
-            }
             status(QStringLiteral("Tabelle %1 wird reorganisiert.").arg(lt.listed));
             ui::Status::setProgressValue(std::min(lt.position, kProgressMax));
-            // A tag whose index is missing from the file ends the run quietly here; the index
-            // rebuild makes it good.
             auto missing = db_.missingTags(o_.schema, lt.def->name);
             if (!missing)
-                return missing.error();
-            if (!missing->isEmpty())
-                return LoopEnd::Quiet;
-            Transaction tx(db_);
-            if (!tx.begun())
-                return tx.begun().error();
+                return missing.status();
+            for (const QString& tag : *missing)
+                status(QStringLiteral("Index %1 der Tabelle %2 fehlt und wird neu angelegt.")
+                           .arg(tag, lt.listed));
             Status s = lzap ? db_.zap(o_.schema, lt.def->name) : db_.pack(o_.schema, lt.def->name);
             if (s && lt.def->name == QStringLiteral("mitgl"))
                 s = add_mitgl_extra_tags(db_, o_.schema).status();
             if (s)
                 s = db_.reindex(o_.schema, lt.def->name);
-            if (s)
-                s = tx.commit();
             if (!s)
-                return s.error();
-            QCoreApplication::processEvents();
+                return s;
         }
-        return LoopEnd::Done;
+        return tx.commit();
     }
 
 private:
@@ -273,8 +365,33 @@ private:
     const ReindexOptions& o_;
 };
 
-bool quietError(int number) {
-    return number == ErrIndexMissing || number == ErrIndexMismatch || number == 0;
+// Re-creates a missing table empty and records that in `_recreated`, both in one step. What is
+// left of the table (its shadow table) goes first.
+Status recreate(Database& db, const QString& schema, const TableDef& def) {
+    MakeTableFn make = make_table_function(def.name);
+    if (!make)
+        return EngineError{
+            ErrNotFound, QStringLiteral("MakeTable_%1 ist nicht vorhanden.").arg(def.name.toUpper()), {}};
+    Transaction tx(db);
+    if (!tx.begun())
+        return tx.begun();
+    if (Status s = db.exec(
+            QStringLiteral("DROP TABLE IF EXISTS %1").arg(qualified(schema, shadowTableName(def.name))));
+        !s)
+        return s;
+    if (!db.hasTable(schema, def.name))
+        if (Status s = make(db, schema); !s)
+            return s;
+    if (Status s = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT PRIMARY KEY, datum TEXT)")
+                               .arg(qualified(schema, kRecreated)));
+        !s)
+        return s;
+    if (Status s = db.exec(QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, datum) VALUES (?, ?)")
+                               .arg(qualified(schema, kRecreated)),
+                           {Value(def.name), Value(Date::fromQDate(QDate::currentDate()).toStorage())});
+        !s)
+        return s;
+    return tx.commit();
 }
 
 } // namespace
@@ -309,19 +426,7 @@ bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const
         run.status(QStringLiteral("Suche Tabelle %1").arg(path.toUpper()));
         if (!db.hasTable(options.schema, lt.def->name)) {
             ui::messageBox(reindex_missing_file_text(path, true), kCheckCaption);
-            // What is left of the table (its shadow table, its catalogue rows) goes with it.
-            Status s = db.exec(QStringLiteral("DROP TABLE IF EXISTS %1")
-                                   .arg(qualified(options.schema, shadowTableName(lt.def->name))));
-            if (s && !db.hasTable(options.schema, lt.def->name)) {
-                MakeTableFn make = make_table_function(lt.def->name);
-                s = make
-                        ? make(db, options.schema)
-                        : Status(EngineError{
-                              ErrNotFound,
-                              QStringLiteral("MakeTable_%1 ist nicht vorhanden.").arg(lt.def->name.toUpper()),
-                              {}});
-                QCoreApplication::processEvents();
-            }
+            Status s = recreate(db, options.schema, *lt.def);
             if (!s) {
                 ui::showErrorBox(s.error(), QStringLiteral("AllFilesFound"));
                 return false;
@@ -371,18 +476,16 @@ ReindexResult mv_reindex_run(Database& db, bool lzap, const ReindexOptions& opti
             }
             break;
         }
-        if (Status s = run.cleanUp(!recreated); !s)
+        auto plan = run.plan(recreated);
+        if (!plan)
+            return plan.status();
+        if (Status s = run.cleanUp(*plan); !s)
             return s;
-        auto end = run.tableLoop(*list, lzap);
-        if (!end)
-            return end.status();
-        if (*end == Run::LoopEnd::NotExclusive)
-            failed = true;
-        if (*end == Run::LoopEnd::Done)
-            return db.vacuumIfWorthIt(options.schema);
-        return {};
+        if (Status s = run.tableLoop(*list, lzap); !s)
+            return s;
+        return db.vacuumIfWorthIt(options.schema);
     };
-    if (Status s = guarded(); !s && !quietError(s.number())) {
+    if (Status s = guarded(); !s) {
         ui::showErrorBox(s.error(), QStringLiteral("mv_reindex"));
         failed = true;
     }

@@ -3,6 +3,7 @@
 #include "datastore/mv_backup.h"
 
 #include "app/app.h"
+#include "datastore/container_check.h"
 #include "datastore/mv_backup_files.h"
 #include "engine/Backup.h"
 #include "engine/Date.h"
@@ -62,11 +63,19 @@ engine::Status gather(const QString& backupFolder, const QString& target, const 
     return {};
 }
 
-engine::Status verify(const std::vector<Copy>& copies, const QString& required) {
-    for (const Copy& c : copies)
-        if (sameName(QFileInfo(c.source).fileName(), required) || isDatabaseFile(c.source))
-            if (engine::Status s = engine::verifyDatabaseFile(c.source); !s)
+// Every database file of the set must pass the program's check for its kind before anything is
+// replaced: the required file, any file that carries the database header, and any file named like
+// one (an emptied tblglb.db has no header left).
+engine::Status verify(engine::Database& db, const std::vector<Copy>& copies, const QString& required) {
+    for (const Copy& c : copies) {
+        const QString name = QFileInfo(c.source).fileName();
+        const bool database = sameName(name, required) || isDatabaseFile(c.source) ||
+                              name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ||
+                              name.endsWith(QLatin1String(".dbc"), Qt::CaseInsensitive);
+        if (database)
+            if (engine::Status s = verify_database_file(db, c.source, kind_of_file(c.source)); !s)
                 return s;
+    }
     return {};
 }
 
@@ -266,11 +275,11 @@ bool mv_restore(std::optional<int> pnbackupnr) {
                 set.data.push_back(c);
     }
     if (checked)
-        checked = verify(set.system, sysName);
+        checked = verify(app.db(), set.system, sysName);
     if (checked)
-        checked = verify(set.global, mainName);
+        checked = verify(app.db(), set.global, mainName);
     if (checked)
-        checked = verify(set.data, container);
+        checked = verify(app.db(), set.data, container);
     if (!checked) {
         info(QStringLiteral(
                  "Die Sicherung %1 ist unvollständig oder beschädigt. Es wurde nichts verändert.\n%2")

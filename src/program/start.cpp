@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/procedures.h"
 #include "datastore/a1_form.h"
+#include "datastore/container_check.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_backup.h"
 #include "datastore/mv_reindex.h"
@@ -56,6 +57,10 @@ void register_area_procedures() {
     app::Procedures::registerProcedure(app::kMvReindex, [](const QVariantList& args) {
         return QVariant(datastore::mv_reindex(args.value(0).toBool()));
     });
+    app::Procedures::registerProcedure(app::kCheckDatabaseFile, [](const QVariantList& args) {
+        return QVariant(datastore::check_result_map(datastore::check_database_file(
+            app::oApp().db(), args.value(0).toString(), datastore::DbFileKind::Area)));
+    });
 }
 
 void register_program_parts() {
@@ -77,6 +82,8 @@ void register_program_parts() {
         datastore::tools(args.value(0).toInt());
         return QVariant();
     });
+    // The index rebuild makes its backup through mv_backup.
+    datastore::set_mv_backup_hook(&datastore::mv_backup_before_rebuild);
     // The structure update's last step checks the program's PDF printer.
     datastore::set_pdf_printer_installer([](const QString& printerName) {
         forms::install_printer(printerName);

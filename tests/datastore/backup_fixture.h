@@ -7,6 +7,7 @@
 #include "common/AppTest.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_backup.h"
+#include "datastore/system_tables.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/WorkingFolder.h"
@@ -31,6 +32,8 @@ protected:
         app = std::make_unique<app::App>(*paths);
         ASSERT_TRUE(app->ok());
         before = app::setOApp(app.get());
+        // The shipped system tables, as every start loads them.
+        ASSERT_TRUE(datastore::ensure_system_tables(app->db(), app->akt_tblsys).ok());
 
         if (!app::user_rows::tableExists(app->db())) {
             ASSERT_TRUE(app->createtableuser());

@@ -151,6 +151,55 @@ TEST_F(MvBackup, AnErrorShowsTheErrorBoxSetsTheFormFlagAndLeavesNoSlot) {
     EXPECT_EQ(text("SELECT v FROM area.probe"), "vorher");
 }
 
+// A run stopped between the swap of its slot and the log (simulated by putting the log of before
+// back, with the earlier slot still moved aside) and one stopped in the middle of the swap: the next
+// backup first makes the log agree with the slots and goes on after the newest.
+TEST_F(MvBackup, TheNextBackupMakesALogLeftBehindByAStoppedRunAgreeWithTheSlots) {
+    app->_anzahlbackup = 2;
+    backup("eins");
+    backup("zwei");
+    const QByteArray logBefore = contents(mvIni());
+    backup("drei"); // slot 1 again
+    touch(mvIni(), logBefore);
+    ASSERT_TRUE(QDir().mkpath(inData("Backup1.alt")));
+    touch(inData("Backup1.alt/mv9999.dbc"));
+    app->_lastbackup = 2; // as the next opening reads it from the log
+    ASSERT_EQ(ini("BackUp1", "BackUpGrund"), "eins");
+
+    backup("vier");
+    EXPECT_EQ(ini("BackUp1", "BackUpGrund"), "drei") << "the log names what slot 1 holds";
+    EXPECT_EQ(ini("BackUp2", "BackUpGrund"), "vier") << "the newest slot was not overwritten";
+    EXPECT_EQ(ini("BackUp", "LastBackUp"), "2");
+    EXPECT_EQ(app->_lastbackup, 2);
+    EXPECT_FALSE(QFileInfo::exists(inData("Backup1.alt")));
+
+    // Stopped between moving the earlier slot aside and putting the new one in: the earlier one
+    // comes back, the half-done one goes, and the log still agrees.
+    ASSERT_TRUE(QDir().rename(inData("Backup1"), inData("Backup1.alt")));
+    ASSERT_TRUE(QDir().mkpath(inData("Backup1.neu")));
+    backup("fünf"); // slot 1
+    EXPECT_EQ(ini("BackUp1", "BackUpGrund"), "fünf");
+    EXPECT_EQ(ini("BackUp2", "BackUpGrund"), "vier");
+    EXPECT_EQ(QDir(data).entryList({"Backup*"}, QDir::Dirs), (QStringList{"Backup1", "Backup2"}));
+}
+
+// A character Windows-1252 lacks, in MV.INI or in a value of the log, costs that character only.
+TEST_F(MvBackup, ACharacterOutsideTheCodePageNeverStopsABackup) {
+    touch(mvIni(), QStringLiteral("[Notizen]\r\nOrt=Łódź\r\n").toUtf8());
+    backup("eins");
+    backup("zwei");
+    EXPECT_EQ(ini("BackUp2", "BackUpGrund"), "zwei");
+    EXPECT_EQ(ini("Notizen", "Ort"), QStringLiteral("Łódź")) << "the line the backup did not write stays";
+
+    dialogs.expectMessage(QStringLiteral("Sichern erfolgreich.\n\nDas Zeichen \"Ł\" kann in der Datei \"%1\" "
+                                         "nicht gespeichert werden und wurde durch \"?\" ersetzt.")
+                              .arg(mvIni()),
+                          "Sichern");
+    ASSERT_TRUE(mv_backup(QStringLiteral("für Łukasz")));
+    EXPECT_EQ(ini("BackUp3", "BackUpGrund"), QStringLiteral("für ?ukasz"));
+    EXPECT_EQ(ini("BackUp", "LastBackUp"), "3");
+}
+
 TEST_F(MvBackup, WritesNothingWhileBackupsAreSwitchedOff) {
     app->_dobackup = 0;
     dialogs.expectMessage("Fehler beim Sichern aufgetreten.", "Sichern");

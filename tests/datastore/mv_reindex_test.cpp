@@ -4,6 +4,7 @@
 #include "datastore/mv_reindex.h"
 #include "reorg_fixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <functional>
 
@@ -165,17 +166,96 @@ TEST_F(MvReindex, ZapStillGivesAnEightTagMemberTableItsSixTags) {
     EXPECT_EQ(tagNames("mitgl").size(), 14);
 }
 
-TEST_F(MvReindex, AMissingIndexEndsTheRunQuietlyAtItsTable) {
+TEST_F(MvReindex, ADroppedTagIsMadeAgainAndTheLaterTablesArePackedToo) {
     exec("INSERT INTO area.abt__del (abt_id, abteilung) VALUES (5, 'vorher')"); // listed before mitgl
     exec("INSERT INTO area.ve__del (venr) VALUES ('9999')");                    // listed after mitgl
     exec("DROP INDEX area.mitgl__fname");
-    const ReindexResult r = run();
-    EXPECT_TRUE(r.ok);
+    ASSERT_TRUE(run().ok);
     EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(texts.contains("Index fname der Tabelle mitgl fehlt und wird neu angelegt."));
+    auto missing = db.missingTags("area", "mitgl");
+    ASSERT_TRUE(missing.ok());
+    EXPECT_TRUE(missing->isEmpty());
     EXPECT_EQ(count("abt__del"), 0);
-    EXPECT_EQ(count("ve__del"), 1) << "tables after the stop are not packed";
-    EXPECT_EQ(tagNames("mitgl").size(), 8);
+    EXPECT_EQ(count("ve__del"), 0) << "the tables after the one with the dropped tag are packed as well";
+    EXPECT_EQ(tagNames("mitgl").size(), 14);
     EXPECT_EQ(texts.last(), " ");
+}
+
+// The member clean-up after a lost membership table, and when it would take most members: it asks
+// (default No) and keeps every member unless the answer is Yes. A headless run takes the default.
+TEST_F(MvReindex, TheMemberCleanUpAsksBeforeItTakesMostMembersOrFollowsALostTable) {
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    const QString question = "\n\nSollen diese Mitglieder mit allen ihren Daten gelöscht werden?";
+    auto loseMemberships = [this] {
+        fixture();
+        dropTable("mitglve");
+        exec("DROP TABLE area.mitglve__del");
+        dialogs.expectMessage(missingText("mitglve"), "Datenbank öffnen/prüfen");
+        ASSERT_TRUE(run().ok);
+        ASSERT_EQ(count("mitgl"), 4);
+    };
+    auto mostWithout = [this] {
+        exec("INSERT INTO area.mitgl (mkqnr, fname) VALUES ('KQ0000000001', 'A'), ('KQ0000000002', 'B'),"
+             " ('KQ0000000003', 'C')");
+        exec("INSERT INTO area.mitglve (mkqnr, venr) VALUES ('KQ0000000001', '0815')");
+        subRows("KQ0000000002");
+    };
+    const QString lostText = "Die Tabelle MITGLVE (Mitgliedschaften) wurde am " + today +
+                             " leer neu angelegt. 2 von 4 Mitgliedern haben deshalb keine Mitgliedschaft." +
+                             question;
+    const QString mostText =
+        "Die Reorganisation würde 2 von 3 Mitgliedern löschen, weil sie keine Mitgliedschaft haben." +
+        question;
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        QString question; // empty: none is asked
+        ui::Answer answer;
+        int64_t members; // after the run
+        int64_t marks;   // rows left in the record of re-created tables
+    };
+    const std::vector<Case> cases = {
+        {"lost memberships, the next run, No", loseMemberships, lostText, ui::Answer::No, 4, 1},
+        {"lost memberships, the next run, Yes", loseMemberships, lostText, ui::Answer::Yes, 2, 0},
+        {"lost memberships entered again",
+         [&] {
+             loseMemberships();
+             exec("INSERT INTO area.mitglve (mkqnr, venr) VALUES ('KQ0000000001', '0815')");
+         },
+         {},
+         ui::Answer::Ok,
+         3,
+         0},
+        {"most members without membership, No", mostWithout, mostText, ui::Answer::No, 3, -1},
+        {"most members without membership, Yes", mostWithout, mostText, ui::Answer::Yes, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setup();
+        const int64_t subRowsBefore = subCount("KQ0000000002");
+        if (!c.question.isEmpty())
+            dialogs.expectMessage(c.question, "Reorg", c.answer)
+                .withIcon(ui::Icon::Question)
+                .withButtons(ui::Buttons::YesNo);
+        ASSERT_TRUE(run().ok);
+        dialogs.verifyAllConsumed();
+        EXPECT_EQ(count("mitgl"), c.members);
+        if (c.answer == ui::Answer::No) {
+            EXPECT_EQ(subCount("KQ0000000002"), subRowsBefore) << "nothing of a kept member goes";
+        }
+        if (c.marks >= 0) {
+            EXPECT_EQ(count("_recreated"), c.marks);
+        }
+        // A second run asks again as long as the answer was No, and finds nothing left otherwise.
+        if (c.answer == ui::Answer::No)
+            dialogs.expectMessage(c.question, "Reorg", ui::Answer::No);
+        ASSERT_TRUE(run().ok);
+        dialogs.verifyAllConsumed();
+        EXPECT_EQ(count("mitgl"), c.members);
+    }
 }
 
 TEST_F(MvReindex, RefusalsAndMessages) {

@@ -86,6 +86,28 @@ TEST_F(MvRestore, RefusalsChangeNothing) {
     expectUnchanged();
 }
 
+// An emptied file opens as an empty database and passes quick_check; each file of the set is
+// checked for what it must hold, and one emptied file refuses the whole restore.
+TEST_F(MvRestore, ABackupWithAnyFileEmptiedIsRefusedAndNothingChanges) {
+    backup("vor Test");
+    changeEverything();
+    for (const char* file : {"Backup1/mv9999.dbc", "Backup1/TBLGLB/tblglb.db", "Backup1/TBLSYS/tblsys.db"}) {
+        SCOPED_TRACE(file);
+        const QString path = inData(file);
+        const QByteArray good = contents(path);
+        ASSERT_TRUE(QFile::resize(path, 0));
+        expectQuestion(1);
+        dialogs.expectMessage(QStringLiteral("Die Sicherung 1 ist unvollständig oder beschädigt. Es wurde "
+                                             "nichts verändert.\n%1")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              kCap);
+        EXPECT_FALSE(mv_restore(1));
+        dialogs.verifyAllConsumed();
+        expectUnchanged();
+        touch(path, good);
+    }
+}
+
 TEST_F(MvRestore, AnIncompleteOrDamagedBackupIsRefusedBeforeAnythingChanges) {
     backup("vor Test");
     changeEverything();

@@ -259,7 +259,10 @@ const FailureCase kFailures[] = {
          f.close();
          (void)t;
          d.expectMessage("", "Fehler").textContaining("Fehler Nr.: ");
-         d.expectMessage(native(b.o_datendir + "/mv12.dbc") + " ist nicht vorhanden.", "Fehler");
+         d.expectMessage("Die Datenbank\n" + native(b.o_datendir + "/mv12.dbc") +
+                             "\nist beschädigt und wurde nicht ersetzt, weil die Systemsicherung keine "
+                             "fehlerfreie Kopie enthält.\nDie Datei bleibt unverändert.",
+                         "Fehler");
      },
      CANCEL_PROG},
     {"LoginRefused",
