@@ -10,6 +10,7 @@
 #include "datastore/mv_reindex.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
+#include "dues/fibu_registration.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -63,6 +64,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    dues::registerFibuForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
