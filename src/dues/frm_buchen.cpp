@@ -279,6 +279,12 @@ void FrmBuchen::m_choose_buchart(const QString& code) {
     lbl_buchart_->setText(at < 0 ? QStringLiteral("Buchung?")
                                  : captions.value(code, QStringLiteral("Buchen?")));
     m_enabled_ctrl();
+    // A carry-forward has no counter account and so no VAT: no rate lookup would ever reset it.
+    if (code == QLatin1String("V")) {
+        lst_steuerart_->setCurrentIndex(0);
+        setMoney(txt_stsatz_, Money());
+        setMoney(txt_stbetrag_, Money());
+    }
     engine::Database& db = session().database();
     if (code == QLatin1String("A") || code == QLatin1String("E"))
         gkonto_->fill(db, code);
