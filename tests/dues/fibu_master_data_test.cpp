@@ -6,6 +6,7 @@
 #include "dues/frm_edit_konto.h"
 #include "dues/frm_edit_steuer.h"
 #include "forms/printhook.h"
+#include "report/Layout.h"
 #include "ui/FormRegistry.h"
 
 #include <QCoreApplication>
@@ -200,3 +201,13 @@ TEST_F(FibuMasterDataTest, SettingsRowIsPendingUntilSaved) {
 }
 
 } // namespace
+
+// The shipped layouts of the chart and the journal reach the working folder and load.
+TEST_F(FibuMasterDataTest, ShippedLayoutsOfChartAndJournalLoad) {
+    for (const char* name : {"kto_rahmen", "buch_jour"}) {
+        report::Layout layout;
+        const report::Status s = layout.load(app().akt_report_dir + "/" + name + ".json");
+        EXPECT_TRUE(s.ok()) << name;
+        EXPECT_NE(layout.findFirst(report::ObjType::Field, 0), nullptr) << name;
+    }
+}
