@@ -29,8 +29,8 @@ public:
     engine::Cursor& c(const QString& alias) { return *cursor(alias); }
     QPushButton* button(const QString& name) { return findChild<QPushButton*>(name); }
 
-    std::optional<int64_t> duplicateOf; // what the duplicate test answers (0 without)
-    int64_t _dup_mitglied() override { return duplicateOf.value_or(0); }
+    std::optional<int64_t> duplicateOf; // what the duplicate test answers (the real test without)
+    int64_t _dup_mitglied() override { return duplicateOf ? *duplicateOf : mv_edit_mitgl::_dup_mitglied(); }
 };
 
 } // namespace mtest
