@@ -13,6 +13,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "members/members_registration.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "program/frame_registration.h"
@@ -64,6 +65,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    members::registerMemberForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
