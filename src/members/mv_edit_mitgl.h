@@ -68,6 +68,10 @@ public:
     // question; the pending kind stays). Shows the summary, or the failure.
     void m_reset_austritt();
 
+    // The club's members who have left (cursor curAustr, the club's name in `_ve`) shown in the
+    // preview when there are any; true.
+    bool m_check_austritte();
+
     // Guarded deletion of the current member with all its rows (archived first when the area
     // archives). Afterwards the first member is current. True when the member was deleted.
     bool m_delete_mitglied();

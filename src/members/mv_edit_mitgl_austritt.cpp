@@ -1,6 +1,7 @@
 // Duplicate test and leaving of the member base form.
 #include "app/app.h"
 #include "engine/Transaction.h"
+#include "forms/report_direct.h"
 #include "members/austritt.h"
 #include "members/clock.h"
 #include "members/mitgl_duplikate.h"
@@ -122,6 +123,31 @@ void mv_edit_mitgl::m_reset_austritt() {
         if (Cursor* c = cursor(QLatin1String(alias)))
             (void)c->refresh();
     tell(resetSummary(r).join(u'\n'), text::kHinweisCaption);
+}
+
+bool mv_edit_mitgl::m_check_austritte() {
+    const QString venr = clubNumber();
+    engine::Query q;
+    q.sql = QStringLiteral(
+        "SELECT m.mkqnr, m.anrede, m.fname, m.vname, m.\"straße\", m.land, m.plz, m.ort, m.geboren, "
+        "m.geschlecht, v.eindat, v.ausdat, v.status FROM area.mitglve v JOIN area.mitgl m "
+        "ON m.mkqnr = v.mkqnr WHERE v.status = 'L' AND v.venr = ? "
+        "ORDER BY m.fname COLLATE UNIQWT, m.vname COLLATE UNIQWT, m.mid");
+    q.params = {Value(venr)};
+    const QString alias = QStringLiteral("curAustr");
+    session().close(alias);
+    auto cur = session().openQuery(q, alias);
+    if (cur.ok() && (*cur)->rowCount() > 0) {
+        auto name = session().database().queryValue(
+            QStringLiteral("SELECT langbez FROM area.ve WHERE venr = ?"), {Value(venr)});
+        report::ReportContext context;
+        context.setValue(QStringLiteral("_ve"), name.ok() ? name->toText().trimmed() : QString());
+        (void)(*cur)->goTop();
+        (void)forms::previewReport(QStringLiteral("mitgl_austritt"), **cur, context, this);
+    }
+    session().close(alias);
+    (void)session().select(_main_alias);
+    return true;
 }
 
 } // namespace members

@@ -1,5 +1,6 @@
 // Leaving a club and undoing it: which memberships a saved leaving ends, what the undo puts back,
 // and the reports and summary of the undo.
+#include "forms/report_direct.h"
 #include "members/austritt.h"
 #include "members/members_fixture.h"
 #include "members/mitgl_duplikate.h"
@@ -133,6 +134,39 @@ TEST_F(LeavingTest, AFailedUndoKeepsEverythingAndShowsNoSummary) {
     EXPECT_EQ(form.c("MITGL").value("ort").toText(), "Neustadt");
     EXPECT_EQ(form.c("MITGL").value("austritt").toText(), "2024-06-30");
     EXPECT_EQ(rows("SELECT status FROM area.mldg WHERE mid = 2 AND grund_kz = 49"), QStringList{"0"});
+}
+
+TEST_F(LeavingTest, LeaversListOfTheClubInThePreview) {
+    std::vector<QStringList> shown; // texts of each preview
+    QString layout;
+    forms::setDirectPreviewHook([&](const QString& file, const report::Document& d) {
+        layout = file;
+        QStringList texts;
+        for (const report::Page& p : d.pages)
+            for (const report::Item& i : p.items)
+                if (const auto* t = std::get_if<report::TextItem>(&i))
+                    texts << t->text;
+        shown.push_back(texts);
+    });
+    {
+        TestMitglForm form(db());
+        EXPECT_TRUE(form.m_check_austritte()); // only an older ended membership: Bernd 1995-1999
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(layout.endsWith("reports/mitgl_austritt.json")) << layout.toStdString();
+        EXPECT_TRUE(shown[0].contains("Schützengesellschaft Nord e.V."));
+        EXPECT_TRUE(shown[0].contains("Berg, Bernd"));
+        EXPECT_TRUE(shown[0].contains("31.12.1999"));
+        EXPECT_FALSE(shown[0].contains("Adler, Anna"));
+        EXPECT_FALSE(form.session().isOpen("curAustr"));
+        EXPECT_EQ(form.session().selectedAlias(), "MITGL");
+    }
+    // No left membership in the club (the one in another club does not count): no preview.
+    sql("UPDATE area.mitglve SET status = 'A' WHERE venr = '1234'");
+    sql("UPDATE area.mitglve SET status = 'L' WHERE venr = '1235'");
+    TestMitglForm form(db());
+    EXPECT_TRUE(form.m_check_austritte());
+    EXPECT_EQ(shown.size(), 1u);
+    forms::setDirectPreviewHook({});
 }
 
 TEST(SoundexTest, Keys) {
