@@ -79,6 +79,14 @@ public:
     // Re-targets an open member account form to the current member.
     void _retarget_konto();
 
+    // What the member editor adds to the bar: the page "Mitglied" after adding (its salutation box
+    // focused), the overview page before the filter dialog, the master sheet, and the steps after
+    // a move (the account form follows the member).
+    virtual void showPageMitglied() {}
+    virtual void showOverviewPage() {}
+    virtual void printStammblatt() {}
+    virtual void afterMove() { _retarget_konto(); }
+
 protected:
     // Enables every button of the member bar (after a discarded new member).
     virtual void enableBar();

@@ -15,7 +15,8 @@ namespace mtest {
 class TestMitglForm : public members::mv_edit_mitgl {
     Q_OBJECT
 public:
-    explicit TestMitglForm(engine::Database& db);
+    // With `realBar` the form carries the member bar itself, else four move buttons and a save button.
+    explicit TestMitglForm(engine::Database& db, bool realBar = false);
 
     // Adding a member as the bar does: a blank row, kind 41, the provisional number = mid.
     void addMember(const QString& fname, const QString& vname, const QString& geboren, const QString& sex);
