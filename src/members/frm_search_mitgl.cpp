@@ -107,16 +107,6 @@ void frm_search_mitgl::refreshCaller() {
         forms::refreshForm(caller_.data());
 }
 
-// The first row from `from` on, in the cursor's order, that is among `hits`; -1 when none.
-static int firstHit(const Cursor& c, const std::unordered_set<int64_t>& hits, int from) {
-    if (hits.empty())
-        return -1;
-    for (int p = from; p < c.size(); ++p)
-        if (!c.isDeletedAt(p) && hits.count(c.recNoAt(p)))
-            return p;
-    return -1;
-}
-
 void frm_search_mitgl::ausfuehren() {
     Cursor* c = table();
     if (!c || _search_feld.isEmpty())
@@ -157,8 +147,7 @@ void frm_search_mitgl::ausfuehren() {
         else
             notFound =
                 QStringLiteral("Kein Mitglied mit dem Vornamen > ") + vname + QStringLiteral(" < gefunden.");
-        const auto hits = musterTreffer(*c, nextPatterns_);
-        const int p = hits ? firstHit(*c, *hits, 0) : -1;
+        const int p = suche(*c, nextPatterns_, 0);
         found = p >= 0 && c->goToPosition(p).ok();
         if (found) {
             refreshCaller();
@@ -184,8 +173,7 @@ void frm_search_mitgl::weitersuchen() {
         cmdWeitersuchen->setEnabled(false);
         return;
     }
-    const auto hits = musterTreffer(*c, nextPatterns_);
-    const int p = hits ? firstHit(*c, *hits, next) : -1;
+    const int p = suche(*c, nextPatterns_, next);
     if (p >= 0 && c->goToPosition(p).ok()) {
         refreshCaller();
         return;

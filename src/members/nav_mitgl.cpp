@@ -224,28 +224,37 @@ bool nav_mitgl::undo() {
     return true;
 }
 
+engine::Result<int64_t> nav_mitgl::markiereAlle(Cursor& c, bool on) {
+    engine::Database& db = c.database();
+    QString sql = QStringLiteral("UPDATE \"%1\".\"%2\" SET markiert = ?").arg(c.schema(), c.tableName());
+    std::vector<Value> params{Value(on)};
+    if (!c.filter().isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + c.filter().sql();
+        params.insert(params.end(), c.filter().params().begin(), c.filter().params().end());
+    }
+    if (engine::Status s = db.exec(sql, params); !s)
+        return s.error();
+    auto n = db.queryValue(QStringLiteral("SELECT changes()"));
+    if (!n)
+        return n.status().error();
+    const int64_t here = c.recNo();
+    (void)c.refresh();
+    if (here == 0 || !c.goTo(here))
+        (void)c.goTop();
+    return n->toInt();
+}
+
 int nav_mitgl::markieren(bool on) {
     Cursor* c = form_.cursor(form_._main_alias);
     if (!c)
         return 0;
-    engine::Database& db = c->database();
-    QString sql = QStringLiteral("UPDATE \"%1\".\"%2\" SET markiert = ?").arg(c->schema(), c->tableName());
-    std::vector<Value> params{Value(on)};
-    if (!c->filter().isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + c->filter().sql();
-        params.insert(params.end(), c->filter().params().begin(), c->filter().params().end());
-    }
-    if (engine::Status s = db.exec(sql, params); !s) {
-        ui::showErrorBox(s.error(), QStringLiteral("markieren"));
+    auto n = markiereAlle(*c, on);
+    form_.Refresh();
+    if (!n) {
+        ui::showErrorBox(n.status().error(), QStringLiteral("markieren"));
         return 0;
     }
-    auto n = db.queryValue(QStringLiteral("SELECT changes()"));
-    const int64_t here = c->recNo();
-    (void)c->refresh();
-    if (here == 0 || !c->goTo(here))
-        (void)c->goTop();
-    form_.Refresh();
-    return n.ok() ? int(n->toInt()) : 0;
+    return int(*n);
 }
 
 bool nav_mitgl::mark(bool on) {

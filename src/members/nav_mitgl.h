@@ -4,6 +4,7 @@
 // stay enabled.
 #pragma once
 
+#include "engine/Cursor.h"
 #include "forms/buttonbar.h"
 
 namespace members {
@@ -23,6 +24,8 @@ public:
     void enabledctrl();
     // Marks (or unmarks) every member the filter shows; the number of members.
     int markieren(bool mark);
+    // The same on a cursor of the member table, written at once: the number of rows, or the error.
+    static engine::Result<int64_t> markiereAlle(engine::Cursor& c, bool mark);
 
 private:
     bool move(const QString& name);

@@ -44,4 +44,18 @@ musterTreffer(const engine::Cursor& c, const std::vector<std::pair<QString, QStr
     return out;
 }
 
+int ersterTreffer(const engine::Cursor& c, const std::unordered_set<int64_t>& hits, int from) {
+    if (hits.empty())
+        return -1;
+    for (int p = from; p < c.size(); ++p)
+        if (!c.isDeletedAt(p) && hits.count(c.recNoAt(p)))
+            return p;
+    return -1;
+}
+
+int suche(const engine::Cursor& c, const std::vector<std::pair<QString, QString>>& patterns, int from) {
+    const auto hits = musterTreffer(c, patterns);
+    return hits ? ersterTreffer(c, *hits, from) : -1;
+}
+
 } // namespace members

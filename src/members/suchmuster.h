@@ -21,4 +21,10 @@ QString suchmuster(const QString& typed);
 std::optional<std::unordered_set<int64_t>>
 musterTreffer(const engine::Cursor& c, const std::vector<std::pair<QString, QString>>& patterns);
 
+// The first row from position `from` on, in the cursor's order, that is among `hits`; -1 if none.
+int ersterTreffer(const engine::Cursor& c, const std::unordered_set<int64_t>& hits, int from);
+
+// The first row from `from` on whose fields match all the patterns; -1 when none or on a failure.
+int suche(const engine::Cursor& c, const std::vector<std::pair<QString, QString>>& patterns, int from);
+
 } // namespace members
