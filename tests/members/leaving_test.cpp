@@ -169,6 +169,39 @@ TEST_F(LeavingTest, LeaversListOfTheClubInThePreview) {
     forms::setDirectPreviewHook({});
 }
 
+TEST_F(LeavingTest, ALeavingWhoseMembershipsCannotBeEndedIsNotSaved) {
+    TestMitglForm form(db());
+    form.gotoMember(kBernd);
+    const QStringList before = memberships();
+    failWrites("mitglve");
+    form.type("austritt", "30.06.2024");
+    dialogs.expectMessage("Änderung speichern?", "Speichern", Answer::Yes);
+    dialogs.expectMessage("Änderung konnte nicht gespeichert werden.", "Speichern");
+    EXPECT_FALSE(form.checkdata());
+    EXPECT_EQ(memberships(), before);
+    EXPECT_EQ(rows("SELECT austritt FROM area.mitgl WHERE mid = 2"), QStringList{""});
+    EXPECT_EQ(count("SELECT count(*) FROM area.mldg WHERE mid = 2"), 0);
+    EXPECT_EQ(form.c("MITGL").value("austritt").toText(), "2024-06-30");
+    EXPECT_EQ(form._aenderung_status, 49);
+    // Once the memberships can be written, the same save goes through.
+    heal("mitglve");
+    dialogs.expectMessage("Änderung speichern?", "Speichern", Answer::Yes);
+    dialogs.expectMessage("Verbandsmeldung mit dem Meldegrund\n\n> Löschung (KA 49) <\n\nerstellt.",
+                          "Mitglied");
+    EXPECT_TRUE(form.checkdata());
+    EXPECT_EQ(memberships()[1], "1234|2005-03-01|2024-06-30|L");
+}
+
+TEST_F(LeavingTest, PreviewOfAMissingLayoutShowsTheErrorBox) {
+    TestMitglForm form(db());
+    bool shown = false;
+    forms::setDirectPreviewHook([&](const QString&, const report::Document&) { shown = true; });
+    dialogs.expectMessage("", "Fehler").textContaining("gibt_es_nicht");
+    EXPECT_FALSE(forms::previewReport("gibt_es_nicht", form.c("MITGL"), report::ReportContext{}));
+    EXPECT_FALSE(shown);
+    forms::setDirectPreviewHook({});
+}
+
 TEST(SoundexTest, Keys) {
     const std::pair<const char*, const char*> cases[] = {
         {"Robert", "R163"},    {"Rupert", "R163"},
