@@ -180,12 +180,4 @@ bool mv_edit_mitgl::_add_wettkampf() {
     return true;
 }
 
-bool mv_edit_mitgl::_set_austritt_in_mitgliedschaft() {
-    return true;
-}
-
-int64_t mv_edit_mitgl::_dup_mitglied() {
-    return 0;
-}
-
 } // namespace members

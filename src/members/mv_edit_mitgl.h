@@ -53,13 +53,39 @@ public:
     bool _add_meldung(int kind, int64_t mid);
     bool _add_mitgliedschaft();
     bool _add_wettkampf();
-    // Ends the memberships of a member who left (kind 49); true.
+    // Ends the open memberships in the area's club of a member who left (kind 49); true.
     virtual bool _set_austritt_in_mitgliedschaft();
-    // The duplicate test of a new member: the `mid` of a stored member with the same keys, or 0.
+    // The duplicate test of a new member: the `mid` of a stored member with the same Soundex keys
+    // and birth date, or 0. The member's keys are set from its names first.
     virtual int64_t _dup_mitglied();
+
+    // The undo of a leaving (button cmdResetAustritt): enabled in a club area only; an empty
+    // leaving-date box is refused with a notice, otherwise the undo runs and the form is refreshed.
+    static bool resetAustrittEnabled();
+    void cmdResetAustrittClick(const QString& austrittBox);
+    // Asks, then sets memberships and reports straight, clears the leaving date and writes every
+    // pending change of the member, its memberships and reports in one transaction (no save
+    // question; the pending kind stays). Shows the summary, or the failure.
+    void m_reset_austritt();
+
+    // The club's members who have left (cursor curAustr, the club's name in `_ve`) shown in the
+    // preview when there are any; true.
+    bool m_check_austritte();
+
+    // Guarded deletion of the current member with all its rows (archived first when the area
+    // archives). Afterwards the first member is current. True when the member was deleted.
+    bool m_delete_mitglied();
 
     // Re-targets an open member account form to the current member.
     void _retarget_konto();
+
+    // What the member editor adds to the bar: the page "Mitglied" after adding (its salutation box
+    // focused), the overview page before the filter dialog, the master sheet, and the steps after
+    // a move (the account form follows the member).
+    virtual void showPageMitglied() {}
+    virtual void showOverviewPage() {}
+    virtual void printStammblatt() {}
+    virtual void afterMove() { _retarget_konto(); }
 
 protected:
     // Enables every button of the member bar (after a discarded new member).

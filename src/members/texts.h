@@ -32,6 +32,31 @@ inline const QString kMitgliedschaftHinzugefuegt = QStringLiteral("Mitgliedschaf
 inline const QString kMitgliedschaftFehler =
     QStringLiteral("Mitgliedschaft konnte nicht hinzugefügt werden.\nBitte händisch erfassen.");
 
+// Leaving and its undo.
+inline const QString kMitgliedschaftGeaendertFehler =
+    QStringLiteral("Mitgliedschaft konnte nicht geändert werden.\nBitte händisch erfassen.");
+inline const QString kResetQuestion = QStringLiteral("Austritt zurücksetzen?");
+inline const QString kFrageCaption = QStringLiteral("Frage");
+inline const QString kKeinAustritt = QStringLiteral("Kein Austrittsdatum vorhanden.");
+inline const QString kResetDone = QStringLiteral("Autrittsdatum zurückgesetzt");
+inline const QString kResetMeldung = QStringLiteral("Verbandsmeldung...");
+inline const QString kResetGemeldet = QStringLiteral("- Austritt bereits gemeldet!");
+inline const QString kResetNeumeldung = QStringLiteral("- Neumeldung (KZ 41) hinzugefügt.");
+inline const QString kResetAufgehoben = QStringLiteral("- Austritt (KA 49) aufgehoben");
+inline QString resetNote(const QString& germanDate) {
+    return QStringLiteral("zurückgesetzt am ") + germanDate;
+}
+
+// Deletion.
+inline const QString kLoeschenMitgliedCaption = QStringLiteral("Löschen Mitglied");
+inline const QString kOhneNummer = QStringLiteral("Mitglied ohne Mitglieds-Nr. kann nicht gelöscht werden.");
+inline const QString kNichtGemeldet =
+    QStringLiteral("Verbandsmeldung noch nicht ausgeführt.\nLöschung nicht möglich.");
+inline const QString kDeleteQuestion = QStringLiteral("Datensatz löschen?");
+inline const QString kLoeschenCaption = QStringLiteral("Löschen");
+inline const QString kDeleted = QStringLiteral("Datensatz und alle Entsprechnungen gelöscht.");
+inline const QString kDeleteErrorCaption = QStringLiteral("Fehler beim Löschen");
+
 // The member account form, found by its form name.
 inline const QString kKontoForm = QStringLiteral("frm_edit_mitgl_kto");
 

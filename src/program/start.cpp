@@ -16,6 +16,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "members/members_registration.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "program/frame_registration.h"
@@ -75,6 +76,7 @@ void register_program_parts() {
     reference::registerReferenceForms();
     dues::registerDuesForms();
     dues::registerFibuForms();
+    members::registerMemberForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {

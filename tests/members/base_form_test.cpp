@@ -111,11 +111,14 @@ TEST_F(BaseFormTest, FirstMembershipGoesIntoTheAreasClubWhenItIsListed) {
         {"VE", "", false, "Kein Verein in Tabelle verfügbar.", "Mitgliedschaft", 0},
         {"VE", "1234", true, "Mitgliedschaft bereits vorhanden.", "Mitgliedschaft", 1},
     };
+    // Each case enters a member of its own: the same one again would be refused as a duplicate.
+    const char* firstNames[] = {"Dora", "Greta", "Paula", "Emma"};
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.venr);
         openArea(Area{.kind = QLatin1String(c.kind), .venr = QLatin1String(c.venr)});
         TestMitglForm form(db());
-        form.addMember("Dorn", "Dora", "02.03.1990", "W");
+        form.addMember("Dorn", firstNames[n++], "02.03.1990", "W");
         const QString mkqnr = form.c("MITGL").value("mkqnr").toText();
         if (c.existing)
             sql("INSERT INTO area.mitglve (mkqnr, venr, status) VALUES (?, '1234', 'L')", {Value(mkqnr)});

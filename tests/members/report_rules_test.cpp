@@ -114,11 +114,14 @@ TEST_F(ReportRulesTest, NewMemberInEachAreaKind) {
         const char* area;
         bool reported;
     };
+    // Each case enters a member of its own: the same one again would be refused as a duplicate.
+    const char* firstNames[] = {"Dora", "Greta", "Paula", "Emma"};
+    int n = 0;
     for (const Case& c : {Case{"VE", true}, Case{"KR", false}, Case{"LV", false}}) {
         SCOPED_TRACE(c.area);
         openArea(Area{.kind = QLatin1String(c.area)});
         TestMitglForm form(db());
-        form.addMember("Dorn", "Dora", "02.03.1990", "W");
+        form.addMember("Dorn", firstNames[n++], "02.03.1990", "W");
         const int64_t mid = form.c("MITGL").value("mid").toInt();
         const QString mkqnr = QString::number(mid);
         expectSave();

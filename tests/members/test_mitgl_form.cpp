@@ -3,6 +3,7 @@
 #include "common/TypeText.h"
 #include "members/clock.h"
 #include "members/mitgl_save.h"
+#include "members/nav_mitgl.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ namespace mtest {
 using engine::Buffering;
 using engine::Value;
 
-TestMitglForm::TestMitglForm(engine::Database& db) : mv_edit_mitgl(db) {
+TestMitglForm::TestMitglForm(engine::Database& db, bool realBar) : mv_edit_mitgl(db) {
     setObjectName(QStringLiteral("Mv_edit_mitgl1"));
     auto& s = session();
     auto open = [&](const char* table, Buffering b) {
@@ -50,6 +51,11 @@ TestMitglForm::TestMitglForm(engine::Database& db) : mv_edit_mitgl(db) {
         box(QStringLiteral("MITGL"), QString::fromUtf8(field));
     box(QStringLiteral("MITGLTEL"), QStringLiteral("tel_email"));
 
+    if (realBar) {
+        layout->addWidget(new members::nav_mitgl(*this));
+        Init();
+        return;
+    }
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Nav_mitgl1"));
     auto* row = new QHBoxLayout(bar);

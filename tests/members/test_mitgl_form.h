@@ -15,7 +15,8 @@ namespace mtest {
 class TestMitglForm : public members::mv_edit_mitgl {
     Q_OBJECT
 public:
-    explicit TestMitglForm(engine::Database& db);
+    // With `realBar` the form carries the member bar itself, else four move buttons and a save button.
+    explicit TestMitglForm(engine::Database& db, bool realBar = false);
 
     // Adding a member as the bar does: a blank row, kind 41, the provisional number = mid.
     void addMember(const QString& fname, const QString& vname, const QString& geboren, const QString& sex);
@@ -29,8 +30,8 @@ public:
     engine::Cursor& c(const QString& alias) { return *cursor(alias); }
     QPushButton* button(const QString& name) { return findChild<QPushButton*>(name); }
 
-    std::optional<int64_t> duplicateOf; // what the duplicate test answers (0 without)
-    int64_t _dup_mitglied() override { return duplicateOf.value_or(0); }
+    std::optional<int64_t> duplicateOf; // what the duplicate test answers (the real test without)
+    int64_t _dup_mitglied() override { return duplicateOf ? *duplicateOf : mv_edit_mitgl::_dup_mitglied(); }
 };
 
 } // namespace mtest

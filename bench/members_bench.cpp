@@ -1,0 +1,187 @@
+// The member records on a large area: a name search that finds nothing, marking all members, and
+// deleting one member with all its rows, each against raw SQLite statements doing the same in
+// the same run (median of several runs).
+//
+//   build/bench/members_bench [members]   (default: 100000)
+#include "bench_area.h"
+#include "engine/Cursor.h"
+#include "engine/Database.h"
+#include "engine/Transaction.h"
+#include "members/mitgl_loeschen.h"
+#include "members/nav_mitgl.h"
+#include "members/suchmuster.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using engine::Value;
+
+namespace {
+
+bool check(const engine::Status& s, const char* what) {
+    if (!s)
+        std::fprintf(stderr, "%s: %s (%s)\n", what, qPrintable(s.error().message),
+                     qPrintable(s.error().detail));
+    return s.ok();
+}
+
+QString number(int i) {
+    return QStringLiteral("KQ%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+
+// Members with a membership, a competition row, two age classes, a contact, an office, an honour,
+// a report and a note each.
+bool fill(engine::Database& db, int n) {
+    engine::Transaction tx(db);
+    const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
+    struct Ins {
+        const char* sql;
+        bool byNumber;
+    };
+    const Ins subs[] = {
+        {"INSERT INTO area.mitglve (mkqnr, venr, status, stve) VALUES (?, '1001', 'A', 1)", true},
+        {"INSERT INTO area.mitglwk (mkqnr, wkpass) VALUES (?, 1)", true},
+        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '3000M')", true},
+        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '4000M')", true},
+        {"INSERT INTO area.mitgltel (mkqnr, tel_email) VALUES (?, '0800 1')", true},
+        {"INSERT INTO area.mitglfkt (mkqnr, venr, fkt) VALUES (?, '1001', 1)", true},
+        {"INSERT INTO area.mitgleh (mkqnr, eh) VALUES (?, 10)", true},
+        {"INSERT INTO area.mldg (mid, status, grund_kz) VALUES (?, 1, 41)", false},
+        {"INSERT INTO area.mitglll (mid, memo) VALUES (?, 'Eintritt')", false},
+    };
+    auto member = db.prepare(QStringLiteral(
+        "INSERT INTO area.mitgl (mid, mkqnr, fname, vname, geboren) VALUES (?, ?, ?, ?, '1970-01-01')"));
+    if (!member)
+        return check(member.status(), "prepare");
+    std::vector<engine::Statement> stmts;
+    for (const Ins& i : subs) {
+        auto st = db.prepare(QString::fromUtf8(i.sql));
+        if (!st)
+            return check(st.status(), i.sql);
+        stmts.push_back(std::move(*st));
+    }
+    for (int i = 1; i <= n; ++i) {
+        member->reset();
+        if (!member->bindAll({Value(i), Value(number(i)),
+                              Value(QString::fromUtf8(names[i % 8]) + QString::number(i)),
+                              Value(QStringLiteral("Vorname%1").arg(i % 997))}) ||
+            !member->run())
+            return false;
+        for (size_t k = 0; k < stmts.size(); ++k) {
+            stmts[k].reset();
+            if (!stmts[k].bindAll({subs[k].byNumber ? Value(number(i)) : Value(i)}) || !stmts[k].run())
+                return false;
+        }
+    }
+    return check(tx.commit(), "fill");
+}
+
+double ms(const std::function<bool()>& f, bool& ok) {
+    QElapsedTimer t;
+    t.start();
+    ok = f() && ok;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char* what, std::vector<double> ours, std::vector<double> raw) {
+    const double a = bench::median(ours), b = bench::median(raw);
+    std::printf("%-34s ours %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    engine::Database db;
+    if (!check(bench::createArea(db, dir.path()), "area") || !fill(db, n))
+        return 1;
+    auto opened = engine::Cursor::openTable(db, engine::kAreaSchema, QStringLiteral("mitgl"),
+                                            QStringLiteral("mitgl"), engine::Buffering::Row);
+    if (!opened || !check((*opened)->setOrder(QStringLiteral("fname")), "order"))
+        return 1;
+    engine::Cursor& c = **opened;
+    (void)c.goTop();
+    bool ok = true;
+    const int runs = 5;
+
+    std::vector<double> ours, raw;
+    for (int r = 0; r < runs; ++r) {
+        ours.push_back(ms(
+            [&] {
+                return members::suche(c, {{QStringLiteral("fname"), QStringLiteral("Zzz*")}}, 0) < 0;
+            },
+            ok));
+        raw.push_back(ms(
+            [&] {
+                auto rows = db.query(QStringLiteral("SELECT rowid FROM area.mitgl WHERE fname GLOB 'Zzz*'"));
+                return rows.ok() && rows->empty();
+            },
+            ok));
+    }
+    report("name search, nothing found", ours, raw);
+
+    ours.clear();
+    raw.clear();
+    for (int r = 0; r < runs; ++r) {
+        ours.push_back(ms(
+            [&] {
+                auto marked = members::nav_mitgl::markiereAlle(c, r % 2 == 0);
+                return marked.ok() && *marked == n;
+            },
+            ok));
+        raw.push_back(ms(
+            [&] {
+                return db.exec(QStringLiteral("UPDATE area.mitgl SET markiert = ?"), {Value(r % 2 == 0)})
+                    .ok();
+            },
+            ok));
+    }
+    report("marking all members", ours, raw);
+
+    ours.clear();
+    raw.clear();
+    const QStringList rawSteps = {
+        "DELETE FROM area.wbkeintr WHERE wbk_id IN (SELECT id FROM area.wbk WHERE mkqnr_venr = ?)",
+        "DELETE FROM area.wbk WHERE mkqnr_venr = ?",
+        "DELETE FROM area.mldg WHERE mid = ?",
+        "DELETE FROM area.mitglll WHERE mid = ?",
+        "DELETE FROM area.mitglbu WHERE mid = ?",
+        "DELETE FROM area.mitglwk WHERE mkqnr = ?",
+        "DELETE FROM area.mitglve WHERE mkqnr = ?",
+        "DELETE FROM area.mitgltel WHERE mkqnr = ?",
+        "DELETE FROM area.mitglli WHERE mkqnr = ?",
+        "DELETE FROM area.mitglfkt WHERE mkqnr = ?",
+        "DELETE FROM area.mitgleh WHERE mkqnr = ?",
+        "DELETE FROM area.mitgldz WHERE mkqnr = ?",
+        "DELETE FROM area.mitglak WHERE mkqnr = ?",
+        "DELETE FROM area.mitgl WHERE mid = ?",
+    };
+    for (int r = 0; r < runs; ++r) {
+        const int a = 1000 + 2 * r, b = a + 1;
+        ours.push_back(ms([&] { return members::delete_member(db, a, number(a)).ok(); }, ok));
+        raw.push_back(ms(
+            [&] {
+                if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")).ok())
+                    return false;
+                for (const QString& s : rawSteps)
+                    if (!db.exec(s, {s.contains(QLatin1String("mid =")) ? Value(b) : Value(number(b))}).ok())
+                        return false;
+                return db.exec(QStringLiteral("COMMIT")).ok();
+            },
+            ok));
+    }
+    report("deleting one member with its rows", ours, raw);
+    auto left = db.queryValue(QStringLiteral("SELECT count(*) FROM area.mitglak WHERE mkqnr = ?"),
+                              {Value(number(1000))});
+    if (!left || left->toInt() != 0)
+        ok = false;
+    if (!ok)
+        std::fprintf(stderr, "a step failed\n");
+    return ok ? 0 : 1;
+}

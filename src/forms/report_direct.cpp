@@ -1,0 +1,50 @@
+#include "forms/report_direct.h"
+
+#include "forms/report_files.h"
+#include "report/CursorSource.h"
+#include "report/Layout.h"
+#include "report/Paginator.h"
+#include "report/ReportPreview.h"
+#include "ui/ErrorBox.h"
+
+namespace forms {
+
+namespace {
+
+DirectPreviewHook& hook() {
+    static DirectPreviewHook h;
+    return h;
+}
+
+} // namespace
+
+void setDirectPreviewHook(DirectPreviewHook h) {
+    hook() = std::move(h);
+}
+
+bool previewReport(const QString& name, const engine::Cursor& rows, const report::ReportContext& context,
+                   QWidget* parent) {
+    const QString file = findLayout(name);
+    report::Layout layout;
+    report::Status s = file.isEmpty()
+                           ? report::Status::failure(QStringLiteral("Bericht nicht gefunden."), name)
+                           : layout.load(file);
+    report::Document document;
+    if (s) {
+        const report::CursorSource data(rows);
+        s = report::paginate(layout, data, context, document);
+    }
+    if (!s) {
+        ui::showErrorBox(0, 0, QStringLiteral("previewReport"), s.detail, s.message);
+        return false;
+    }
+    if (hook()) {
+        hook()(file, document);
+        return true;
+    }
+    report::ReportPreview view(std::move(document), true, parent);
+    view.exec();
+    return true;
+}
+
+} // namespace forms

@@ -1,0 +1,28 @@
+// A report shown at once in the preview over a cursor's rows and a context of named values,
+// without the report output dialog. The preview prints, with the choice of a printer.
+#pragma once
+
+#include "engine/Cursor.h"
+#include "report/DataSource.h"
+#include "report/Document.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace forms {
+
+// Lays the report out over the cursor's rows (its current order and filter) and shows it; the
+// layout is found by name as the report output dialog finds it. False (after the standard error
+// box) when the layout is missing or cannot be laid out.
+bool previewReport(const QString& report, const engine::Cursor& rows, const report::ReportContext& context,
+                   QWidget* parent = nullptr);
+
+// Tests see the laid-out document instead of a preview window: the hook gets the layout file and
+// the document. An empty hook shows the preview again.
+using DirectPreviewHook = std::function<void(const QString& layoutFile, const report::Document& document)>;
+void setDirectPreviewHook(DirectPreviewHook hook);
+
+} // namespace forms
