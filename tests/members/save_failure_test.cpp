@@ -24,10 +24,16 @@ protected:
 };
 
 TEST_F(SaveFailureTest, NewMemberWhoseWriteFailsIsKeptAndTheRetryRaisesEachStepOnce) {
-    for (const char* failing : {"mitgl", "mitglwk", "mitgltel", "mitglak", "mldg"}) {
+    // Each case enters another member: the duplicate check refuses one that is already stored.
+    const std::pair<const char*, const char*> cases[] = {{"mitgl", "Dorn"},
+                                                         {"mitglwk", "Ebert"},
+                                                         {"mitgltel", "Fuchs"},
+                                                         {"mitglak", "Graf"},
+                                                         {"mldg", "Huber"}};
+    for (const auto& [failing, name] : cases) {
         SCOPED_TRACE(failing);
         TestMitglForm form(db());
-        form.addMember("Dorn", "Dora", "02.03.1990", "W");
+        form.addMember(name, "Dora", "02.03.1990", "W");
         form.addContact("dora@example.org");
         const int64_t mid = form.c("MITGL").value("mid").toInt();
         const QString mkqnr = QString::number(mid);
@@ -41,7 +47,7 @@ TEST_F(SaveFailureTest, NewMemberWhoseWriteFailsIsKeptAndTheRetryRaisesEachStepO
         EXPECT_EQ(stored("mldg", QString::number(mid), "mid"), 0);
         // What the user entered is still there, on the new member, with its kind.
         EXPECT_EQ(form.c("MITGL").value("mid").toInt(), mid);
-        EXPECT_EQ(form.c("MITGL").value("fname").toText(), "Dorn");
+        EXPECT_EQ(form.c("MITGL").value("fname").toText(), QString::fromUtf8(name));
         EXPECT_TRUE(form.c("MITGL").hasChanges());
         EXPECT_EQ(form.c("MITGLTEL").value("tel_email").toText(), "dora@example.org");
         EXPECT_EQ(form._aenderung_status, 41);
