@@ -1,0 +1,16 @@
+#include "dues/konto_forms.h"
+
+#include "app/app.h"
+#include "dues/frm_edit_mitgl_kto.h"
+#include "ui/FormRegistry.h"
+
+namespace dues {
+
+void registerKontoForms() {
+    auto& forms = ui::FormRegistry::instance();
+    forms.registerForm(QStringLiteral("frm_edit_mitgl_kto"), [](const QVariantList& args) -> QWidget* {
+        return FrmEditMitglKto::create(app::oApp().db(), args);
+    });
+}
+
+} // namespace dues
