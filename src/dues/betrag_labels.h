@@ -5,9 +5,15 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace dues {
 
 // Five captions, extra amount 1 first.
 QStringList betragLabels();
+
+// The five values as MV.INI holds them (empty where a key is missing or empty); nullopt when
+// there is no MV.INI beside the open database.
+std::optional<QStringList> storedBetragLabels();
 
 } // namespace dues

@@ -80,6 +80,7 @@ const QStringList& printMarginLayouts() {
                                         "beitrag_op",
                                         "beitrag_zahler",
                                         "beitrag_ueb",
+                                        "betrag_ueb",
                                         "brief",
                                         "buch_jour",
                                         "dz",

@@ -13,6 +13,7 @@
 #include "datastore/system_tables.h"
 #include "dues/dues_forms.h"
 #include "dues/fibu_registration.h"
+#include "dues/konto_forms.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -77,6 +78,7 @@ void register_program_parts() {
     dues::registerDuesForms();
     dues::registerFibuForms();
     members::registerMemberForms();
+    dues::registerKontoForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {

@@ -20,6 +20,7 @@ class ReportPreview : public QDialog {
 public:
     explicit ReportPreview(Document document, bool printPrompt = true, QWidget* parent = nullptr);
 
+    bool printPrompt() const { return printPrompt_; }
     int pageCount() const { return int(document_.pages.size()); }
     int currentPage() const { return page_; } // 1-based; 0 without pages
     void setPage(int page);

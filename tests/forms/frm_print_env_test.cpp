@@ -90,10 +90,13 @@ TEST_F(FrmPrintEnvTest, FormatAndParseTable) {
 
 TEST_F(FrmPrintEnvTest, SavingWritesTheIniAndTheLeftMarginOfEveryListedLayout) {
     const QStringList& listed = forms::printMarginLayouts();
-    ASSERT_EQ(listed.size(), 71);
+    ASSERT_EQ(listed.size(), 72);
+    // The overview of the dues lists prints as betrag_ueb; the list names it beside beitrag_ueb.
+    ASSERT_TRUE(listed.contains("betrag_ueb"));
+    ASSERT_TRUE(listed.contains("beitrag_ueb"));
     for (const QString& name : listed)
         ASSERT_TRUE(ftest::saveListLayout(layoutPath(name), name, 1000));
-    ASSERT_TRUE(ftest::saveListLayout(layoutPath("betrag_ueb"), "betrag_ueb", 1000));
+    ASSERT_TRUE(ftest::saveListLayout(layoutPath("unlisted"), "unlisted", 1000));
 
     forms::FrmPrintEnv form(reports());
     box(form, "txt_links1")->setValue(2.5);
@@ -108,7 +111,7 @@ TEST_F(FrmPrintEnvTest, SavingWritesTheIniAndTheLeftMarginOfEveryListedLayout) {
     EXPECT_EQ(ini.read(u"Druckrand", u"RECHTS"), "1,0");
     for (const QString& name : listed)
         EXPECT_DOUBLE_EQ(hposOf(name), 9842.5) << name.toStdString();
-    EXPECT_DOUBLE_EQ(hposOf("betrag_ueb"), 1000);
+    EXPECT_DOUBLE_EQ(hposOf("unlisted"), 1000);
 
     box(form, "txt_links1")->setValue(2.0);
     dialogs.expectMessage("Daten gespeichert", "Hinweis");
@@ -168,11 +171,11 @@ TEST_F(FrmPrintEnvTest, ZeroLeftMarginInTheIniGivesTheDefaultInLayoutsToo) {
 TEST_F(FrmPrintEnvTest, ReapplyTouchesOnlyListedLayouts) {
     writeIni({{"LINKS", "3,0"}});
     ASSERT_TRUE(ftest::saveListLayout(layoutPath("wbk"), "wbk", 500));
-    ASSERT_TRUE(ftest::saveListLayout(layoutPath("betrag_ueb"), "betrag_ueb", 500));
+    ASSERT_TRUE(ftest::saveListLayout(layoutPath("unlisted"), "unlisted", 500));
     forms::reapplyPrintMargins(layoutPath("wbk"));
-    forms::reapplyPrintMargins(layoutPath("betrag_ueb"));
+    forms::reapplyPrintMargins(layoutPath("unlisted"));
     EXPECT_DOUBLE_EQ(hposOf("wbk"), 11811);
-    EXPECT_DOUBLE_EQ(hposOf("betrag_ueb"), 500);
+    EXPECT_DOUBLE_EQ(hposOf("unlisted"), 500);
 }
 
 TEST_F(FrmPrintEnvTest, PrintAreaChecksRefuseTooWideMargins) {
