@@ -62,8 +62,8 @@ struct GridColumn {
     Choices choices{};                   // shown through a fixed list
     std::optional<LookupTable> lookup{}; // shown through a table
     HeaderClick click = HeaderClick::Nothing;
-    QString orderTag{};           // OrderByTag: the tag
-    QStringList orderFields{};    // OrderByName: the fields ordered by, in turn (empty: `field`)
+    QString orderTag{};        // OrderByTag: the tag
+    QStringList orderFields{}; // OrderByName: the fields ordered by, in turn (empty: `field`)
 };
 
 enum class ControlKind { Text, Combo, Check, HiddenCheck, Display, Hidden };
@@ -98,9 +98,9 @@ enum class EditStyle { OwnBar, DetailBar };
 // What the detail-bar buttons do to the edit form's `_changed` flag, which decides whether the
 // table's key check runs. Save clears it; a delete clears it once the row is deleted.
 struct ChangedFlagRule {
-    bool setByNew = false;         // set once new has added the row
-    bool clearedByRevert = true;   //
-    bool clearedByNew = true;      // cleared when new adds the row
+    bool setByNew = false;           // set once new has added the row
+    bool clearedByRevert = true;     //
+    bool clearedByNew = true;        // cleared when new adds the row
     bool clearedUnconfirmed = false; // revert and save clear it whether or not the user confirms
 };
 

@@ -4,8 +4,8 @@ namespace reference {
 
 const std::vector<const RefTableDef*>& allTables() {
     static const std::vector<const RefTableDef*> tables = {
-        &tableAk(),  &tableAkhg(), &tableAs(),  &tableDz(),  &tableLi(),  &tableLidz(),
-        &tableFkt(), &tableAbt(),  &tableVb(),  &tableOrg(), &tableSk(),  &tableSb(),
+        &tableAk(),  &tableAkhg(), &tableAs(),  &tableDz(),  &tableLi(),    &tableLidz(),
+        &tableFkt(), &tableAbt(),  &tableVb(),  &tableOrg(), &tableSk(),    &tableSb(),
         &tableBlz(), &tableLa(),   &tablePlz(), &tableGrp(), &tableStatus()};
     return tables;
 }

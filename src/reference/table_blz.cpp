@@ -82,7 +82,8 @@ RefTableDef make() {
     d.changedFlag.clearedUnconfirmed = true;
     d.afterOpen = takeSnapshot;
     d.afterSave = takeSnapshot;
-    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("blz")}, {QStringLiteral("ve"), QStringLiteral("blz")}};
+    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("blz")},
+                    {QStringLiteral("ve"), QStringLiteral("blz")}};
     d.deleteGoesTop = true;
     return d;
 }

@@ -16,10 +16,11 @@ RefTableDef make() {
                {QStringLiteral("mitglfkt"), engine::Buffering::Row, {}},
                {QStringLiteral("org"), engine::Buffering::Row, {}}};
     const LookupTable levels{QStringLiteral("org"), QStringLiteral("orgebene"), QStringLiteral("bez")};
-    GridColumn level = orderedByTag(QStringLiteral("Orgebene"), QStringLiteral("orgebene"),
-                                    QStringLiteral("fkt_org"));
+    GridColumn level =
+        orderedByTag(QStringLiteral("Orgebene"), QStringLiteral("orgebene"), QStringLiteral("fkt_org"));
     level.lookup = levels;
-    d.columns = {level, orderedByTag(QStringLiteral("Funktion"), QStringLiteral("bez"), QStringLiteral("fkt"))};
+    d.columns = {level,
+                 orderedByTag(QStringLiteral("Funktion"), QStringLiteral("bez"), QStringLiteral("fkt"))};
 
     d.editForm = QStringLiteral("frm_as_fkt_edit");
     d.style = EditStyle::DetailBar;
@@ -42,7 +43,8 @@ RefTableDef make() {
     d.keyField = QStringLiteral("fkt");
     d.scheme = KeyScheme::NextNumber;
     // `m_check_duplikat`
-    d.buttonChecks = {duplicateKeyCheck(QStringLiteral("fkt"), QStringLiteral("Funktion bereits vorhanden."))};
+    d.buttonChecks = {
+        duplicateKeyCheck(QStringLiteral("fkt"), QStringLiteral("Funktion bereits vorhanden."))};
     d.changedFlag.clearedUnconfirmed = true;
     d.deleteRefs = {{QStringLiteral("mitglfkt"), QStringLiteral("fkt")}};
     return d;

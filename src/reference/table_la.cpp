@@ -34,9 +34,11 @@ RefTableDef make() {
     d.keyField = QStringLiteral("la");
     d.scheme = KeyScheme::TypedPlaceholder; // starts empty
     // `m_check_duplikat`
-    d.buttonChecks = {duplicateKeyCheck(QStringLiteral("la"), QStringLiteral("Datensatz bereits vorhanden."))};
+    d.buttonChecks = {
+        duplicateKeyCheck(QStringLiteral("la"), QStringLiteral("Datensatz bereits vorhanden."))};
     d.changedFlag.clearedUnconfirmed = true;
-    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("nation")}, {QStringLiteral("plz"), QStringLiteral("la")}};
+    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("nation")},
+                    {QStringLiteral("plz"), QStringLiteral("la")}};
     return d;
 }
 

@@ -13,8 +13,9 @@ RefTableDef make() {
     d.listCaption = QStringLiteral("Organisationsebenen");
     d.opens = {{QStringLiteral("org"), engine::Buffering::Row, {}},
                {QStringLiteral("fkt"), engine::Buffering::Row, {}}};
-    d.columns = {orderedByTag(QStringLiteral("Kurzbez."), QStringLiteral("orgebene"), QStringLiteral("orgebene")),
-                 orderedByName(QStringLiteral("Bezeichnung"), QStringLiteral("bez"))};
+    d.columns = {
+        orderedByTag(QStringLiteral("Kurzbez."), QStringLiteral("orgebene"), QStringLiteral("orgebene")),
+        orderedByName(QStringLiteral("Bezeichnung"), QStringLiteral("bez"))};
 
     d.editForm = QStringLiteral("frm_as_org_edit");
     d.style = EditStyle::DetailBar;
@@ -33,7 +34,8 @@ RefTableDef make() {
     d.keyField = QStringLiteral("orgebene");
     d.scheme = KeyScheme::TypedPlaceholder; // starts empty
     // `m_check_duplikat`
-    d.buttonChecks = {duplicateKeyCheck(QStringLiteral("orgebene"), QStringLiteral("Datensatz bereits vorhanden."))};
+    d.buttonChecks = {
+        duplicateKeyCheck(QStringLiteral("orgebene"), QStringLiteral("Datensatz bereits vorhanden."))};
     d.changedFlag.clearedByRevert = false;
     d.changedFlag.clearedUnconfirmed = true;
     d.deleteRefs = {{QStringLiteral("fkt"), QStringLiteral("orgebene")}};

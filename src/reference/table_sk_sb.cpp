@@ -55,7 +55,8 @@ RefTableDef makeSk() {
     // `m_check_duplikat`
     d.buttonChecks = {duplicateKeyCheck(QStringLiteral("sk"), QStringLiteral("Kreis bereits vorhanden."))};
     d.changedFlag = setByNew();
-    d.deleteRefs = {{QStringLiteral("ve"), QStringLiteral("sk")}, {QStringLiteral("lvve"), QStringLiteral("sk")}};
+    d.deleteRefs = {{QStringLiteral("ve"), QStringLiteral("sk")},
+                    {QStringLiteral("lvve"), QStringLiteral("sk")}};
     return d;
 }
 
