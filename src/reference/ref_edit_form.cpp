@@ -420,13 +420,18 @@ bool RefEditForm::appendNewRow() {
 
 bool RefEditForm::deleteBlocked() {
     engine::Cursor* c = cursor();
-    auto used =
-        keyReferenced(c->database(), def_.deleteRefs, value(def_.keyField), keyKind(*c, def_.keyField));
-    if (!used.ok()) {
-        ui::showErrorBox(used.error(), def_.editForm);
-        return true;
+    // Each referring table in turn, with the value of this row that it holds.
+    for (const DeleteReference& ref : def_.deleteRefs) {
+        const QString own = ref.ownField.isEmpty() ? def_.keyField : ref.ownField;
+        auto used = keyReferenced(c->database(), {ref}, value(own), keyKind(*c, own));
+        if (!used.ok()) {
+            ui::showErrorBox(used.error(), def_.editForm);
+            return true;
+        }
+        if (*used)
+            return true;
     }
-    return *used;
+    return false;
 }
 
 bool RefEditForm::deleteCurrentRow() {

@@ -117,6 +117,7 @@ enum class KeyScheme {
 struct DeleteReference {
     QString table;
     QString field;
+    QString ownField{}; // the value of this table that it holds (empty: the key)
 };
 
 // A check run before buttons: the message (empty: passed) and its title.

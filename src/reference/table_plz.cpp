@@ -55,7 +55,8 @@ RefTableDef make() {
     d.keyField = QStringLiteral("plzid");
     d.scheme = KeyScheme::AutoIncrement;
     d.keyCheck = m_check_dz;
-    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("plz")}};
+    // The postcode is compared as text, whatever the country of the member or of the row.
+    d.deleteRefs = {{QStringLiteral("mitgl"), QStringLiteral("plz"), QStringLiteral("plz")}};
     d.deleteRefusal = QStringLiteral("Wert wird ist von anderer Tabelle gesperrt.");
     d.deleteCommit = engine::CommitScope::CurrentRow;
     return d;
