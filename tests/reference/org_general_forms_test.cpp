@@ -102,6 +102,7 @@ TEST_F(OrgFormsTest, HeadersOrderTheLists) {
         QStringList expected;
     } cases[] = {
         {"frm_as_fkt", 0, 1, {"Kreisschützenmeister", "Kassier", "Schriftführer"}},
+        {"frm_as_fkt", 0, 0, {"Kreis", "Verein", "Verein"}}, // the level's name
         {"frm_as_fkt", 1, 1, {"Kreisschützenmeister", "Kassier", "Schriftführer"}},
         {"frm_as_abt", 0, 0, {"1", "2", "3"}},
         {"frm_as_abt", 1, 1, {"Bogen", "Öl", "Zimmer"}},

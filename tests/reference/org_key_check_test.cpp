@@ -244,4 +244,34 @@ TEST_F(KeyCheckTest, LeaveChecksKeepTheFocus) {
     }
 }
 
+// Codes with quotes, pattern characters, umlauts or trailing blanks match exactly.
+TEST_F(KeyCheckTest, CodesMatchExactly) {
+    sql("DELETE FROM area.vb");
+    sql("INSERT INTO area.vb (vb, vbbez) VALUES ('ZZ', 'Edit'), ('Ä''B', 'a'), ('C%D', 'b'), ('E_F', 'c'), "
+        "('G\"H', 'd')");
+    struct Case {
+        QString typed;
+        bool refused;
+    } cases[] = {
+        {"Ä'B", true}, {"Ä'B  ", true}, {"ä'b", false}, {"A'B", false}, {"C%D", true},  {"CxD", false},
+        {"C%", false}, {"E_F", true},   {"EXF", false}, {"G\"H", true}, {"G'H", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto* list = openList("frm_as_vb");
+        RefEditDetailBar* form = detailBar(list);
+        ASSERT_EQ(reference::keyText(list->mainCursor()->value("vb")), "ZZ");
+        type(form, "vb", c.typed);
+        if (c.refused)
+            expectInfo("Verband bereits vorhanden.");
+        else
+            expectSpeichern(Answer::Cancel);
+        click(form, cmdgrp_for_detail_form::Save);
+        dialogs.verifyAllConsumed();
+        list->mainCursor()->revert(engine::CommitScope::AllRows);
+        list->parentWidget()->close();
+        settle();
+    }
+}
+
 } // namespace
