@@ -99,7 +99,7 @@ enum class EditStyle { OwnBar, DetailBar };
 // table's key check runs. Save clears it; a delete clears it once the row is deleted.
 struct ChangedFlagRule {
     bool setByNew = false;           // set once new has added the row
-    bool clearedByRevert = true;     //
+    bool clearedByRevert = true;     // cleared by revert
     bool clearedByNew = true;        // cleared when new adds the row
     bool clearedUnconfirmed = false; // revert and save clear it whether or not the user confirms
 };

@@ -69,6 +69,12 @@ TEST_F(OrgFormsTest, BoxEntriesOpenTheListsAndTheirEditForms) {
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), c.editCaption);
         EXPECT_TRUE(form->isModal());
+        if (c.form == "frm_as_status") {
+            // The number is bound to a hidden, disabled field.
+            ASSERT_NE(form->control("status"), nullptr);
+            EXPECT_TRUE(form->control("status")->isHidden());
+            EXPECT_FALSE(form->control("status")->isEnabled());
+        }
         form->close();
         if (app().isformopen(list->def().editForm))
             delete form;
