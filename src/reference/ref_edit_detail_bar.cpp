@@ -53,27 +53,36 @@ void RefEditDetailBar::buttonClicked(int number) {
         if (deleteCurrentRow())
             daten.refresh_mainform(_oformmain);
         break;
-    case forms::cmdgrp_for_detail_form::Revert:
-        if (daten.verwerfen()) {
+    case forms::cmdgrp_for_detail_form::Revert: {
+        const ChangedFlagRule& rule = def().changedFlag;
+        const bool reverted = daten.verwerfen();
+        if (rule.clearedByRevert && (reverted || rule.clearedUnconfirmed))
             _changed = false;
+        if (reverted)
             statusaddnew = false;
-        }
         refreshList();
         break;
-    case forms::cmdgrp_for_detail_form::Save:
+    }
+    case forms::cmdgrp_for_detail_form::Save: {
         if (!checksPass())
             return;
-        if (daten.speichern()) {
+        const bool saved = daten.speichern();
+        if (saved || def().changedFlag.clearedUnconfirmed)
             _changed = false;
+        if (saved)
             statusaddnew = false;
-        }
+        if (def().afterSave)
+            def().afterSave(*this);
         break;
+    }
     case forms::cmdgrp_for_detail_form::New:
         if (!checksPass())
             return;
         if (daten.pruefung_ok()) {
-            _changed = false;
-            appendNewRow();
+            if (def().changedFlag.clearedByNew)
+                _changed = false;
+            if (appendNewRow() && def().changedFlag.setByNew)
+                _changed = true;
         }
         break;
     case forms::cmdgrp_for_detail_form::Close:

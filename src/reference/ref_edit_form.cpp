@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,6 +76,11 @@ void applyMask(QLineEdit* edit, Mask mask) {
             QRegularExpression(QStringLiteral("-?[0-9]{0,2}|[0-9]{3}")), edit));
         edit->setMaxLength(3);
         return;
+    case Mask::Digits:
+        // The length comes from the field's own limit, set before.
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        return;
     case Mask::DottedDz:
         // Four characters of any kind; the point stands after the first and is not stored (a
         // point typed there is the mask's own).
@@ -121,6 +127,8 @@ RefEditForm::RefEditForm(const RefTableDef& def, RefListForm* list)
     list->setEditForm(this);
     build();
     refresh();
+    if (def.afterOpen)
+        def.afterOpen(*this);
 }
 
 RefEditForm::~RefEditForm() {
@@ -158,8 +166,11 @@ void RefEditForm::set(const QString& field, const Value& v) {
 
 void RefEditForm::build() {
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
+    auto* top = new QFormLayout;
+    outer->addLayout(top);
+    QTabWidget* pages = nullptr;
+    std::map<QString, QFormLayout*> pageLayouts;
+    QHBoxLayout* lastRow = nullptr;
     engine::Cursor* c = cursor();
     for (const EditField& f : def_.fields) {
         Control ctl;
@@ -173,12 +184,16 @@ void RefEditForm::build() {
                 f.kind == ControlKind::Display ? new forms::txt_reo(this) : new forms::txt(this);
             if (fd && fd->type == FieldType::Char)
                 edit->setMaxLength(f.maxChars > 0 ? f.maxChars : fd->width);
+            else if (f.maxChars > 0)
+                edit->setMaxLength(f.maxChars);
             applyMask(edit, f.mask);
             ctl.widget = edit;
             connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
                 if (const Control* k = controlOf(edit))
                     writeControl(*k);
             });
+            if (f.setsChanged)
+                connect(edit, &QLineEdit::textEdited, this, [this] { _changed = true; });
             break;
         }
         case ControlKind::Combo: {
@@ -206,13 +221,34 @@ void RefEditForm::build() {
         ctl.widget->setObjectName(QStringLiteral("txt_") + f.field);
         ctl.widget->setEnabled(f.enabled);
         ctl.widget->installEventFilter(this);
+        QFormLayout* form = top;
+        if (!f.page.isEmpty()) {
+            if (!pages) {
+                pages = new QTabWidget(this);
+                pages->setObjectName(QStringLiteral("pgf1"));
+                outer->addWidget(pages);
+            }
+            QFormLayout*& at = pageLayouts[f.page];
+            if (!at) {
+                auto* page = new QWidget(pages);
+                at = new QFormLayout(page);
+                pages->addTab(page, f.page);
+            }
+            form = at;
+        }
         const bool hidden = f.kind == ControlKind::Hidden || f.kind == ControlKind::HiddenCheck;
-        if (hidden)
+        if (hidden) {
             ctl.widget->hide();
-        else if (f.kind == ControlKind::Check)
+        } else if (f.sameRow && lastRow) {
+            lastRow->addWidget(ctl.widget);
+        } else if (f.kind == ControlKind::Check) {
             form->addRow(QString(), ctl.widget);
-        else
-            form->addRow(f.label, ctl.widget);
+            lastRow = nullptr;
+        } else {
+            lastRow = new QHBoxLayout;
+            lastRow->addWidget(ctl.widget);
+            form->addRow(f.label, lastRow);
+        }
         controls_.push_back(ctl);
     }
 }
@@ -384,13 +420,18 @@ bool RefEditForm::appendNewRow() {
 
 bool RefEditForm::deleteBlocked() {
     engine::Cursor* c = cursor();
-    auto used =
-        keyReferenced(c->database(), def_.deleteRefs, value(def_.keyField), keyKind(*c, def_.keyField));
-    if (!used.ok()) {
-        ui::showErrorBox(used.error(), def_.editForm);
-        return true;
+    // Each referring table in turn, with the value of this row that it holds.
+    for (const DeleteReference& ref : def_.deleteRefs) {
+        const QString own = ref.ownField.isEmpty() ? def_.keyField : ref.ownField;
+        auto used = keyReferenced(c->database(), {ref}, value(own), keyKind(*c, own));
+        if (!used.ok()) {
+            ui::showErrorBox(used.error(), def_.editForm);
+            return true;
+        }
+        if (*used)
+            return true;
     }
-    return *used;
+    return false;
 }
 
 bool RefEditForm::deleteCurrentRow() {

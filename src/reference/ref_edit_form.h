@@ -45,6 +45,8 @@ public:
     forms::DatenPosCheck daten{*this};
     forms::FensterVerwalten _fenster;
     bool statusaddnew = false;
+    // What a table's hooks keep while the form is open (the bank form's snapshot of the codes).
+    QVariant hookState;
 
 public slots:
     // The controls show the current row again.

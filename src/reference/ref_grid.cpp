@@ -212,9 +212,12 @@ void RefGrid::showCursorState() {
         return;
     engine::Cursor* c = model_->cursor();
     for (int r = 0; r < model_->rowCount(); ++r) {
+        // Only rows whose state changes are touched: a long table is walked on every move.
         const bool hidden = c->isDeletedAt(r);
-        setRowHidden(r, hidden);
-        frozen_->setRowHidden(r, hidden);
+        if (isRowHidden(r) != hidden)
+            setRowHidden(r, hidden);
+        if (frozen_->isRowHidden(r) != hidden)
+            frozen_->setRowHidden(r, hidden);
     }
     const int row = model_->currentRow();
     if (row >= 0) {

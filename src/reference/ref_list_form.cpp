@@ -194,9 +194,13 @@ void RefListForm::headerClicked(int section) {
     if (col.click == HeaderClick::OrderByName) {
         // The table keeps no index on its name: the cursor orders by a tag of its own in German
         // collation, which stores nothing.
-        tag = QStringLiteral("name_") + col.field;
+        const QStringList fields = col.orderFields.isEmpty() ? QStringList{col.field} : col.orderFields;
+        tag = QStringLiteral("name_") + fields.join(u'_');
+        std::vector<engine::TagPart> parts;
+        for (const QString& f : fields)
+            parts.push_back(engine::part(f));
         if (!c->layout().tag(tag))
-            (void)c->addTag(engine::tag(tag, {engine::part(col.field)}, engine::Collation::Uniqwt));
+            (void)c->addTag(engine::tag(tag, parts, engine::Collation::Uniqwt));
     }
     if (!c->setOrder(tag).ok())
         return;

@@ -40,6 +40,7 @@ enum class Mask {
     Digits2,  // "99"
     Digits3,  // "999" (a leading minus takes one of the three places)
     DottedDz, // "X.XXX": four characters shown with a point after the first; the point is not stored
+    Digits,   // digits only, as many as the field's `maxChars`
 };
 
 // A table the list form opens in its own session.
@@ -61,7 +62,8 @@ struct GridColumn {
     Choices choices{};                   // shown through a fixed list
     std::optional<LookupTable> lookup{}; // shown through a table
     HeaderClick click = HeaderClick::Nothing;
-    QString orderTag{}; // OrderByTag: the tag
+    QString orderTag{};        // OrderByTag: the tag
+    QStringList orderFields{}; // OrderByName: the fields ordered by, in turn (empty: `field`)
 };
 
 enum class ControlKind { Text, Combo, Check, HiddenCheck, Display, Hidden };
@@ -83,9 +85,24 @@ struct EditField {
     LeaveCheck onLeave{};
     // Runs after the user changed the value (the control's own change, written to the row).
     std::function<void(RefEditForm& form)> afterChange{};
+    // Typing into the field sets the form's `_changed` flag (typing its value back included).
+    bool setsChanged = false;
+    // The page of the form's page frame the field stands on (empty: above the pages).
+    QString page{};
+    // Shown beside the field before it, under that field's label.
+    bool sameRow = false;
 };
 
 enum class EditStyle { OwnBar, DetailBar };
+
+// What the detail-bar buttons do to the edit form's `_changed` flag, which decides whether the
+// table's key check runs. Save clears it; a delete clears it once the row is deleted.
+struct ChangedFlagRule {
+    bool setByNew = false;           // set once new has added the row
+    bool clearedByRevert = true;     // cleared by revert
+    bool clearedByNew = true;        // cleared when new adds the row
+    bool clearedUnconfirmed = false; // revert and save clear it whether or not the user confirms
+};
 
 // How the key of a new row is found.
 enum class KeyScheme {
@@ -100,6 +117,7 @@ enum class KeyScheme {
 struct DeleteReference {
     QString table;
     QString field;
+    QString ownField{}; // the value of this table that it holds (empty: the key)
 };
 
 // A check run before buttons: the message (empty: passed) and its title.
@@ -141,6 +159,7 @@ struct RefTableDef {
     // the checks of the detail-bar style (before save, new and close).
     ButtonCheck keyCheck;
     std::vector<ButtonCheck> buttonChecks;
+    ChangedFlagRule changedFlag{};
 
     // Delete
     std::vector<DeleteReference> deleteRefs;
@@ -150,8 +169,9 @@ struct RefTableDef {
 
     // Hooks of the table's special rules.
     std::function<void(RefEditForm& form)> afterNewRow; // after the start values are set
-    std::function<void(RefEditForm& form)> afterSave;   // after a save that committed
+    std::function<void(RefEditForm& form)> afterSave;   // after the save button, committed or not
     std::function<void(RefEditForm& form)> afterRevert; // after changes were discarded
+    std::function<void(RefEditForm& form)> afterOpen;   // once the form shows its row
 };
 
 // The sport tables.
@@ -161,6 +181,21 @@ const RefTableDef& tableAs();
 const RefTableDef& tableAkhg();
 const RefTableDef& tableLi();
 const RefTableDef& tableLidz();
+
+// The organisation tables.
+const RefTableDef& tableFkt();
+const RefTableDef& tableAbt();
+const RefTableDef& tableVb();
+const RefTableDef& tableOrg();
+const RefTableDef& tableSk();
+const RefTableDef& tableSb();
+
+// The general tables.
+const RefTableDef& tableBlz();
+const RefTableDef& tableLa();
+const RefTableDef& tablePlz();
+const RefTableDef& tableGrp();
+const RefTableDef& tableStatus();
 
 // Every defined table, and the one whose list form or edit form has that name (ignoring case).
 const std::vector<const RefTableDef*>& allTables();

@@ -3,8 +3,10 @@
 namespace reference {
 
 const std::vector<const RefTableDef*>& allTables() {
-    static const std::vector<const RefTableDef*> tables = {&tableAk(), &tableAkhg(), &tableAs(),
-                                                           &tableDz(), &tableLi(),   &tableLidz()};
+    static const std::vector<const RefTableDef*> tables = {
+        &tableAk(),  &tableAkhg(), &tableAs(),  &tableDz(),  &tableLi(),    &tableLidz(),
+        &tableFkt(), &tableAbt(),  &tableVb(),  &tableOrg(), &tableSk(),    &tableSb(),
+        &tableBlz(), &tableLa(),   &tablePlz(), &tableGrp(), &tableStatus()};
     return tables;
 }
 

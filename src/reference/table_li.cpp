@@ -2,8 +2,7 @@
 // by its league disciplines and by the members' league rows.
 #include "reference/ref_edit_form.h"
 #include "reference/sport_checks.h"
-
-#include <QComboBox>
+#include "reference/table_checks.h"
 
 namespace reference {
 
@@ -81,11 +80,7 @@ RefTableDef makeLidz() {
     d.fields = {fkey, fli, fbez};
     d.focusField = QStringLiteral("lidzbez");
     // A new league discipline starts with the first league of the list.
-    d.afterNewRow = [](RefEditForm& form) {
-        if (auto* combo = qobject_cast<QComboBox*>(form.control(QStringLiteral("li")));
-            combo && combo->count() > 0)
-            form.set(QStringLiteral("li"), Value::fromVariant(combo->itemData(0)));
-    };
+    d.afterNewRow = firstChoice(QStringLiteral("li"));
 
     d.keyField = QStringLiteral("lidz");
     d.scheme = KeyScheme::NextNumber;

@@ -132,8 +132,8 @@ TEST_F(BoxListTest, EntriesOpenOneListFormBesideTheBox) {
     EXPECT_EQ(app().isformopen("frm_as_dz"), nullptr);
     EXPECT_NE(app().isformopen("frm_as_li"), nullptr);
     EXPECT_EQ(reference::oTblForms()->count(), 1);
-    expectInfo("Das Formular frm_as_fkt ist noch nicht verfügbar.");
-    box->findChild<QPushButton*>("cmd_frm_as_fkt")->click();
+    expectInfo("Das Formular frm_as_lvve ist noch nicht verfügbar.");
+    box->findChild<QPushButton*>("cmd_frm_as_lvve")->click();
     EXPECT_EQ(reference::oTblForms()->count(), 0);
 }
 
