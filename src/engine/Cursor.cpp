@@ -99,7 +99,7 @@ QString Cursor::shadowSql() const {
 Result<Statement*> Cursor::stmt(const QString& sql) const {
     auto it = stmts_.find(sql);
     if (it != stmts_.end()) {
-        it.value()->reset();
+        it.value()->rewind();
         return it.value().get();
     }
     auto st = db_.prepare(sql);
@@ -165,7 +165,7 @@ Status Cursor::readList() const {
             break;
         ids.push_back(s.columnInt(0));
     }
-    s.reset();
+    s.rewind();
     // Appended rows stand at the end in the order they were added; a linked child shows only
     // those that belong to the parent's row.
     std::vector<std::pair<int64_t, int64_t>> appended;
@@ -474,7 +474,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
             e.st = std::make_shared<Statement>(std::move(prepared.value()));
             e.where = extra;
         } else {
-            e.st->reset();
+            e.st->rewind();
         }
         st = e.st.get();
         params.push_back(k);
@@ -519,7 +519,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     if (!r)
         return r.error();
     if (!*r) {
-        s.reset();
+        s.rewind();
         (void)moveTo(int(ids_.size()));
         return false;
     }
@@ -529,7 +529,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
             cache_.clear();
         readRow(s, cache_[id]);
     }
-    s.reset();
+    s.rewind();
     const int p = posOf(id);
     (void)moveTo(p < 0 ? int(ids_.size()) : p);
     return p >= 0;
@@ -571,12 +571,12 @@ Result<bool> Cursor::locate(const Filter& condition) {
             break;
         const int p = posOf(s.columnInt(0));
         if (p >= 0 && visible(p)) {
-            s.reset();
+            s.rewind();
             (void)moveTo(p);
             return true;
         }
     }
-    s.reset();
+    s.rewind();
     (void)moveTo(int(ids_.size()));
     return false;
 }
@@ -698,7 +698,7 @@ Status Cursor::fetchAround(int pos) const {
             break;
         readRow(s, cache_[s.columnInt(0)]);
     }
-    s.reset();
+    s.rewind();
     return {};
 }
 
@@ -780,7 +780,7 @@ Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
     std::vector<Value> vals;
     for (size_t i = 0; i < def_.fields.size(); ++i)
         vals.push_back(readField(def_.fields[i], s.handle(), int(i)));
-    s.reset();
+    s.rewind();
     return vals;
 }
 

@@ -277,8 +277,14 @@ private:
     Status writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeViewRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId);
-    // UPDATE of the row's changed fields by rowid (nothing when no field changed).
-    Status updateChangedFields(int64_t id, const BufferRow& row);
+    // UPDATE of the row's changed fields by rowid (nothing when no field changed); with `match`
+    // only while the stored row still holds the values read (sqlite3_changes tells).
+    Status updateChangedFields(int64_t id, const BufferRow& row, bool match);
+    // A stored row into the shadow table and out of the table, as one write.
+    Status deleteStored(int64_t id, const BufferRow& row, bool forced);
+    // " AND f1 IS ? AND …" over every field, bound to the values read from `from` on.
+    QString matchSql() const;
+    Status bindMatch(Statement& st, int from, const BufferRow& row) const;
     Status checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
                        const std::vector<char>& changed, bool appended) const;
     Status checkUnchanged(int64_t id, const BufferRow& row, const QString& from) const;

@@ -53,6 +53,12 @@ Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
         return e;
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_update_hook(
+        db_,
+        [](void* self, int op, const char* schema, const char* table, sqlite3_int64 rowid) {
+            Database::rowChanged(self, op, schema, table, rowid);
+        },
+        this);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     mainPath_ = globalDbPath;
     Status s = registerFunctions();

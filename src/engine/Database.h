@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -163,8 +164,25 @@ private:
         int64_t schemaVersion;
         TableDef def;
     };
+    struct AutoInc {                          // the prepared reservation of one table's auto-increment values
+        std::shared_ptr<Statement> next;      // the counter raised above everything it must pass
+        std::shared_ptr<Statement> shadowMax; // the largest number in the shadow from a row id on
+        std::shared_ptr<Statement> create;    // the counter row, when the table has none yet
+        std::shared_ptr<Statement> version;   // the file's data version
+        Value name;                           // the table's name in sqlite_sequence
+        QString key;                          // "schema\ttable" of reserved_
+        QByteArray schema, shadow;            // as the row-change callback names them
+        int64_t shadowFloor = 0;              // the largest number the shadow held when read
+        static constexpr int64_t kAll = std::numeric_limits<int64_t>::min();
+        static constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+        int64_t touchedFrom = kAll; // shadow rows from this row id on are to be read
+        int64_t dataVersion = -1;   // of the file when last read …
+        int64_t versionTx = 0;      // … in this outermost transaction level
+    };
 
     Status registerFunctions();
+    // Every row the connection inserts or updates: marks shadow rows whose numbers are to be read.
+    static void rowChanged(void* self, int op, const char* schema, const char* table, int64_t rowid);
     Status setPragmas(const QString& schema);
     void structureChanged() const; // table layouts and statements are read anew
     Status restoreReservations();  // every reserved value back into sqlite_sequence
@@ -183,7 +201,8 @@ private:
     std::vector<Cursor*> cursors_;
     QHash<QString, int64_t> reserved_; // "schema\ttable" → highest value reserved in this run
     mutable QHash<QString, std::shared_ptr<Statement>> statements_;
-    mutable QHash<QString, CachedDef> defs_; // "schema\ttable"
+    mutable QHash<QString, CachedDef> defs_;  // "schema\ttable"
+    mutable QHash<QString, AutoInc> autoInc_; // "schema\ttable"
 };
 
 } // namespace engine

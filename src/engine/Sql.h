@@ -40,6 +40,9 @@ public:
     // Runs to the end (statements without rows).
     Status run();
     void reset(); // reset and clear bindings, ready to bind and run again
+    // Reset, keeping the bindings (and SQLite's buffers for them): for a statement that is bound
+    // in full before every run.
+    void rewind();
 
     int columnCount() const;
     QString columnName(int col) const;

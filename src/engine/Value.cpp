@@ -1,5 +1,6 @@
 #include "engine/Value.h"
 
+#include <QVarLengthArray>
 #include <QtNumeric>
 
 #include <sqlite3.h>
@@ -393,16 +394,84 @@ Result<Value> forField(const FieldDef& f, const Value& v) {
     return mismatch(f, v);
 }
 
+namespace {
+
+// UTF-8 of a text, written into a buffer on the stack for the usual short field values; a lone
+// surrogate becomes U+FFFD, as QString::toUtf8 does.
+using Utf8Buffer = QVarLengthArray<char, 256>;
+
+void putUtf8(const QString& s, Utf8Buffer& out) {
+    const qsizetype n = s.size();
+    out.resize(n * 3);
+    char* o = out.data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+                *o++ = char(0xF0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = 0xFFFD;
+        }
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(o - out.data());
+}
+
+void putDigits(char* o, int v, int n) {
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        o[i] = char('0' + v % 10);
+}
+
+// 'YYYY-MM-DD' written straight from the date's parts (the form Date::toStorage gives).
+int bindDate(sqlite3_stmt* stmt, int idx, const Date& d) {
+    if (!d.hasValue() || d.qdate().year() < 0 || d.qdate().year() > 9999) {
+        const QByteArray utf8 = d.toStorage().toUtf8();
+        return sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    int y = 0, m = 0, day = 0;
+    d.qdate().getDate(&y, &m, &day);
+    char buf[10];
+    putDigits(buf, y, 4);
+    buf[4] = '-';
+    putDigits(buf + 5, m, 2);
+    buf[7] = '-';
+    putDigits(buf + 8, day, 2);
+    return sqlite3_bind_text(stmt, idx, buf, 10, SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 int bindValue(sqlite3_stmt* stmt, int idx, const Value& v) {
     using K = Value::Kind;
     switch (v.kind()) {
     case K::Null:
         return sqlite3_bind_null(stmt, idx);
+    case K::Date:
+        return bindDate(stmt, idx, v.toDate());
     case K::Text:
     case K::Memo:
-    case K::Date:
     case K::DateTime: {
-        const QByteArray utf8 = v.toText().toUtf8();
+        // SQLite copies the bytes into the parameter's own buffer, which it keeps from the last
+        // run of the statement when that is large enough.
+        Utf8Buffer utf8;
+        putUtf8(v.toText(), utf8);
         return sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     case K::Integer:
