@@ -71,7 +71,7 @@ void Cursor::close() {
         (void)db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(tempName_)));
     open_ = false;
     ids_.clear();
-    cache_.clear();
+    clearCache();
     buffer_.clear();
     kept_.clear();
     notify(CursorEvent::Kind::Reset);
@@ -526,7 +526,8 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     const int64_t id = s.columnInt(0);
     if (!buffer_.count(id)) {
         if (int(cache_.size()) >= kCacheRows)
-            cache_.clear();
+            clearCache();
+        noteCacheFill();
         readRow(s, cache_[id]);
     }
     s.rewind();
@@ -672,7 +673,7 @@ Status Cursor::fetchAround(int pos) const {
     if (want.empty())
         return {};
     if (int(cache_.size()) + int(want.size()) > kCacheRows)
-        cache_.clear();
+        clearCache();
     if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
         cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
     QString& sql = sqlCache_[QStringLiteral("fetch")];
@@ -686,6 +687,7 @@ Status Cursor::fetchAround(int pos) const {
     auto st = stmt(sql);
     if (!st)
         return st.error();
+    noteCacheFill();
     Statement& s = **st;
     for (int i = 0; i < kBlock; ++i)
         if (Status b = s.bind(i + 1, i < int(want.size()) ? Value(want[i]) : Value()); !b)
@@ -782,6 +784,36 @@ Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
         vals.push_back(readField(def_.fields[i], s.handle(), int(i)));
     s.rewind();
     return vals;
+}
+
+Cursor::ReadStamp Cursor::readStamp() const {
+    return {db_.writeTransaction(), db_.rollbackCount(), db_.totalChanges() - ownChanges_};
+}
+
+bool Cursor::storedAsRead(const ReadStamp& stamp) const {
+    return stamp.tx != 0 && stamp.tx == db_.writeTransaction() && stamp.rollbacks == db_.rollbackCount() &&
+           stamp.foreign == db_.totalChanges() - ownChanges_;
+}
+
+void Cursor::clearCache() const {
+    cache_.clear();
+    cacheStamped_ = false;
+}
+
+void Cursor::noteCacheFill() const {
+    if (!cacheStamped_) {
+        cacheStamp_ = readStamp();
+        cacheStamped_ = true;
+    }
+}
+
+Cursor::OwnWrites::OwnWrites(Cursor& c)
+    : c_(c), before_(c.db_.totalChanges()), outer_(c.ownWriteDepth_++ == 0) {}
+
+Cursor::OwnWrites::~OwnWrites() {
+    --c_.ownWriteDepth_;
+    if (outer_)
+        c_.ownChanges_ += c_.db_.totalChanges() - before_;
 }
 
 // ---- observers -------------------------------------------------------------------------------

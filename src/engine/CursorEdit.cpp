@@ -55,6 +55,8 @@ Cursor::BufferRow* Cursor::bufferFor(int64_t id, bool create) {
     if (!vals)
         return nullptr;
     BufferRow row;
+    if (cacheStamped_)
+        row.read = cacheStamp_;
     row.orig = *vals;
     row.cur = *vals;
     row.changed.assign(vals->size(), 0);
@@ -102,6 +104,7 @@ Status Cursor::appendBlank() {
 }
 
 Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -171,6 +174,7 @@ Status Cursor::set(const QString& field, const Value& v) {
 }
 
 Status Cursor::set(int field, const Value& v) {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -224,6 +228,7 @@ Status Cursor::set(int field, const Value& v) {
         if (Status s = writeRow(id, row, true, newId); !s)
             return s;
         txDirty_ = txDirty_ || db_.inTransaction();
+        noteCacheFill();
         cache_[id] = std::move(row.cur);
         if (affectsList(field))
             stale_ = true;
@@ -244,6 +249,7 @@ Status Cursor::set(int field, const Value& v) {
 }
 
 Status Cursor::deleteRow() {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -351,6 +357,7 @@ Status Cursor::commit(CommitScope scope, bool forced) {
 }
 
 Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
+    OwnWrites own(*this);
     std::vector<int64_t> newIds(ids.size(), 0);
     // Inside a transaction one table row is written all or nothing by itself (one statement, or
     // for a delete the copy into the shadow table that is taken back when the delete fails); a
@@ -406,7 +413,8 @@ Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
             gone_.insert(newId != 0 ? newId : id);
             // Its values stay readable while the pointer stands on it.
             if (int(cache_.size()) >= kCursorCacheRows)
-                cache_.clear();
+                clearCache();
+            noteCacheFill();
             cache_[newId != 0 ? newId : id] = row.cur;
         } else {
             cache_.erase(id);
@@ -610,20 +618,23 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
         return insertValues(source(), def_, row.cur, true, &newId);
     }
     newId = id;
+    // Unforced, the stored row must still hold the values read: sure without a look when nobody
+    // else can have written since they were read.
+    const bool check = !forced && !storedAsRead(row.read);
     if (row.deleted)
-        return deleteStored(id, row, forced);
+        return deleteStored(id, row, check);
     if (std::none_of(row.changed.begin(), row.changed.end(), [](char c) { return c != 0; }))
-        return forced ? Status() : checkUnchanged(id, row, source());
+        return check ? checkUnchanged(id, row, source()) : Status();
     if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
         return s;
-    // Unforced, the UPDATE itself compares the stored row with the values read; when it finds
+    // Checked, the UPDATE itself compares the stored row with the values read; when it finds
     // none, the row is read back to tell a removed or changed row from one whose stored form
     // differs from what was read (the comparison of values decides, as it does for a delete).
-    if (Status s = updateChangedFields(id, row, !forced); !s)
+    if (Status s = updateChangedFields(id, row, check); !s)
         return s;
     if (sqlite3_changes(db_.handle()) != 0)
         return {};
-    if (forced)
+    if (!check)
         return conflict(alias_);
     if (Status s = checkUnchanged(id, row, source()); !s)
         return s;
@@ -647,7 +658,7 @@ Status Cursor::bindMatch(Statement& st, int from, const BufferRow& row) const {
     return {};
 }
 
-Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool forced) {
+Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool check) {
     // Outside a transaction the copy into the shadow table and the delete are one write.
     std::optional<Transaction> tx;
     if (!db_.inTransaction()) {
@@ -659,13 +670,13 @@ Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool forced) {
         std::any_of(row.changed.begin(), row.changed.end(), [](char c) { return c != 0; });
     if (anyChanged) {
         // The row goes into the shadow table with the changes of the buffer.
-        if (!forced)
+        if (check)
             if (Status s = checkUnchanged(id, row, source()); !s)
                 return s;
         if (Status s = insertValues(shadowSql(), def_, row.cur, true, nullptr); !s)
             return s;
     } else {
-        // The stored row is copied as it is; unforced only while it still holds the values read.
+        // The stored row is copied as it is; checked, only while it still holds the values read.
         auto copy = [&](bool match) -> Status {
             QString& sql =
                 sqlCache_[match ? QStringLiteral("shadow copy match") : QStringLiteral("shadow copy")];
@@ -682,10 +693,10 @@ Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool forced) {
                     return s;
             return (*st)->run();
         };
-        if (Status s = copy(!forced); !s)
+        if (Status s = copy(check); !s)
             return s;
         if (sqlite3_changes(db_.handle()) == 0) {
-            if (forced)
+            if (!check)
                 return conflict(alias_);
             if (Status s = checkUnchanged(id, row, source()); !s)
                 return s;
@@ -853,7 +864,7 @@ void Cursor::handBack(std::vector<Kept> rows) {
             buffer_.emplace(k->newId, std::move(row));
         }
     }
-    cache_.clear();
+    clearCache();
     gone_.clear();
     stale_ = true;
     notify(CursorEvent::Kind::Reset);

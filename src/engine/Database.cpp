@@ -44,7 +44,10 @@ Database::~Database() {
 Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
     close();
     const QByteArray path = QDir::toNativeSeparators(globalDbPath).toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The program uses its connection from one thread only, so SQLite need not lock it on every
+    // call (multi-thread mode).
+    int rc = sqlite3_open_v2(path.constData(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         EngineError e = sqliteError(db_, rc, globalDbPath);
         e.detail = globalDbPath + QStringLiteral(" | ") + e.detail;

@@ -95,6 +95,13 @@ public:
     Status commitLevel(int64_t level);
     Status rollbackLevel(int64_t level);
     int64_t currentLevel() const { return levels_.empty() ? 0 : levels_.back().id; }
+    // What tells a cursor that rows it read are still stored as read. Inside the open outermost
+    // level (BEGIN IMMEDIATE holds every attached file's write lock, so no other connection
+    // writes) only this connection changes rows: they stay as read while no level is rolled back
+    // and the connection's count of changed rows grows by the cursor's own writes only.
+    int64_t writeTransaction() const; // the open outermost level's id; 0 outside one
+    int64_t rollbackCount() const { return rollbacks_; }
+    int64_t totalChanges() const; // rows inserted, updated or deleted on the connection so far
 
     // Open cursors register themselves: they follow the ends of transaction levels, and no VACUUM
     // runs on a file while a table cursor on it stays open (it would renumber their rows).
@@ -198,6 +205,7 @@ private:
     int tempCounter_ = 0;
     std::vector<Level> levels_;
     int64_t nextLevel_ = 0;
+    int64_t rollbacks_ = 0;
     std::vector<Cursor*> cursors_;
     QHash<QString, int64_t> reserved_; // "schema\ttable" → highest value reserved in this run
     mutable QHash<QString, std::shared_ptr<Statement>> statements_;

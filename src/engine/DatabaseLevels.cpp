@@ -67,6 +67,14 @@ Result<TableDef> Database::tableDef(const QString& schema, const QString& table)
 
 // ---- levels ----------------------------------------------------------------------------------
 
+int64_t Database::writeTransaction() const {
+    return !levels_.empty() && levels_.front().outermost && inTransaction() ? levels_.front().id : 0;
+}
+
+int64_t Database::totalChanges() const {
+    return db_ ? int64_t(sqlite3_total_changes64(db_)) : 0;
+}
+
 Result<int64_t> Database::beginLevel() {
     if (!db_)
         return EngineError{ErrGeneric, QStringLiteral("Die Datenbank ist nicht geöffnet."), {}};
@@ -121,6 +129,7 @@ Status Database::rollbackLevel(int64_t level) {
             return s;
     const size_t depth = levels_.size() - 1;
     const Level ended = levels_.back();
+    ++rollbacks_;
     Status s;
     if (!inTransaction()) {
         // The store ended the transaction itself (after an I/O error, say): nothing to undo.

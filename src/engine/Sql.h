@@ -60,6 +60,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    // The bytes of each text parameter, bound without a copy; kept until bound anew (one buffer
+    // per parameter, allocated once at prepare, so the bound bytes never move).
+    std::vector<std::vector<char>> texts_;
 };
 
 using Row = std::vector<Value>;

@@ -1,12 +1,12 @@
 #include "engine/Value.h"
 
-#include <QVarLengthArray>
 #include <QtNumeric>
 
 #include <sqlite3.h>
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -396,13 +396,10 @@ Result<Value> forField(const FieldDef& f, const Value& v) {
 
 namespace {
 
-// UTF-8 of a text, written into a buffer on the stack for the usual short field values; a lone
-// surrogate becomes U+FFFD, as QString::toUtf8 does.
-using Utf8Buffer = QVarLengthArray<char, 256>;
-
-void putUtf8(const QString& s, Utf8Buffer& out) {
+// UTF-8 of a text; a lone surrogate becomes U+FFFD, as QString::toUtf8 does.
+void putUtf8(const QString& s, std::vector<char>& out) {
     const qsizetype n = s.size();
-    out.resize(n * 3);
+    out.resize(size_t(n) * 3);
     char* o = out.data();
     const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
     for (qsizetype i = 0; i < n; ++i) {
@@ -431,7 +428,7 @@ void putUtf8(const QString& s, Utf8Buffer& out) {
         *o++ = char(0x80 | ((c >> 6) & 0x3F));
         *o++ = char(0x80 | (c & 0x3F));
     }
-    out.resize(o - out.data());
+    out.resize(size_t(o - out.data()));
 }
 
 void putDigits(char* o, int v, int n) {
@@ -439,41 +436,48 @@ void putDigits(char* o, int v, int n) {
         o[i] = char('0' + v % 10);
 }
 
-// 'YYYY-MM-DD' written straight from the date's parts (the form Date::toStorage gives).
-int bindDate(sqlite3_stmt* stmt, int idx, const Date& d) {
-    if (!d.hasValue() || d.qdate().year() < 0 || d.qdate().year() > 9999) {
-        const QByteArray utf8 = d.toStorage().toUtf8();
-        return sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    int y = 0, m = 0, day = 0;
-    d.qdate().getDate(&y, &m, &day);
-    char buf[10];
-    putDigits(buf, y, 4);
-    buf[4] = '-';
-    putDigits(buf + 5, m, 2);
-    buf[7] = '-';
-    putDigits(buf + 8, day, 2);
-    return sqlite3_bind_text(stmt, idx, buf, 10, SQLITE_TRANSIENT);
-}
-
 } // namespace
+
+bool storageText(const Value& v, std::vector<char>& out) {
+    using K = Value::Kind;
+    switch (v.kind()) {
+    case K::Date: {
+        // 'YYYY-MM-DD' straight from the date's parts, the form Date::toStorage gives.
+        const Date d = v.toDate();
+        int y = 0, m = 0, day = 0;
+        if (d.hasValue())
+            d.qdate().getDate(&y, &m, &day);
+        if (!d.hasValue() || y < 1 || y > 9999) {
+            putUtf8(d.toStorage(), out);
+            return true;
+        }
+        out.resize(10);
+        putDigits(out.data(), y, 4);
+        out[4] = '-';
+        putDigits(out.data() + 5, m, 2);
+        out[7] = '-';
+        putDigits(out.data() + 8, day, 2);
+        return true;
+    }
+    case K::Text:
+    case K::Memo:
+    case K::DateTime:
+        putUtf8(v.toText(), out);
+        return true;
+    default:
+        return false;
+    }
+}
 
 int bindValue(sqlite3_stmt* stmt, int idx, const Value& v) {
     using K = Value::Kind;
+    thread_local std::vector<char> utf8;
+    if (storageText(v, utf8))
+        return sqlite3_bind_text(stmt, idx, utf8.empty() ? "" : utf8.data(), int(utf8.size()),
+                                 SQLITE_TRANSIENT);
     switch (v.kind()) {
     case K::Null:
         return sqlite3_bind_null(stmt, idx);
-    case K::Date:
-        return bindDate(stmt, idx, v.toDate());
-    case K::Text:
-    case K::Memo:
-    case K::DateTime: {
-        // SQLite copies the bytes into the parameter's own buffer, which it keeps from the last
-        // run of the statement when that is large enough.
-        Utf8Buffer utf8;
-        putUtf8(v.toText(), utf8);
-        return sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
     case K::Integer:
     case K::Logical:
         return sqlite3_bind_int64(stmt, idx, v.toInt());
@@ -481,8 +485,9 @@ int bindValue(sqlite3_stmt* stmt, int idx, const Value& v) {
         return sqlite3_bind_double(stmt, idx, v.toDouble());
     case K::Money:
         return sqlite3_bind_int64(stmt, idx, v.toMoney().units());
+    default:
+        return SQLITE_MISUSE;
     }
-    return SQLITE_MISUSE;
 }
 
 namespace {
