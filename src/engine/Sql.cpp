@@ -110,9 +110,13 @@ Result<Statement> Statement::prepare(sqlite3* db, const QString& sql) {
 Status Statement::bind(int idx, const Value& v) {
     int rc = SQLITE_OK;
     constexpr size_t kKeptBytes = 16384; // longer texts are copied by SQLite and not kept
-    // A running statement refuses the binding; its bytes then stay as they are.
-    if (idx >= 1 && size_t(idx) <= texts_.size() && !sqlite3_stmt_busy(stmt_) &&
-        storageText(v, texts_[size_t(idx) - 1])) {
+    // The parameter lets go of its bytes before they are written anew; a statement that refuses
+    // bindings (not reset) keeps them as they are.
+    using K = Value::Kind;
+    const bool text =
+        v.kind() == K::Text || v.kind() == K::Memo || v.kind() == K::Date || v.kind() == K::DateTime;
+    if (text && idx >= 1 && size_t(idx) <= texts_.size() &&
+        (rc = sqlite3_bind_null(stmt_, idx)) == SQLITE_OK && storageText(v, texts_[size_t(idx) - 1])) {
         std::vector<char>& t = texts_[size_t(idx) - 1];
         if (t.size() > kKeptBytes) {
             rc = sqlite3_bind_text(stmt_, idx, t.data(), int(t.size()), SQLITE_TRANSIENT);
@@ -120,7 +124,7 @@ Status Statement::bind(int idx, const Value& v) {
         } else {
             rc = sqlite3_bind_text(stmt_, idx, t.empty() ? "" : t.data(), int(t.size()), SQLITE_STATIC);
         }
-    } else {
+    } else if (rc == SQLITE_OK) {
         rc = bindValue(stmt_, idx, v);
     }
     if (rc != SQLITE_OK)
