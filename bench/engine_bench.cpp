@@ -2,8 +2,8 @@
 // members with their sub-rows, opening a cursor ordered by the name tag, seeking random member
 // numbers, scanning all rows, and single-row writes through an unbuffered cursor in a batch; then
 // the write paths of every buffering mode (engine_bench_buffered.h).
-// Usage: engine_bench [members] [members for the buffered modes]   (default 100000 each; 0 skips
-// that part)
+// Usage: engine_bench [members] [members for the buffered modes] [runs of the buffered modes]
+// (default 100000 each, one run; 0 skips that part; of several runs each row shows the best)
 #include "engine/BatchScope.h"
 #include "engine/Cursor.h"
 #include "engine/Database.h"
@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int nBuffered = argc > 2 ? std::atoi(argv[2]) : n;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     QTemporaryDir dir;
     Database db;
     check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
@@ -451,8 +452,10 @@ int main(int argc, char** argv) {
         members.reserve(nBuffered);
         for (int i = 0; i < nBuffered; ++i)
             members.push_back(makeMember(i + 1, rng).fields);
-        const auto rows = bufferedbench::run(db, layouts[0], members);
-        std::printf("buffering modes, members: %d\n", nBuffered);
+        std::vector<bufferedbench::Row> rows;
+        for (int r = 0; r < runs; ++r)
+            bufferedbench::keepBest(rows, bufferedbench::run(db, layouts[0], members));
+        std::printf("buffering modes, members: %d, best of %d run(s)\n", nBuffered, runs);
         std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
         for (const auto& r : rows)
             std::printf("%-52s %12.1f %12.1f %7.2f\n", qPrintable(r.name), r.engineMs, r.rawMs,

@@ -10,6 +10,7 @@
 #include "engine/Transaction.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -162,6 +163,18 @@ Q_NEVER_INLINE inline void rawDelete(sqlite3* h, const QString& table, const QSt
     sqlite3_finalize(del);
 }
 
+// The best of several runs, row by row: on a busy machine a single run catches the others' load.
+inline void keepBest(std::vector<Row>& best, const std::vector<Row>& run) {
+    if (best.empty()) {
+        best = run;
+        return;
+    }
+    for (size_t i = 0; i < best.size() && i < run.size(); ++i) {
+        best[i].engineMs = std::min(best[i].engineMs, run[i].engineMs);
+        best[i].rawMs = std::min(best[i].rawMs, run[i].rawMs);
+    }
+}
+
 // Each mode on a table of its own (in the engine's area and in the raw file), N members appended,
 // then updated, then deleted.
 inline std::vector<Row> run(Database& db, const TableDef& layout, const std::vector<Fields>& members) {
@@ -172,7 +185,7 @@ inline std::vector<Row> run(Database& db, const TableDef& layout, const std::vec
                           {"table-buffered, commit at end", Buffering::Table, false}};
     std::vector<Row> out;
     QElapsedTimer t;
-    int k = 0;
+    static int k = 0; // table names stay new over repeated runs
     for (const Mode& m : modes) {
         TableDef def = layout;
         def.name = QStringLiteral("bm%1").arg(++k);

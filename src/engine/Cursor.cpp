@@ -71,7 +71,7 @@ void Cursor::close() {
         (void)db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(tempName_)));
     open_ = false;
     ids_.clear();
-    cache_.clear();
+    clearCache();
     buffer_.clear();
     kept_.clear();
     notify(CursorEvent::Kind::Reset);
@@ -99,7 +99,7 @@ QString Cursor::shadowSql() const {
 Result<Statement*> Cursor::stmt(const QString& sql) const {
     auto it = stmts_.find(sql);
     if (it != stmts_.end()) {
-        it.value()->reset();
+        it.value()->rewind();
         return it.value().get();
     }
     auto st = db_.prepare(sql);
@@ -165,7 +165,7 @@ Status Cursor::readList() const {
             break;
         ids.push_back(s.columnInt(0));
     }
-    s.reset();
+    s.rewind();
     // Appended rows stand at the end in the order they were added; a linked child shows only
     // those that belong to the parent's row.
     std::vector<std::pair<int64_t, int64_t>> appended;
@@ -487,7 +487,7 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
             e.st = std::make_shared<Statement>(std::move(prepared.value()));
             e.where = extra;
         } else {
-            e.st->reset();
+            e.st->rewind();
         }
         st = e.st.get();
         params.push_back(k);
@@ -532,17 +532,18 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     if (!r)
         return r.error();
     if (!*r) {
-        s.reset();
+        s.rewind();
         (void)moveTo(int(ids_.size()));
         return false;
     }
     const int64_t id = s.columnInt(0);
     if (!buffer_.count(id)) {
         if (int(cache_.size()) >= kCacheRows)
-            cache_.clear();
+            clearCache();
+        noteCacheFill();
         readRow(s, cache_[id]);
     }
-    s.reset();
+    s.rewind();
     const int p = posOf(id);
     (void)moveTo(p < 0 ? int(ids_.size()) : p);
     return p >= 0;
@@ -584,12 +585,12 @@ Result<bool> Cursor::locate(const Filter& condition) {
             break;
         const int p = posOf(s.columnInt(0));
         if (p >= 0 && visible(p)) {
-            s.reset();
+            s.rewind();
             (void)moveTo(p);
             return true;
         }
     }
-    s.reset();
+    s.rewind();
     (void)moveTo(int(ids_.size()));
     return false;
 }
@@ -685,7 +686,7 @@ Status Cursor::fetchAround(int pos) const {
     if (want.empty())
         return {};
     if (int(cache_.size()) + int(want.size()) > kCacheRows)
-        cache_.clear();
+        clearCache();
     if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
         cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
     QString& sql = sqlCache_[QStringLiteral("fetch")];
@@ -699,6 +700,7 @@ Status Cursor::fetchAround(int pos) const {
     auto st = stmt(sql);
     if (!st)
         return st.error();
+    noteCacheFill();
     Statement& s = **st;
     for (int i = 0; i < kBlock; ++i)
         if (Status b = s.bind(i + 1, i < int(want.size()) ? Value(want[i]) : Value()); !b)
@@ -711,7 +713,7 @@ Status Cursor::fetchAround(int pos) const {
             break;
         readRow(s, cache_[s.columnInt(0)]);
     }
-    s.reset();
+    s.rewind();
     return {};
 }
 
@@ -793,8 +795,38 @@ Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
     std::vector<Value> vals;
     for (size_t i = 0; i < def_.fields.size(); ++i)
         vals.push_back(readField(def_.fields[i], s.handle(), int(i)));
-    s.reset();
+    s.rewind();
     return vals;
+}
+
+Cursor::ReadStamp Cursor::readStamp() const {
+    return {db_.writeTransaction(), db_.rollbackCount(), db_.totalChanges() - ownChanges_};
+}
+
+bool Cursor::storedAsRead(const ReadStamp& stamp) const {
+    return stamp.tx != 0 && stamp.tx == db_.writeTransaction() && stamp.rollbacks == db_.rollbackCount() &&
+           stamp.foreign == db_.totalChanges() - ownChanges_;
+}
+
+void Cursor::clearCache() const {
+    cache_.clear();
+    cacheStamped_ = false;
+}
+
+void Cursor::noteCacheFill() const {
+    if (!cacheStamped_) {
+        cacheStamp_ = readStamp();
+        cacheStamped_ = true;
+    }
+}
+
+Cursor::OwnWrites::OwnWrites(Cursor& c)
+    : c_(c), before_(c.db_.totalChanges()), outer_(c.ownWriteDepth_++ == 0) {}
+
+Cursor::OwnWrites::~OwnWrites() {
+    --c_.ownWriteDepth_;
+    if (outer_)
+        c_.ownChanges_ += c_.db_.totalChanges() - before_;
 }
 
 // ---- observers -------------------------------------------------------------------------------

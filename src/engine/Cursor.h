@@ -217,7 +217,13 @@ public:
     void levelEnded(int64_t level, int64_t parent, bool committed);
 
 private:
+    struct ReadStamp {  // when rows were read (see Database::writeTransaction)
+        int64_t tx = 0; // the outermost level they were read in; 0: outside one
+        int64_t rollbacks = 0;
+        int64_t foreign = 0; // rows changed on the connection by others than this cursor
+    };
     struct BufferRow {
+        ReadStamp read; // when `orig` was read from the store
         std::vector<Value> orig;
         std::vector<Value> cur;
         std::vector<char> changed;
@@ -266,6 +272,24 @@ private:
     Status fetchAround(int pos) const;
     void readRow(const Statement& s, std::vector<Value>& out) const;
     Result<std::vector<Value>> readStored(int64_t id) const;
+    ReadStamp readStamp() const;
+    // No row can have changed in the store since the stamp (nobody but this cursor wrote).
+    bool storedAsRead(const ReadStamp& stamp) const;
+    void clearCache() const;
+    void noteCacheFill() const; // before rows go into the cache: their stamp
+    // Counts the rows the cursor's own statements change (outermost call only).
+    class OwnWrites {
+    public:
+        explicit OwnWrites(Cursor& c);
+        ~OwnWrites();
+        OwnWrites(const OwnWrites&) = delete;
+        OwnWrites& operator=(const OwnWrites&) = delete;
+
+    private:
+        Cursor& c_;
+        int64_t before_;
+        bool outer_;
+    };
 
     Status leaveRow(); // commits the current row under row buffering before a move
     Status moveTo(int pos);
@@ -278,8 +302,15 @@ private:
     Status writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeViewRow(int64_t id, BufferRow& row, bool forced, int64_t& newId);
     Status writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool keepId);
-    // UPDATE of the row's changed fields by rowid (nothing when no field changed).
-    Status updateChangedFields(int64_t id, const BufferRow& row);
+    // UPDATE of the row's changed fields by rowid (nothing when no field changed); with `match`
+    // only while the stored row still holds the values read (sqlite3_changes tells).
+    Status updateChangedFields(int64_t id, const BufferRow& row, bool match);
+    // A stored row into the shadow table and out of the table, as one write.
+    // With `check` only while the stored row still holds the values read.
+    Status deleteStored(int64_t id, const BufferRow& row, bool check);
+    // " AND f1 IS ? AND …" over every field, bound to the values read from `from` on.
+    QString matchSql() const;
+    Status bindMatch(Statement& st, int from, const BufferRow& row) const;
     Status checkShadow(const QString& table, const TableDef& def, const std::vector<Value>& values,
                        const std::vector<char>& changed, bool appended) const;
     Status checkUnchanged(int64_t id, const BufferRow& row, const QString& from) const;
@@ -324,6 +355,10 @@ private:
     mutable bool indexDirty_ = true;
     mutable std::unordered_map<int64_t, int> index_;
     mutable std::unordered_map<int64_t, std::vector<Value>> cache_;
+    mutable ReadStamp cacheStamp_; // when the oldest row in the cache was read
+    mutable bool cacheStamped_ = false;
+    int64_t ownChanges_ = 0; // rows changed by this cursor's statements
+    int ownWriteDepth_ = 0;
     mutable std::unordered_set<int64_t> gone_; // removed by unbuffered deletes, skipped by moves
     mutable int pos_ = -1;
     mutable int64_t posId_ = 0; // id at pos_, to find the row again after a re-read

@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 
 namespace engine {
@@ -54,6 +55,8 @@ Cursor::BufferRow* Cursor::bufferFor(int64_t id, bool create) {
     if (!vals)
         return nullptr;
     BufferRow row;
+    if (cacheStamped_)
+        row.read = cacheStamp_;
     row.orig = *vals;
     row.cur = *vals;
     row.changed.assign(vals->size(), 0);
@@ -101,6 +104,7 @@ Status Cursor::appendBlank() {
 }
 
 Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -170,6 +174,7 @@ Status Cursor::set(const QString& field, const Value& v) {
 }
 
 Status Cursor::set(int field, const Value& v) {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -223,6 +228,7 @@ Status Cursor::set(int field, const Value& v) {
         if (Status s = writeRow(id, row, true, newId); !s)
             return s;
         txDirty_ = txDirty_ || db_.inTransaction();
+        noteCacheFill();
         cache_[id] = std::move(row.cur);
         if (affectsList(field))
             stale_ = true;
@@ -243,6 +249,7 @@ Status Cursor::set(int field, const Value& v) {
 }
 
 Status Cursor::deleteRow() {
+    OwnWrites own(*this);
     resolveTransaction();
     if (Status s = refuseWrite(); !s)
         return s;
@@ -350,11 +357,12 @@ Status Cursor::commit(CommitScope scope, bool forced) {
 }
 
 Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
+    OwnWrites own(*this);
     std::vector<int64_t> newIds(ids.size(), 0);
-    // Inside a transaction one appended or changed table row is written by one statement, which is
-    // all or nothing by itself; a savepoint would only copy the pages it touches once more.
-    const bool oneStatement = ids.size() == 1 && kind_ != SourceKind::View && db_.inTransaction() &&
-                              !buffer_.at(ids.front()).deleted;
+    // Inside a transaction one table row is written all or nothing by itself (one statement, or
+    // for a delete the copy into the shadow table that is taken back when the delete fails); a
+    // savepoint would only copy the pages it touches once more.
+    const bool oneStatement = ids.size() == 1 && kind_ != SourceKind::View && db_.inTransaction();
     if (oneStatement) {
         if (Status s = writeRow(ids.front(), buffer_.at(ids.front()), forced, newIds.front()); !s)
             return s;
@@ -405,7 +413,8 @@ Status Cursor::commitRows(const std::vector<int64_t>& ids, bool forced) {
             gone_.insert(newId != 0 ? newId : id);
             // Its values stay readable while the pointer stands on it.
             if (int(cache_.size()) >= kCursorCacheRows)
-                cache_.clear();
+                clearCache();
+            noteCacheFill();
             cache_[newId != 0 ? newId : id] = row.cur;
         } else {
             cache_.erase(id);
@@ -515,12 +524,12 @@ Status Cursor::insertValues(const QString& target, const TableDef& def, const st
             continue;
         }
         if (Status s = st->bind(int(col++), values[i]); !s) {
-            st->reset();
+            st->rewind();
             return s;
         }
     }
     Status s = st->run();
-    st->reset();
+    st->rewind();
     if (!s)
         return s;
     if (id)
@@ -574,7 +583,7 @@ Status Cursor::checkShadow(const QString& table, const TableDef& def, const std:
         if (Status s = (*st)->bindAll(values); !s)
             return s;
         auto r = (*st)->step();
-        (*st)->reset();
+        (*st)->rewind();
         if (!r)
             return r.error();
         if (*r)
@@ -598,11 +607,10 @@ Status Cursor::checkUnchanged(int64_t id, const BufferRow& row, const QString& f
 }
 
 Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& newId) {
-    const QString shadow = shadowSql();
     if (row.appended && row.deleted) {
         // Kept among the deleted rows until the pack, like any deleted row.
         newId = 0;
-        return insertValues(shadow, def_, row.cur, true, nullptr);
+        return insertValues(shadowSql(), def_, row.cur, true, nullptr);
     }
     if (row.appended) {
         if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
@@ -610,39 +618,123 @@ Status Cursor::writeTableRow(int64_t id, BufferRow& row, bool forced, int64_t& n
         return insertValues(source(), def_, row.cur, true, &newId);
     }
     newId = id;
-    if (!forced)
-        if (Status s = checkUnchanged(id, row, source()); !s)
-            return s;
-    if (row.deleted) {
-        if (Status s = insertValues(shadow, def_, row.cur, true, nullptr); !s)
-            return s;
-        QString& sql = sqlCache_[QStringLiteral("delete")];
-        if (sql.isEmpty())
-            sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
-        auto st = stmt(sql);
-        if (!st)
-            return st.error();
-        (void)(*st)->bind(1, Value(id));
-        if (Status s = (*st)->run(); !s)
-            return s;
-        if (sqlite3_changes(db_.handle()) == 0)
-            return conflict(alias_);
-        return {};
-    }
+    // Unforced, the stored row must still hold the values read: sure without a look when nobody
+    // else can have written since they were read.
+    const bool check = !forced && !storedAsRead(row.read);
+    if (row.deleted)
+        return deleteStored(id, row, check);
     if (std::none_of(row.changed.begin(), row.changed.end(), [](char c) { return c != 0; }))
-        return {};
+        return check ? checkUnchanged(id, row, source()) : Status();
     if (Status s = checkShadow(tableName_, def_, row.cur, row.changed, row.appended); !s)
         return s;
-    if (Status s = updateChangedFields(id, row); !s)
+    // Checked, the UPDATE itself compares the stored row with the values read; when it finds
+    // none, the row is read back to tell a removed or changed row from one whose stored form
+    // differs from what was read (the comparison of values decides, as it does for a delete).
+    if (Status s = updateChangedFields(id, row, check); !s)
         return s;
-    if (sqlite3_changes(db_.handle()) == 0)
+    if (sqlite3_changes(db_.handle()) != 0)
+        return {};
+    if (!check)
         return conflict(alias_);
+    if (Status s = checkUnchanged(id, row, source()); !s)
+        return s;
+    if (Status s = updateChangedFields(id, row, false); !s)
+        return s;
+    return sqlite3_changes(db_.handle()) == 0 ? Status(conflict(alias_)) : Status();
+}
+
+QString Cursor::matchSql() const {
+    QString& sql = sqlCache_[QStringLiteral("match")];
+    if (sql.isEmpty())
+        for (const FieldDef& f : def_.fields)
+            sql += QStringLiteral(" AND ") + quoteIdent(f.name) + QStringLiteral(" IS ?");
+    return sql;
+}
+
+Status Cursor::bindMatch(Statement& st, int from, const BufferRow& row) const {
+    for (size_t i = 0; i < row.orig.size(); ++i)
+        if (Status s = st.bind(from + int(i), row.orig[i]); !s)
+            return s;
     return {};
 }
 
-Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
+Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool check) {
+    // Outside a transaction the copy into the shadow table and the delete are one write.
+    std::optional<Transaction> tx;
+    if (!db_.inTransaction()) {
+        tx.emplace(db_);
+        if (!tx->begun())
+            return tx->begun();
+    }
+    const bool anyChanged =
+        std::any_of(row.changed.begin(), row.changed.end(), [](char c) { return c != 0; });
+    if (anyChanged) {
+        // The row goes into the shadow table with the changes of the buffer.
+        if (check)
+            if (Status s = checkUnchanged(id, row, source()); !s)
+                return s;
+        if (Status s = insertValues(shadowSql(), def_, row.cur, true, nullptr); !s)
+            return s;
+    } else {
+        // The stored row is copied as it is; checked, only while it still holds the values read.
+        auto copy = [&](bool match) -> Status {
+            QString& sql =
+                sqlCache_[match ? QStringLiteral("shadow copy match") : QStringLiteral("shadow copy")];
+            if (sql.isEmpty())
+                sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid = ?")
+                          .arg(shadowSql(), columnList(def_), source()) +
+                      (match ? matchSql() : QString());
+            auto st = stmt(sql);
+            if (!st)
+                return st.error();
+            (void)(*st)->bind(1, Value(id));
+            if (match)
+                if (Status s = bindMatch(**st, 2, row); !s)
+                    return s;
+            return (*st)->run();
+        };
+        if (Status s = copy(check); !s)
+            return s;
+        if (sqlite3_changes(db_.handle()) == 0) {
+            if (!check)
+                return conflict(alias_);
+            if (Status s = checkUnchanged(id, row, source()); !s)
+                return s;
+            if (Status s = copy(false); !s)
+                return s;
+            if (sqlite3_changes(db_.handle()) == 0)
+                return conflict(alias_);
+        }
+    }
+    const int64_t shadowRow = sqlite3_last_insert_rowid(db_.handle());
+    QString& sql = sqlCache_[QStringLiteral("delete")];
+    if (sql.isEmpty())
+        sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source());
+    auto st = stmt(sql);
+    Status s = st ? Status() : Status(st.error());
+    if (s) {
+        (void)(*st)->bind(1, Value(id));
+        s = (*st)->run();
+        if (s && sqlite3_changes(db_.handle()) == 0)
+            s = conflict(alias_);
+    }
+    if (!s) {
+        // The copy goes again, so that the row is not both stored and marked deleted.
+        QString& undo = sqlCache_[QStringLiteral("shadow undo")];
+        if (undo.isEmpty())
+            undo = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(shadowSql());
+        if (auto u = stmt(undo)) {
+            (void)(*u)->bind(1, Value(shadowRow));
+            (void)(*u)->run();
+        }
+        return s;
+    }
+    return tx ? tx->commit() : Status();
+}
+
+Status Cursor::updateChangedFields(int64_t id, const BufferRow& row, bool match) {
     // One statement text per set of changed fields, built once.
-    QString mask(qsizetype(def_.fields.size()), u'0');
+    QString mask(qsizetype(def_.fields.size()) + 1, u'0');
     std::vector<size_t> fields;
     for (size_t i = 0; i < def_.fields.size(); ++i)
         if (row.changed[i]) {
@@ -651,12 +743,15 @@ Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
         }
     if (fields.empty())
         return {};
+    mask.back() = match ? u'm' : u'-';
     QString& sql = sqlCache_[QStringLiteral("update:") + mask];
     if (sql.isEmpty()) {
         QStringList sets;
         for (size_t i : fields)
             sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(source(), sets.join(QStringLiteral(", ")));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                  .arg(source(), sets.join(QStringLiteral(", "))) +
+              (match ? matchSql() : QString());
     }
     auto st = stmt(sql);
     if (!st)
@@ -667,8 +762,11 @@ Status Cursor::updateChangedFields(int64_t id, const BufferRow& row) {
             return s;
     if (Status s = (*st)->bind(++n, Value(id)); !s)
         return s;
+    if (match)
+        if (Status s = bindMatch(**st, n + 1, row); !s)
+            return s;
     Status s = (*st)->run();
-    (*st)->reset();
+    (*st)->rewind();
     return s;
 }
 
@@ -691,7 +789,7 @@ Status Cursor::writeTempRow(int64_t id, BufferRow& row, int64_t& newId, bool kee
         (void)(*st)->bind(1, Value(id));
         return (*st)->run();
     }
-    return updateChangedFields(id, row);
+    return updateChangedFields(id, row, false);
 }
 
 // ---- transactions around commits -------------------------------------------------------------
@@ -766,7 +864,7 @@ void Cursor::handBack(std::vector<Kept> rows) {
             buffer_.emplace(k->newId, std::move(row));
         }
     }
-    cache_.clear();
+    clearCache();
     gone_.clear();
     stale_ = true;
     notify(CursorEvent::Kind::Reset);

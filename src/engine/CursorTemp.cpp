@@ -232,7 +232,7 @@ Status Cursor::requery() {
     if (kind_ != SourceKind::Table)
         if (Status s = fillTemp(false); !s)
             return s;
-    cache_.clear();
+    clearCache();
     gone_.clear();
     stale_ = true;
     pos_ = -1;
@@ -243,7 +243,7 @@ Status Cursor::requery() {
 
 Status Cursor::refresh() {
     resolveTransaction();
-    cache_.clear();
+    clearCache();
     stale_ = true;
     Status s = ensureList();
     notify(CursorEvent::Kind::Reset);

@@ -44,7 +44,10 @@ Database::~Database() {
 Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
     close();
     const QByteArray path = QDir::toNativeSeparators(globalDbPath).toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The program uses its connection from one thread only, so SQLite need not lock it on every
+    // call (multi-thread mode).
+    int rc = sqlite3_open_v2(path.constData(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         EngineError e = sqliteError(db_, rc, globalDbPath);
         e.detail = globalDbPath + QStringLiteral(" | ") + e.detail;
@@ -53,6 +56,12 @@ Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
         return e;
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_update_hook(
+        db_,
+        [](void* self, int op, const char* schema, const char* table, sqlite3_int64 rowid) {
+            Database::rowChanged(self, op, schema, table, rowid);
+        },
+        this);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     mainPath_ = globalDbPath;
     Status s = registerFunctions();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,13 @@ public:
     Status commitLevel(int64_t level);
     Status rollbackLevel(int64_t level);
     int64_t currentLevel() const { return levels_.empty() ? 0 : levels_.back().id; }
+    // What tells a cursor that rows it read are still stored as read. Inside the open outermost
+    // level (BEGIN IMMEDIATE holds every attached file's write lock, so no other connection
+    // writes) only this connection changes rows: they stay as read while no level is rolled back
+    // and the connection's count of changed rows grows by the cursor's own writes only.
+    int64_t writeTransaction() const; // the open outermost level's id; 0 outside one
+    int64_t rollbackCount() const { return rollbacks_; }
+    int64_t totalChanges() const; // rows inserted, updated or deleted on the connection so far
 
     // Open cursors register themselves: they follow the ends of transaction levels, and no VACUUM
     // runs on a file while a table cursor on it stays open (it would renumber their rows).
@@ -163,8 +171,25 @@ private:
         int64_t schemaVersion;
         TableDef def;
     };
+    struct AutoInc {                          // the prepared reservation of one table's auto-increment values
+        std::shared_ptr<Statement> next;      // the counter raised above everything it must pass
+        std::shared_ptr<Statement> shadowMax; // the largest number in the shadow from a row id on
+        std::shared_ptr<Statement> create;    // the counter row, when the table has none yet
+        std::shared_ptr<Statement> version;   // the file's data version
+        Value name;                           // the table's name in sqlite_sequence
+        QString key;                          // "schema\ttable" of reserved_
+        QByteArray schema, shadow;            // as the row-change callback names them
+        int64_t shadowFloor = 0;              // the largest number the shadow held when read
+        static constexpr int64_t kAll = std::numeric_limits<int64_t>::min();
+        static constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+        int64_t touchedFrom = kAll; // shadow rows from this row id on are to be read
+        int64_t dataVersion = -1;   // of the file when last read …
+        int64_t versionTx = 0;      // … in this outermost transaction level
+    };
 
     Status registerFunctions();
+    // Every row the connection inserts or updates: marks shadow rows whose numbers are to be read.
+    static void rowChanged(void* self, int op, const char* schema, const char* table, int64_t rowid);
     Status setPragmas(const QString& schema);
     void structureChanged() const; // table layouts and statements are read anew
     Status restoreReservations();  // every reserved value back into sqlite_sequence
@@ -180,10 +205,12 @@ private:
     int tempCounter_ = 0;
     std::vector<Level> levels_;
     int64_t nextLevel_ = 0;
+    int64_t rollbacks_ = 0;
     std::vector<Cursor*> cursors_;
     QHash<QString, int64_t> reserved_; // "schema\ttable" → highest value reserved in this run
     mutable QHash<QString, std::shared_ptr<Statement>> statements_;
-    mutable QHash<QString, CachedDef> defs_; // "schema\ttable"
+    mutable QHash<QString, CachedDef> defs_;  // "schema\ttable"
+    mutable QHash<QString, AutoInc> autoInc_; // "schema\ttable"
 };
 
 } // namespace engine

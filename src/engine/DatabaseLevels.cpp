@@ -34,6 +34,7 @@ Result<Statement*> Database::cached(const QString& sql) const {
 void Database::structureChanged() const {
     statements_.clear();
     defs_.clear();
+    autoInc_.clear();
 }
 
 Result<int64_t> Database::schemaVersion(const QString& schema) const {
@@ -65,6 +66,14 @@ Result<TableDef> Database::tableDef(const QString& schema, const QString& table)
 }
 
 // ---- levels ----------------------------------------------------------------------------------
+
+int64_t Database::writeTransaction() const {
+    return !levels_.empty() && levels_.front().outermost && inTransaction() ? levels_.front().id : 0;
+}
+
+int64_t Database::totalChanges() const {
+    return db_ ? int64_t(sqlite3_total_changes64(db_)) : 0;
+}
 
 Result<int64_t> Database::beginLevel() {
     if (!db_)
@@ -120,6 +129,7 @@ Status Database::rollbackLevel(int64_t level) {
             return s;
     const size_t depth = levels_.size() - 1;
     const Level ended = levels_.back();
+    ++rollbacks_;
     Status s;
     if (!inTransaction()) {
         // The store ended the transaction itself (after an I/O error, say): nothing to undo.
@@ -172,53 +182,113 @@ bool Database::tableCursorOpen(const QString& schema) const {
 
 // ---- reserved auto-increment values ----------------------------------------------------------
 
+// A reservation goes above the counter, above every value this run reserved (a rollback may
+// have taken the counter back), above every value in the table (an UPDATE of the number leaves
+// the counter behind) and above every value in the shadow table, whose rows keep their numbers
+// until the pack. The shadow table has no index on the number, so its largest value is read in
+// full once and then kept: the connection's rows changed in it since are read by their row ids,
+// and a write of another connection to the file reads it in full again.
 Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& table) {
-    auto def = tableDef(schema, table);
-    if (!def)
-        return def.error();
-    const QString field = def->autoIncField();
-    if (field.isEmpty())
-        return EngineError{
-            ErrGeneric, QStringLiteral("Ungültige Definition: Tabelle %1 ohne Autowert").arg(table), {}};
-    const QString key = defKey(schema, def->name);
-    const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
-    const Value name(def->name);
-    // One statement: above the counter, every value in the table and its shadow, and every value
-    // this run reserved (a rollback may have taken the counter back).
-    auto up =
-        cached(QStringLiteral("UPDATE %1 SET seq = max(seq, ?, (SELECT coalesce(max(%2), 0) FROM %3),"
-                              " (SELECT coalesce(max(%2), 0) FROM %4)) + 1 WHERE name = ? RETURNING seq")
-                   .arg(seq, quoteIdent(field), qualified(schema, def->name),
-                        qualified(schema, shadowTableName(def->name))));
-    if (!up)
-        return up.error();
+    const QString key = defKey(schema, table);
+    auto it = autoInc_.find(key);
+    if (it == autoInc_.end()) {
+        auto def = tableDef(schema, table);
+        if (!def)
+            return def.error();
+        const QString field = quoteIdent(def->autoIncField());
+        if (def->autoIncField().isEmpty())
+            return EngineError{
+                ErrGeneric, QStringLiteral("Ungültige Definition: Tabelle %1 ohne Autowert").arg(table), {}};
+        const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
+        const QString shadow = qualified(schema, shadowTableName(def->name));
+        auto next = prepare(QStringLiteral("UPDATE %1 SET seq = max(seq, ?, ?, (SELECT coalesce(max(%2), 0)"
+                                           " FROM %3)) + 1 WHERE name = ? RETURNING seq")
+                                .arg(seq, field, qualified(schema, def->name)));
+        auto shadowMax = prepare(
+            QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE rowid >= ?").arg(field, shadow));
+        auto create = prepare(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
+                                             " (SELECT 1 FROM %1 WHERE name = ?)")
+                                  .arg(seq));
+        auto version = prepare(QStringLiteral("PRAGMA %1.data_version").arg(quoteIdent(schema)));
+        if (!next || !shadowMax || !create || !version)
+            return !next        ? next.error()
+                   : !shadowMax ? shadowMax.error()
+                   : !create    ? create.error()
+                                : version.error();
+        AutoInc a;
+        a.next = std::make_shared<Statement>(std::move(next.value()));
+        a.shadowMax = std::make_shared<Statement>(std::move(shadowMax.value()));
+        a.create = std::make_shared<Statement>(std::move(create.value()));
+        a.version = std::make_shared<Statement>(std::move(version.value()));
+        a.name = Value(def->name);
+        a.key = defKey(schema, def->name);
+        a.schema = schema.toUtf8();
+        a.shadow = shadowTableName(def->name).toUtf8();
+        it = autoInc_.insert(key, std::move(a));
+    }
+    AutoInc& a = it.value();
+    // Another connection's writes show in the file's data version; inside a transaction of this
+    // connection no other can write, so it is read once per transaction.
+    const bool sameTx = inTransaction() && !levels_.empty() && a.versionTx == levels_.front().id;
+    if (!sameTx) {
+        a.version->rewind();
+        auto r = a.version->step();
+        if (!r)
+            return r.error();
+        const int64_t v = *r ? a.version->columnInt(0) : -1;
+        a.version->rewind();
+        if (v != a.dataVersion)
+            a.touchedFrom = AutoInc::kAll;
+        a.dataVersion = v;
+        a.versionTx = levels_.empty() ? 0 : levels_.front().id;
+    }
+    if (a.touchedFrom != AutoInc::kNone) {
+        a.shadowMax->rewind();
+        (void)a.shadowMax->bind(1, Value(a.touchedFrom));
+        auto r = a.shadowMax->step();
+        if (!r)
+            return r.error();
+        a.shadowFloor = std::max(a.shadowFloor, a.shadowMax->columnInt(0));
+        a.shadowMax->rewind();
+        a.touchedFrom = AutoInc::kNone;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Statement& st = **up;
-        st.reset();
-        if (Status b = st.bindAll({Value(reserved_.value(key, 0)), name}); !b)
-            return b.error();
+        Statement& st = *a.next;
+        st.rewind();
+        (void)st.bind(1, Value(reserved_.value(a.key, 0)));
+        (void)st.bind(2, Value(a.shadowFloor));
+        (void)st.bind(3, a.name);
         auto r = st.step();
         if (!r)
             return r.error();
         if (*r) {
             const int64_t v = st.columnInt(0);
-            st.reset();
-            reserved_.insert(key, v);
+            st.rewind();
+            reserved_.insert(a.key, v);
             for (Level& l : levels_)
                 l.reserved = true;
             return v;
         }
-        st.reset();
+        st.rewind();
         // The table has no counter row yet.
-        if (Status s = exec(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
-                                           " (SELECT 1 FROM %1 WHERE name = ?)")
-                                .arg(seq),
-                            {name, name});
-            !s)
+        a.create->rewind();
+        (void)a.create->bind(1, a.name);
+        (void)a.create->bind(2, a.name);
+        if (Status s = a.create->run(); !s)
             return s.error();
     }
     return EngineError{
         ErrGeneric, QStringLiteral("Der Autowert von %1 kann nicht vergeben werden.").arg(table), {}};
+}
+
+void Database::rowChanged(void* self, int op, const char* schema, const char* table, int64_t rowid) {
+    if (op == SQLITE_DELETE)
+        return; // fewer rows in the shadow table never raise its largest number
+    auto* db = static_cast<Database*>(self);
+    for (AutoInc& a : db->autoInc_)
+        if (rowid < a.touchedFrom && sqlite3_stricmp(table, a.shadow.constData()) == 0 &&
+            sqlite3_stricmp(schema, a.schema.constData()) == 0)
+            a.touchedFrom = rowid;
 }
 
 Status Database::restoreReservations() {

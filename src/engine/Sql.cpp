@@ -73,7 +73,8 @@ Statement::~Statement() {
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+Statement::Statement(Statement&& o) noexcept
+    : db_(o.db_), stmt_(o.stmt_), sql_(std::move(o.sql_)), texts_(std::move(o.texts_)) {
     o.stmt_ = nullptr;
 }
 
@@ -84,6 +85,7 @@ Statement& Statement::operator=(Statement&& o) noexcept {
         db_ = o.db_;
         stmt_ = o.stmt_;
         sql_ = std::move(o.sql_);
+        texts_ = std::move(o.texts_);
         o.stmt_ = nullptr;
     }
     return *this;
@@ -101,11 +103,30 @@ Result<Statement> Statement::prepare(sqlite3* db, const QString& sql) {
         return sqliteError(db, rc, sql);
     if (!s.stmt_)
         return EngineError{ErrGeneric, QStringLiteral("Leere Anweisung."), sql};
+    s.texts_.resize(size_t(sqlite3_bind_parameter_count(s.stmt_)));
     return s;
 }
 
 Status Statement::bind(int idx, const Value& v) {
-    const int rc = bindValue(stmt_, idx, v);
+    int rc = SQLITE_OK;
+    constexpr size_t kKeptBytes = 16384; // longer texts are copied by SQLite and not kept
+    // The parameter lets go of its bytes before they are written anew; a statement that refuses
+    // bindings (not reset) keeps them as they are.
+    using K = Value::Kind;
+    const bool text =
+        v.kind() == K::Text || v.kind() == K::Memo || v.kind() == K::Date || v.kind() == K::DateTime;
+    if (text && idx >= 1 && size_t(idx) <= texts_.size() &&
+        (rc = sqlite3_bind_null(stmt_, idx)) == SQLITE_OK && storageText(v, texts_[size_t(idx) - 1])) {
+        std::vector<char>& t = texts_[size_t(idx) - 1];
+        if (t.size() > kKeptBytes) {
+            rc = sqlite3_bind_text(stmt_, idx, t.data(), int(t.size()), SQLITE_TRANSIENT);
+            std::vector<char>().swap(t);
+        } else {
+            rc = sqlite3_bind_text(stmt_, idx, t.empty() ? "" : t.data(), int(t.size()), SQLITE_STATIC);
+        }
+    } else if (rc == SQLITE_OK) {
+        rc = bindValue(stmt_, idx, v);
+    }
     if (rc != SQLITE_OK)
         return sqliteError(db_, rc, sql_);
     return {};
@@ -152,6 +173,10 @@ Status Statement::run() {
 void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::rewind() {
+    sqlite3_reset(stmt_);
 }
 
 int Statement::columnCount() const {

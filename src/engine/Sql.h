@@ -40,6 +40,9 @@ public:
     // Runs to the end (statements without rows).
     Status run();
     void reset(); // reset and clear bindings, ready to bind and run again
+    // Reset, keeping the bindings (and SQLite's buffers for them): for a statement that is bound
+    // in full before every run.
+    void rewind();
 
     int columnCount() const;
     QString columnName(int col) const;
@@ -57,6 +60,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    // The bytes of each text parameter, bound without a copy; kept until bound anew (one buffer
+    // per parameter, allocated once at prepare, so the bound bytes never move).
+    std::vector<std::vector<char>> texts_;
 };
 
 using Row = std::vector<Value>;

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -393,18 +394,90 @@ Result<Value> forField(const FieldDef& f, const Value& v) {
     return mismatch(f, v);
 }
 
+namespace {
+
+// UTF-8 of a text; a lone surrogate becomes U+FFFD, as QString::toUtf8 does.
+void putUtf8(const QString& s, std::vector<char>& out) {
+    const qsizetype n = s.size();
+    out.resize(size_t(n) * 3);
+    char* o = out.data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+                *o++ = char(0xF0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = 0xFFFD;
+        }
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(size_t(o - out.data()));
+}
+
+void putDigits(char* o, int v, int n) {
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        o[i] = char('0' + v % 10);
+}
+
+} // namespace
+
+bool storageText(const Value& v, std::vector<char>& out) {
+    using K = Value::Kind;
+    switch (v.kind()) {
+    case K::Date: {
+        // 'YYYY-MM-DD' straight from the date's parts, the form Date::toStorage gives.
+        const Date d = v.toDate();
+        int y = 0, m = 0, day = 0;
+        if (d.hasValue())
+            d.qdate().getDate(&y, &m, &day);
+        if (!d.hasValue() || y < 1 || y > 9999) {
+            putUtf8(d.toStorage(), out);
+            return true;
+        }
+        out.resize(10);
+        putDigits(out.data(), y, 4);
+        out[4] = '-';
+        putDigits(out.data() + 5, m, 2);
+        out[7] = '-';
+        putDigits(out.data() + 8, day, 2);
+        return true;
+    }
+    case K::Text:
+    case K::Memo:
+    case K::DateTime:
+        putUtf8(v.toText(), out);
+        return true;
+    default:
+        return false;
+    }
+}
+
 int bindValue(sqlite3_stmt* stmt, int idx, const Value& v) {
     using K = Value::Kind;
+    thread_local std::vector<char> utf8;
+    if (storageText(v, utf8))
+        return sqlite3_bind_text(stmt, idx, utf8.empty() ? "" : utf8.data(), int(utf8.size()),
+                                 SQLITE_TRANSIENT);
     switch (v.kind()) {
     case K::Null:
         return sqlite3_bind_null(stmt, idx);
-    case K::Text:
-    case K::Memo:
-    case K::Date:
-    case K::DateTime: {
-        const QByteArray utf8 = v.toText().toUtf8();
-        return sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
     case K::Integer:
     case K::Logical:
         return sqlite3_bind_int64(stmt, idx, v.toInt());
@@ -412,8 +485,9 @@ int bindValue(sqlite3_stmt* stmt, int idx, const Value& v) {
         return sqlite3_bind_double(stmt, idx, v.toDouble());
     case K::Money:
         return sqlite3_bind_int64(stmt, idx, v.toMoney().units());
+    default:
+        return SQLITE_MISUSE;
     }
-    return SQLITE_MISUSE;
 }
 
 namespace {

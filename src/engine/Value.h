@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -89,6 +90,9 @@ Result<Value> forField(const FieldDef& f, const Value& v);
 // ten-thousandths, date/date-time TEXT ('' when empty), logical INTEGER 0/1, NULL as NULL.
 // `idx` is 1-based. Returns the SQLite result code.
 int bindValue(sqlite3_stmt* stmt, int idx, const Value& v);
+// The stored form of a text, memo, date or date-time value as UTF-8 into `out` (no terminating
+// NUL); false, `out` untouched, for the other kinds.
+bool storageText(const Value& v, std::vector<char>& out);
 // Reads a column by its storage class only: NULL, INTEGER → Integer, REAL → Number, TEXT → Text.
 Value readColumn(sqlite3_stmt* stmt, int col);
 // Reads a column as the field's kind (Money from ten-thousandths, dates from text, logical 0/1…).

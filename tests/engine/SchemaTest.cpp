@@ -431,6 +431,16 @@ TEST_F(EngineDb, AutoIncrementValuesAreReservedOnAppend) {
     // A number of a row marked deleted is not handed out again before the pack.
     ASSERT_OK(db.exec("INSERT INTO area.plz__del (plzid, plz) VALUES (10, '1')"));
     EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 11);
+    // Raised numbers in the table and rows marked deleted by another instance count as well.
+    ASSERT_OK(db.exec("UPDATE area.plz SET plzid = 20 WHERE plzid = 3"));
+    EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 21);
+    {
+        Database other;
+        ASSERT_OK(other.open(path("tblglb.db"), path("tblsys.db")));
+        ASSERT_OK(other.attachArea(path("mv9999.dbc")));
+        ASSERT_OK(other.exec("INSERT INTO area.plz__del (plzid, plz) VALUES (40, '1')"));
+    }
+    EXPECT_EQ(*db.reserveAutoInc(kAreaSchema, "plz"), 41);
     ASSERT_OK(db.createTable(kAreaSchema, TableDef{"sb", {I("sb")}, {}}));
     EXPECT_FALSE(db.reserveAutoInc(kAreaSchema, "sb").ok());
 }
