@@ -12,6 +12,7 @@
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
 #include "dues/dues_forms.h"
+#include "dues/lastschrift_registration.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -73,6 +74,7 @@ void register_program_parts() {
     registerListForms();
     reference::registerReferenceForms();
     dues::registerDuesForms();
+    dues::registerLastschriftForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
