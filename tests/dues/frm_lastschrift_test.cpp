@@ -663,3 +663,30 @@ TEST_F(FrmLastschriftTest, PickerRefusesAMissingOrForeignCaller) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmLastschriftTest, ADebitAtABankMissingFromTheBankTableIsInTheFileNotInTheList) {
+    app().pdf_printer_treiber_ok = true;
+    platform::ScopedOpenHandler handler([](const QUrl&) { return true; });
+    member(1, {{"kontonr", "11"}, {"blz", "20050550"}});
+    member(2, {{"kontonr", "22"}, {"blz", "55555555"}});
+    posting(1, 1, "Mitgliedsbeitrag", 10);
+    posting(2, 2, "Mitgliedsbeitrag", 20);
+    auto* form = openForm();
+    ASSERT_NE(form, nullptr);
+    edit(form, "txt_vw1")->setText("Beitrag");
+    check(form, "chkAlle")->setChecked(true);
+    dialogs.expectMessage(question(2, QStringLiteral("    30,00")), "Lastschrift");
+    dialogs.expectMessage("Lastschrift durchgeführt.", "Lastschrift");
+    EXPECT_EQ(form->cmdDo_Click(), dues::LastDone);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(debitsInFile(),
+              (QStringList{"FN1 VN1|20050550|1000|BEITRAG", "FN2 VN2|55555555|2000|BEITRAG"}));
+    const QString liste = pdfText(QDir(app().c_listen_pfad).filePath("begleit_liste.pdf"));
+    EXPECT_TRUE(liste.contains("FN1 VN1")) << liste.toStdString();
+    EXPECT_FALSE(liste.contains("FN2 VN2")) << liste.toStdString();
+    delete form;
+}
+
+} // namespace
