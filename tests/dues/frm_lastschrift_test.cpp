@@ -690,3 +690,21 @@ TEST_F(FrmLastschriftTest, ADebitAtABankMissingFromTheBankTableIsInTheFileNotInT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunOutcomes, AnErrorWhileSelectingShowsTheErrorBoxThenTheUnknownCode) {
+    auto* form = ready();
+    ASSERT_NE(form, nullptr);
+    sql("ALTER TABLE area.mitglbu RENAME TO mitglbu_weg");
+    dialogs.expectMessage("", "Fehler").textContaining("frm_lastschrift.cmddo.click");
+    dialogs.expectMessage("Unbekannter Meldecode.", "Lastschrift").withIcon(ui::Icon::Information);
+    EXPECT_EQ(form->cmdDo_Click(), dues::LastError);
+    dialogs.verifyAllConsumed();
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_FALSE(QFile::exists(target() + ".tmp"));
+    EXPECT_FALSE(form->findChild<QPushButton*>("cmdReport")->isEnabled());
+    delete form;
+}
+
+} // namespace
