@@ -14,6 +14,7 @@
 #include "dues/dues_forms.h"
 #include "dues/fibu_registration.h"
 #include "dues/konto_forms.h"
+#include "dues/lastschrift_registration.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -79,6 +80,7 @@ void register_program_parts() {
     dues::registerFibuForms();
     members::registerMemberForms();
     dues::registerKontoForms();
+    dues::registerLastschriftForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {

@@ -1,0 +1,143 @@
+// The direct-debit run over 100 000 debit payers (or the count given) with one open posting each:
+// the run from selecting the postings to the commit (rows built, file written beside the target,
+// postings, header and debits stored, file put in place), and the DTAUS writer alone for the
+// run's file against writing the same bytes raw in one write.
+//
+//   build/bench/lastschrift_bench [payers]
+#include "app/app.h"
+#include "app/constants.h"
+#include "datastore/mv_update.h"
+#include "dues/dtaus_writer.h"
+#include "dues/lastschrift_run.h"
+#include "platform/AppPaths.h"
+#include "platform/WorkingFolder.h"
+#include "program/start.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "bench_area.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using bench::median;
+
+bool prepare(engine::Database& db) {
+    return db.exec("UPDATE area.mitgl SET bankeinzug = 1, kontonr = CAST(1000000 + mid AS TEXT), "
+                   "blz = '37050198', zahler = 0")
+               .ok() &&
+           db.exec("DELETE FROM area.mitglbu").ok() &&
+           db.exec("INSERT INTO area.mitglbu (buchjahr, solldat, betrag_s, betrag_h, betragsart, offen, "
+                   "einzug, "
+                   "stoplast, mid, fuer_mitgl, aus_feld, fuer_mid) SELECT 2024, '2024-03-01', 600000 + (mid "
+                   "% 7) * "
+                   "10000, 0, 'Mitgliedsbeitrag', 1, 0, 0, mid, '-', 0, 0 FROM area.mitgl")
+               .ok() &&
+           db.exec("DELETE FROM area.a_satz").ok() && db.exec("DELETE FROM area.c_satz").ok();
+}
+
+dues::LastschriftInput input() {
+    dues::LastschriftInput in;
+    in.konto = "123456";
+    in.blz = "37050198";
+    in.empfaenger = "Schützenverein Tell";
+    in.vw1 = "Beitrag 2024";
+    in.alle = true;
+    in.zahldat = engine::Date::of(2024, 3, 15);
+    return in;
+}
+
+// Build, file, store, put in place: answers the milliseconds or -1.
+double run(engine::Database& db, const QString& target, int payers) {
+    QFile::remove(target);
+    QElapsedTimer t;
+    t.start();
+    auto built = dues::buildLastschrift(db, input());
+    if (!built || int(built->c.size()) != payers)
+        return -1;
+    dues::DtausFile file(target);
+    if (!file.askReplace() ||
+        file.write(dues::dtausParts(built->a, built->c)) != dues::DtausFile::Outcome::Written)
+        return -1;
+    auto stored = dues::storeLastschrift(db, *built, input().zahldat);
+    if (!stored || !file.commit())
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VARENO_HEADLESS", "1");
+    QApplication application(argc, argv);
+    const int payers = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    program::register_area_procedures();
+    QTemporaryDir home;
+    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
+    if (!platform::WorkingFolder::ensure(paths).ok)
+        return 1;
+    app::App app(paths);
+    app::setOApp(&app);
+    if (app.openbereich() != app::DB_OK || !bench::fill(app, payers)) {
+        std::fprintf(stderr, "setting up the area failed\n");
+        return 1;
+    }
+    datastore::MvUpdate update;
+    update.m_add_field(QStringLiteral("MITGLBU"));
+    update.m_add_index(QStringLiteral("MITGLBU"));
+    engine::Database& db = app.db();
+    const QString target = home.filePath("TMP/DTAUS0.TXT");
+
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        if (!prepare(db))
+            return 1;
+        runs.push_back(run(db, target, payers));
+        if (runs.back() < 0) {
+            std::fprintf(stderr, "the run failed\n");
+            return 1;
+        }
+    }
+
+    // The writer alone on the run's rows.
+    if (!prepare(db))
+        return 1;
+    auto built = dues::buildLastschrift(db, input());
+    if (!built)
+        return 1;
+    std::vector<double> writes, raws;
+    QByteArray bytes;
+    for (int i = 0; i < 5; ++i) {
+        QFile::remove(target);
+        QElapsedTimer t;
+        t.start();
+        dues::DtausFile file(target);
+        if (file.write(dues::dtausParts(built->a, built->c)) != dues::DtausFile::Outcome::Written ||
+            !file.commit())
+            return 1;
+        writes.push_back(t.nsecsElapsed() / 1e6);
+
+        bytes = dues::dtausBytes(built->a, built->c);
+        QFile::remove(target);
+        t.restart();
+        QFile raw(target);
+        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+            return 1;
+        raw.close();
+        raws.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("payers %d, file %lld bytes\n", payers, static_cast<long long>(bytes.size()));
+    std::printf("run, selection to commit and file in place: %.1f ms (median of 3)\n", median(runs));
+    std::printf("writer alone (records built and written part by part): %.1f ms (median of 5)\n",
+                median(writes));
+    std::printf("same bytes written raw in one write: %.1f ms (median of 5)\n", median(raws));
+    app::setOApp(nullptr);
+    return 0;
+}
