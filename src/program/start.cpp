@@ -16,6 +16,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "lists/lists_forms.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "program/frame_registration.h"
@@ -72,6 +73,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    lists::registerListsForms();
     reference::registerReferenceForms();
     dues::registerDuesForms();
     dues::registerFibuForms();

@@ -1,0 +1,23 @@
+// The sort fields the list wizard offers per data pool and list type: a caption for the user and
+// the key the list queries order and group by. The keys are the only sort and group names the
+// queries accept.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace lists {
+
+struct SortField {
+    QString caption;
+    QString key;
+    bool operator==(const SortField&) const = default;
+};
+
+// The entries for `pool` and `listType`, in caption order; empty for a pool without sort fields.
+std::vector<SortField> sort_fields(const QString& pool, const QString& listType);
+
+// True when `key` is offered for some list type of `pool`.
+bool is_sort_key(const QString& pool, const QString& key);
+
+} // namespace lists
