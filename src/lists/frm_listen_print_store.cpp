@@ -109,7 +109,7 @@ ListDefinition FrmListenPrint::assemble() const {
     d.l_groupf = grouping() == 1 ? groupKey() : QString();
     d.l_exp_art = outputKind();
     d.l_exp_dir = outputPath();
-    d.l_caption = listTitle();
+    d.l_caption = listTitle().trimmed();
     return d;
 }
 
