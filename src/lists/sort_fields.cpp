@@ -121,14 +121,4 @@ std::vector<SortField> sort_fields(const QString& pool, const QString& listType)
     return out;
 }
 
-bool is_sort_key(const QString& pool, const QString& key) {
-    const QString p = pool.trimmed();
-    for (const Entry& e : table())
-        if (p == QString::fromUtf8(e.pool))
-            for (const SortField& f : e.fields)
-                if (f.key == key)
-                    return true;
-    return false;
-}
-
 } // namespace lists

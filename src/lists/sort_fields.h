@@ -17,7 +17,4 @@ struct SortField {
 // The entries for `pool` and `listType`, in caption order; empty for a pool without sort fields.
 std::vector<SortField> sort_fields(const QString& pool, const QString& listType);
 
-// True when `key` is offered for some list type of `pool`.
-bool is_sort_key(const QString& pool, const QString& key);
-
 } // namespace lists

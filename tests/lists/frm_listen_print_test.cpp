@@ -466,5 +466,31 @@ TEST_F(ListWizard, StockDefinitionsAreAddedOnlyUnderTitlesNotThere) {
     EXPECT_EQ(rows("SELECT l_caption, l_filter FROM tbllisten ORDER BY l_id"), again);
 }
 
+TEST_F(ListWizard, AFailedSaveKeepsTheChoices) {
+    pick(w->lstAdressPools, "Mitglieder");
+    pick(w->lstTyp, "Kurzliste");
+    condition("Name", "gleich", "A");
+    w->txt_listtitel->setText("Bleibt");
+    sql("DROP TABLE tbllisten");
+    dialogs.expectMessage("", "Fehler").textContaining("Fehler Nr.:");
+    w->cmdSave->click();
+    EXPECT_EQ(w->listTitle(), "Bleibt");
+    EXPECT_EQ(w->filterText(), "mitgl.fname == 'A'");
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ListWizard, AMissingFieldIsAddedToTheStoredTableWithoutTouchingItsRows) {
+    const QStringList before = stored();
+    // The layout of an older program: one field less.
+    sql("ALTER TABLE tbllisten DROP COLUMN l_ordera2");
+    sql("ALTER TABLE tbllisten__del DROP COLUMN l_ordera2");
+    sql("DELETE FROM _fields WHERE tbl = 'tbllisten' AND name = 'l_ordera2'");
+    const engine::Status s = lists::ensure_tbllisten(db());
+    ASSERT_TRUE(s.ok()) << s.error().detail.toStdString() << s.error().message.toStdString();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(rows("SELECT count(*) FROM tbllisten WHERE l_ordera2 IS NULL"),
+              QStringList{QString::number(before.size())});
+}
+
 } // namespace
 } // namespace ltest
