@@ -20,6 +20,12 @@ std::vector<TableDef> build() {
     // The area tables that the reorganisation and the index rebuild work on, in processing order;
     // a row's position is the progress position of its table.
     all.push_back({"mvtbls", {C("tblname", 20)}, {}});
+    // The field catalogue of the list and label wizards: per data pool the fields a condition may
+    // name, their captions, main tables, lookup tables and value types.
+    all.push_back({"tblfields",
+                   {C("langbez", 30), C("feld_lang", 40), C("feld_kurz", 40), C("kurzbez", 20),
+                    C("sub_tbl", 20), C("feld_typ", 1), L("for_list"), L("for_adr")},
+                   {}});
     return all;
 }
 

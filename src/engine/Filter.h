@@ -33,6 +33,12 @@ public:
     static Filter between(const QString& field, const Value& low, const Value& high);
     static Filter inList(const QString& field, const std::vector<Value>& values);
 
+    // A condition over a fixed SQL expression that the calling code owns (a compiled-in table of
+    // expressions, never text from input or stored data), with every value in `params`. The
+    // expression's "?" marks take `params` in order; `fields` names the columns it reads.
+    static Filter fromExpression(const QString& sql, std::vector<Value> params, const QStringList& fields,
+                                 const QString& display);
+
     Filter operator&&(const Filter& o) const;
     Filter operator||(const Filter& o) const;
     Filter operator!() const;

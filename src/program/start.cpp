@@ -18,6 +18,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "lists/lists_forms.h"
 #include "members/members_registration.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
@@ -75,6 +76,7 @@ void register_program_parts() {
     datastore::register_backup_forms();
     forms::registerFrmPrintEnv();
     registerListForms();
+    lists::registerListsForms();
     reference::registerReferenceForms();
     dues::registerDuesForms();
     dues::registerFibuForms();

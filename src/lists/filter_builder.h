@@ -1,0 +1,77 @@
+// Page 2 of the list wizard: the filter builder. From a field of the chosen pool, a comparison and
+// a value it adds conditions to the filter text and joins them with "AND" or "OR"; the text stays
+// editable and is what the wizard saves and the list query reads.
+#pragma once
+
+#include "engine/Database.h"
+#include "lists/filter_text.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+namespace lists {
+
+class FilterBuilder : public QWidget {
+    Q_OBJECT
+public:
+    // first-condition state, connector state (a connector is needed next), condition state
+    enum class State { FirstCondition, Connector, Condition };
+
+    FilterBuilder(engine::Database& db, QWidget* parent = nullptr);
+
+    // The fields of the chosen pool (`_atabellenfelder`), shown with the first row selected.
+    void setFields(std::vector<FilterField> fields);
+    const std::vector<FilterField>& _atabellenfelder() const { return fields_; }
+    // The selected field row; nullptr when none.
+    const FilterField* currentField() const;
+
+    // Text "Alle" and the first-condition state.
+    void reset();
+    // Puts a recalled text into the box (after reset(), so the next "OK" replaces it).
+    void setFilterText(const QString& text);
+    QString filterText() const;
+    State state() const { return state_; }
+    bool _filter_append() const { return state_ != State::FirstCondition; }
+
+    // On showing the page: the first field row selected, value list and value box emptied.
+    void activate();
+    // Clicking a field row: builds its value list.
+    void fillValues();
+
+    void cmdOK_Click();
+    void cmdUND_Click();
+    void cmdODER_Click();
+    void cmdReset_Click();
+    void cmdAppend_Click();
+
+    QListWidget* lst_felder;
+    QListWidget* lst_vergleiche;
+    QTreeWidget* lst_werte;
+    QLineEdit* txt_wert;
+    QPushButton* cmdOK;
+    QPushButton* cmdUND;
+    QPushButton* cmdODER;
+    QPushButton* cmdReset;
+    QPushButton* cmdAppend;
+    QLineEdit* txt_filter;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setState(State s);
+    void showValues(const QStringList& headers, const std::vector<QStringList>& rows);
+    QString chosenOperator() const;
+
+    engine::Database& db_;
+    std::vector<FilterField> fields_;
+    State state_ = State::FirstCondition;
+};
+
+} // namespace lists

@@ -1,0 +1,55 @@
+// The filter text of the list wizard, the label wizard and the member export: the condition a
+// user builds from a field, a comparison and a value ("mitgl.fname == 'Müller' AND MONTH(geboren)
+// == 5"), stored with list definitions and read back. The writer makes one condition the way the
+// filter builder adds it; the parser reads a whole text into an engine::Filter over the pool's
+// fixed expressions with every value bound, and refuses anything outside the grammar.
+#pragma once
+
+#include "engine/EngineError.h"
+#include "engine/Filter.h"
+#include "lists/pool_expressions.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace lists {
+
+// The text that stands for "no condition".
+inline const QString kFilterAll = QStringLiteral("Alle");
+
+// One row of the field catalogue as the builder holds it.
+struct FilterField {
+    QString feld_lang;
+    QString feld_kurz;
+    QString kurzbez;
+    QString sub_tbl;
+    QString feld_typ;
+};
+
+// The comparisons in list order: the name shown and the operator written.
+const std::vector<std::pair<QString, QString>>& filterComparisons();
+
+enum class WriteOutcome {
+    Written,   // `text` holds the condition
+    Nothing,   // the value gives no condition (a yes/no word not accepted, "kein Telefon" with "<")
+    Incomplete // the value cannot be compared (a date that is no date): nothing is added
+};
+
+struct WrittenCondition {
+    WriteOutcome outcome = WriteOutcome::Nothing;
+    QString text;
+};
+
+// One condition from the chosen field, operator ("==", "<", …, "like") and value.
+WrittenCondition writeCondition(const FilterField& field, const QString& op, const QString& value);
+
+// True when the text, surrounding blanks removed, ends in a connector still waiting for a condition.
+bool filterTextIsOpen(const QString& text);
+
+// Reads a filter text for `pool`. "Alle" (exactly; trailing blanks aside) gives the empty filter.
+// `currentYear` is the year the age and membership-year differences count from.
+engine::Result<engine::Filter> parseFilterText(const QString& text, const PoolExpressions& pool,
+                                               int currentYear);
+
+} // namespace lists

@@ -1,0 +1,140 @@
+#include "lists/filter_values.h"
+
+#include "datastore/area_schema.h"
+#include "engine/Sql.h"
+#include "engine/Value.h"
+
+namespace lists {
+
+namespace {
+
+using engine::quoteIdent;
+using engine::Value;
+
+const QString kArea = engine::kAreaSchema;
+
+QString areaTable(const QString& table) {
+    return engine::qualified(kArea, table) + QStringLiteral(" AS ") + quoteIdent(table);
+}
+
+std::vector<QStringList> rowsOf(const engine::Database& db, const QString& sql,
+                                const std::vector<Value>& params = {}) {
+    std::vector<QStringList> out;
+    auto rows = db.query(sql, params);
+    if (!rows)
+        return out;
+    for (const auto& r : rows.value()) {
+        QStringList cells;
+        for (const Value& v : r)
+            cells << (v.kind() == Value::Kind::Date ? v.toDate().toGerman() : v.toText());
+        out.push_back(cells);
+    }
+    return out;
+}
+
+// Pseudo fields whose value list is computed from the member rows.
+bool isComputed(const QString& key) {
+    static const QStringList names = {"MIALTER", "JAHREVE", "JAHREDSB", "JAHREZORV", "MIGEBMO", "MIGEBDAY"};
+    return names.contains(key);
+}
+
+std::vector<QStringList> computed(const engine::Database& db, const QString& key, int year) {
+    const auto pool = PoolExpressions::of(QStringLiteral("Mitgliedsjahre"));
+    const PoolExpression* e = pool ? pool->find(key) : nullptr;
+    if (!e)
+        return {};
+    const std::vector<Value> params(e->yearDifference() ? 1 : 0, Value(int64_t(year)));
+    return rowsOf(db,
+                  QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 WHERE v IS NOT NULL ORDER BY v")
+                      .arg(e->sql, areaTable(QStringLiteral("mitgl"))),
+                  params);
+}
+
+struct Lookup {
+    const char* table;
+    QStringList columns;
+};
+
+const std::vector<Lookup>& lookups() {
+    static const std::vector<Lookup> all = {
+        {"plz", {"plz", "plzort"}},       {"ak", {"ak", "akbez"}},
+        {"abt", {"abt_id", "abteilung"}}, {"ve", {"venr", "kurzbez1", "kurzbez2"}},
+        {"sb", {"sb", "sbbez"}},          {"sk", {"sk", "skbez"}},
+        {"grp", {"grp_id", "grp_bez"}},   {"fkt", {"fkt", "bez"}},
+        {"org", {"orgebene", "bez"}},     {"vb", {"vb", "vbbez"}},
+        {"li", {"li", "libez"}},          {"eh", {"eh", "ehbez"}},
+        {"dz", {"dz", "dzbez"}},          {"v_ligadz", {"lidz", "lidzbez", "libez"}},
+    };
+    return all;
+}
+
+} // namespace
+
+ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear) {
+    const QString key = engine::rtrimBlanks(field.feld_kurz.trimmed()).toUpper();
+    const QString sub = engine::rtrimBlanks(field.sub_tbl);
+    ValueList out;
+    if (sub.isEmpty()) {
+        if (isComputed(key)) {
+            out.rows = computed(db, key, currentYear);
+            return out;
+        }
+        if (field.feld_typ.trimmed().toUpper() == QLatin1String("L")) {
+            out.rows = {{QStringLiteral("Ja")}, {QStringLiteral("Nein")}};
+            return out;
+        }
+        // The distinct values of the field over the rows of its main table (the bare column
+        // where the main table has it, else the column of the table the name qualifies).
+        const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
+        QString table = field.kurzbez.trimmed().toLower();
+        const engine::TableDef* def = datastore::area_table(table);
+        if (!def || !def->field(column)) {
+            table = field.feld_kurz.trimmed().section(u'.', 0, 0).toLower();
+            def = datastore::area_table(table);
+        }
+        if (!def || !def->field(column))
+            return out;
+        out.rows = rowsOf(db, QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 WHERE v IS NOT NULL ORDER BY v")
+                                  .arg(quoteIdent(column), engine::qualified(kArea, def->name)));
+        return out;
+    }
+    if (sub == QLatin1String("telbez")) {
+        out.columns = 2;
+        out.rows.push_back({QStringLiteral("999"), QStringLiteral("kein Telefon")});
+        for (QStringList r : rowsOf(db, QStringLiteral("SELECT id, bezeichn FROM %1")
+                                            .arg(engine::qualified(kArea, QStringLiteral("telbez"))))) {
+            r[1] = r[1].trimmed();
+            out.rows.push_back(r);
+        }
+        return out;
+    }
+    if (sub == QLatin1String("mitgl")) {
+        if (key == QLatin1String("MIALTER") || key == QLatin1String("MIGEBMO") ||
+            key == QLatin1String("MIGEBDAY"))
+            out.rows = computed(db, key, currentYear);
+        return out;
+    }
+    if (sub == QLatin1String("mitglak")) {
+        const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
+        const engine::TableDef* def = datastore::area_table(QStringLiteral("mitglak"));
+        if (def && def->field(column))
+            out.rows =
+                rowsOf(db, QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 ORDER BY v")
+                               .arg(quoteIdent(column), engine::qualified(kArea, QStringLiteral("mitglak"))));
+        return out;
+    }
+    for (const Lookup& l : lookups()) {
+        if (sub != QLatin1String(l.table))
+            continue;
+        QStringList cols;
+        for (const QString& c : l.columns)
+            cols << quoteIdent(c);
+        out.columns = int(l.columns.size());
+        out.rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2")
+                                  .arg(cols.join(QStringLiteral(", ")),
+                                       engine::qualified(kArea, QString::fromUtf8(l.table))));
+    }
+    return out;
+}
+
+} // namespace lists

@@ -1,0 +1,21 @@
+// The value list of the filter builder for one catalogue field: computed values of the pseudo
+// fields, "Ja"/"Nein" for yes/no fields, the distinct values of the field, or the rows of its
+// lookup table. Read from the open area's tables; names come only from fixed tables.
+#pragma once
+
+#include "engine/Database.h"
+#include "lists/filter_text.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace lists {
+
+struct ValueList {
+    int columns = 1;
+    std::vector<QStringList> rows; // the first column is the value taken
+};
+
+ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear);
+
+} // namespace lists

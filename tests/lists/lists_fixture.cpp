@@ -1,0 +1,78 @@
+#include "lists/lists_fixture.h"
+
+#include "app/constants.h"
+#include "datastore/system_tables.h"
+#include "frame/menu_builder.h"
+#include "platform/WorkingFolder.h"
+#include "program/start.h"
+#include "ui/FormRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace ltest {
+
+void ListsTest::SetUp() {
+    AppTest::SetUp();
+    paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
+    ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
+    program::register_program_parts();
+    ui::FormRegistry::instance().reset();
+    // The about box of the first start closes at once.
+    ui::FormRegistry::instance().registerForm(QStringLiteral("about"), [](const QVariantList&) {
+        auto* dialog = new QDialog;
+        QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+        return dialog;
+    });
+    app_ = std::make_unique<app::App>(*paths);
+    ASSERT_TRUE(app_->ok());
+    before_ = app::setOApp(app_.get());
+    ASSERT_TRUE(datastore::ensure_system_tables(db(), paths->tblsys()).ok());
+    dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
+                          QStringLiteral("Mitgliderverwaltung"));
+    ASSERT_EQ(app_->openbereich(), app::DB_OK);
+    dialogs.verifyAllConsumed();
+}
+
+void ListsTest::TearDown() {
+    ui::FormRegistry::instance().reset();
+    app_.reset();
+    app::setOApp(before_);
+    AppTest::TearDown();
+}
+
+void ListsTest::sql(const QString& statement, const std::vector<engine::Value>& params) {
+    const engine::Status s = db().exec(statement, params);
+    ASSERT_TRUE(s.ok()) << statement.toStdString() << ": " << (s.ok() ? "" : s.error().detail.toStdString());
+}
+
+QStringList ListsTest::rows(const QString& statement, const std::vector<engine::Value>& params) {
+    auto r = db().query(statement, params);
+    EXPECT_TRUE(r.ok()) << statement.toStdString();
+    QStringList out;
+    if (!r.ok())
+        return out;
+    for (const auto& row : *r) {
+        QStringList cells;
+        for (const auto& v : row)
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toText());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+lists::FrmListenPrint* ListsTest::openFromMenu() {
+    app().loadMenu(QStringLiteral("mv_menu"));
+    QAction* entry = frame::menus::barOf(QStringLiteral("listen"), 1);
+    EXPECT_NE(entry, nullptr);
+    if (!entry)
+        return nullptr;
+    entry->trigger();
+    QApplication::processEvents();
+    return qobject_cast<lists::FrmListenPrint*>(
+        ui::FormRegistry::instance().find(QStringLiteral("frm_listen_print")));
+}
+
+} // namespace ltest
