@@ -110,12 +110,13 @@ engine::Query monthQuery(const ListChoice& c) {
         const QString tax = QStringLiteral("coalesce(b.stbetrag, 0)");
         const QString full = QStringLiteral("USt. voll");
         const QString reduced = QStringLiteral("USt. ermäßigt");
-        sums = kindSum(net, full, q.params) + QStringLiteral(" AS betrag_v, ") +
-               kindSum(net, reduced, q.params) + QStringLiteral(" AS betrag_e, ") +
-               kindSum(tax, full, q.params) + QStringLiteral(" AS betrag_stv, ") +
-               kindSum(tax, reduced, q.params) + QStringLiteral(" AS betrag_ste, ") +
-               kindSum(tax, QStringLiteral("VSt. voll"), q.params) + QStringLiteral(" + ") +
-               kindSum(tax, QStringLiteral("VSt. ermäßigt"), q.params) + QStringLiteral(" AS betrag_vst ");
+        // One after the other: the parameters follow the order of the columns.
+        sums = kindSum(net, full, q.params) + QStringLiteral(" AS betrag_v, ");
+        sums += kindSum(net, reduced, q.params) + QStringLiteral(" AS betrag_e, ");
+        sums += kindSum(tax, full, q.params) + QStringLiteral(" AS betrag_stv, ");
+        sums += kindSum(tax, reduced, q.params) + QStringLiteral(" AS betrag_ste, ");
+        sums += kindSum(tax, QStringLiteral("VSt. voll"), q.params) + QStringLiteral(" + ");
+        sums += kindSum(tax, QStringLiteral("VSt. ermäßigt"), q.params) + QStringLiteral(" AS betrag_vst ");
         for (const char* name : {"betrag_v", "betrag_e", "betrag_stv", "betrag_ste", "betrag_vst"})
             q.fields.push_back(engine::Y(QString::fromLatin1(name)));
     }
