@@ -210,6 +210,9 @@ int main(int argc, char** argv) {
         // pictures of the graphics folder itself
         {"einz_neu_16.bmp", kBlue, glyph(QStringLiteral("+"))},
         {"do.bmp", kGreen, arrow(false, false)},
+        // the account viewer's tree: a group of accounts, an account
+        {"fibu_gruppe.png", kOrange, glyph(QStringLiteral("▤"), false)},
+        {"fibu_konto.png", kBlue, glyph(QStringLiteral("K"))},
     };
     for (const auto& t : tiles)
         ok &= save(tile(t.colour, t.sign), out.filePath(QString::fromLatin1(t.file)));

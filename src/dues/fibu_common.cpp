@@ -1,5 +1,7 @@
 #include "dues/fibu_common.h"
 
+#include "app/app.h"
+#include "app/mainwindow.h"
 #include "engine/Database.h"
 #include "forms/checkdata.h"
 #include "forms/edit_base.h"
@@ -8,6 +10,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QToolBar>
 
 namespace dues {
 
@@ -71,13 +74,29 @@ QString clubLongName(engine::Database& db) {
 }
 
 forms::PrintHook printHookWithVe(forms::EditBase& form, const QString* ve) {
+    return printHookWithValues(form, {{QStringLiteral("_ve"), ve}});
+}
+
+forms::PrintHook printHookWithValues(forms::EditBase& form,
+                                     std::vector<std::pair<QString, const QString*>> values) {
     if (forms::PrintHook hook = forms::defaultPrintHook())
         return hook;
-    return [&form, ve](const QString& report, const engine::Filter& filter) {
+    return [&form, values = std::move(values)](const QString& report, const engine::Filter& filter) {
         forms::Printtools tools(&form.session(), &form);
-        tools.context.setValue(QStringLiteral("_ve"), *ve);
+        for (const auto& [name, text] : values)
+            tools.context.setValue(name, *text);
         return tools.printreport(report, filter);
     };
+}
+
+void restoreModeToolbar() {
+    if (!app::hasOApp())
+        return;
+    if (QToolBar* bar = app::oApp().m_is_toolbar_loaded(app::oApp().c_akt_toolbar)) {
+        bar->setEnabled(true);
+        if (auto* window = app::oApp().window())
+            window->addToolBar(Qt::TopToolBarArea, bar);
+    }
 }
 
 } // namespace dues

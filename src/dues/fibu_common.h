@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QTableView;
 
@@ -41,5 +43,12 @@ QString clubLongName(engine::Database& db);
 // The form's print hook with the report variable `_ve` set to `*ve` (the default hook, when one
 // is installed, wins).
 forms::PrintHook printHookWithVe(forms::EditBase& form, const QString* ve);
+// The same with several report variables, each read from its text when the report runs.
+forms::PrintHook printHookWithValues(forms::EditBase& form,
+                                     std::vector<std::pair<QString, const QString*>> values);
+
+// What closing a bookkeeping form does to the current mode toolbar: it is enabled again and
+// docked at the top of the main window.
+void restoreModeToolbar();
 
 } // namespace dues

@@ -5,6 +5,8 @@
 #include "dues/frm_edit_feinst.h"
 #include "dues/frm_edit_konto.h"
 #include "dues/frm_edit_steuer.h"
+#include "dues/frm_fibu_listen.h"
+#include "dues/frm_finanzen.h"
 #include "dues/frm_sel_divers.h"
 #include "ui/FormRegistry.h"
 
@@ -35,6 +37,12 @@ void registerFibuForms() {
     });
     registry.registerForm(QStringLiteral("frm_buchen"), [](const QVariantList&) -> QWidget* {
         return app::hasOApp() ? FrmBuchen::create(app::oApp().db()) : nullptr;
+    });
+    registry.registerForm(QStringLiteral("frm_fibu_listen"), [](const QVariantList&) -> QWidget* {
+        return app::hasOApp() ? FrmFibuListen::create(app::oApp().db()) : nullptr;
+    });
+    registry.registerForm(QStringLiteral("frm_finanzen"), [](const QVariantList&) -> QWidget* {
+        return app::hasOApp() ? FrmFinanzen::create(app::oApp().db()) : nullptr;
     });
     // calling form, key
     registry.registerForm(QStringLiteral("frm_sel_divers"), [](const QVariantList& args) -> QWidget* {

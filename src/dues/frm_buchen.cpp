@@ -96,14 +96,7 @@ FrmBuchen::FrmBuchen(engine::Database& db, int buchjahr) : forms::EditBase(db), 
     layout->addWidget(grdBuchung_, 1);
     model_ = std::make_unique<JournalModel>(*buchung());
     model_->setReadOnly(true);
-    model_->setColumns({QStringLiteral("belegdat"), QStringLiteral("buchart"), QStringLiteral("belegnr"),
-                        QStringLiteral("betrag"), QStringLiteral("stsatz"), QStringLiteral("steuerart"),
-                        QStringLiteral("stbetrag"), QStringLiteral("konto"), QStringLiteral("gkonto"),
-                        QStringLiteral("buchtext")},
-                       {QStringLiteral("Belgdatum"), QStringLiteral("BArt"), QStringLiteral("BelegNr"),
-                        QStringLiteral("Bruttobetrag"), QStringLiteral("USt. %"), QStringLiteral("USt. Bez."),
-                        QStringLiteral("Steuerbetrag"), QStringLiteral("Konto"), QStringLiteral("GegenKonto"),
-                        QStringLiteral("Buchungstext")});
+    model_->useJournalColumns();
     connectGrid(grdBuchung_, model_.get());
     grdBuchung_->horizontalHeader()->setStretchLastSection(true);
 

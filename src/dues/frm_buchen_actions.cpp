@@ -219,13 +219,7 @@ bool FrmBuchen::cmdPrint() {
 }
 
 void FrmBuchen::cmdClose() {
-    // The mode toolbar comes back, enabled and docked at the top.
-    if (app::hasOApp())
-        if (QToolBar* bar = app::oApp().m_is_toolbar_loaded(app::oApp().c_akt_toolbar)) {
-            bar->setEnabled(true);
-            if (auto* window = app::oApp().window())
-                window->addToolBar(Qt::TopToolBarArea, bar);
-        }
+    restoreModeToolbar();
     release();
 }
 
