@@ -56,6 +56,9 @@ Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
         return e;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name that names no column is an error, never silently a text literal: every
+    // identifier the program writes is quoted, so a misspelt one must not turn into a constant.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_update_hook(
         db_,
         [](void* self, int op, const char* schema, const char* table, sqlite3_int64 rowid) {

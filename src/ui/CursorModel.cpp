@@ -152,9 +152,11 @@ bool CursorModel::setData(const QModelIndex& index, const QVariant& value, int r
         else if (def.type == FieldType::Currency && value.typeId() == QMetaType::QString) {
             auto m = engine::Money::parse(value.toString());
             v = m ? Value(*m) : Value(value.toString());
-        } else if (def.type == FieldType::Currency && value.isValid())
-            v = Value(engine::Money::fromDouble(value.toDouble()));
-        else
+        } else if (def.type == FieldType::Currency && value.isValid()) {
+            // An amount outside the money range goes to the cursor as it is, which refuses it.
+            auto m = engine::Money::tryFromDouble(value.toDouble());
+            v = m ? Value(*m) : Value::fromVariant(value);
+        } else
             v = Value::fromVariant(value);
         lastError_ = cursor_->set(f, v);
         ok = lastError_.ok();

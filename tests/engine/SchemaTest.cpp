@@ -452,3 +452,12 @@ TEST_F(KeyTable, QualifiedKeyExpressionStillUsesTheIndex) {
         QString("SELECT m.mid FROM area.mitgl m JOIN area.mitgl n ON n.mid = m.mid ORDER BY %1").arg(key));
     EXPECT_NE(p.indexOf("INDEX mitgl__fname_vnam"), -1) << p.toStdString();
 }
+
+// A double-quoted name that names no column is an error, not a text constant: a misspelt field in
+// a condition must not turn into a comparison that holds for every row.
+TEST_F(KeyTable, AQuotedUnknownNameIsAnErrorNotAText) {
+    auto wrong = db.query(QStringLiteral("SELECT count(*) FROM area.mitgl WHERE \"fnmae\" > ''"));
+    EXPECT_FALSE(wrong.ok());
+    auto right = db.query(QStringLiteral("SELECT count(*) FROM area.mitgl WHERE \"fname\" > ''"));
+    EXPECT_TRUE(right.ok());
+}

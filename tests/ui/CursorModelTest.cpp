@@ -148,3 +148,31 @@ TEST_F(GridModel, TextTypedInOneBoxSurvivesAnotherBoxWritingTheRow) {
 }
 
 } // namespace
+
+// An amount typed into a money cell that the money type cannot hold is refused, not stored as
+// the nearest end of the range; amounts inside it are taken exactly.
+TEST_F(GridModel, MoneyCellsRefuseAmountsOutsideTheRange) {
+    TableDef t;
+    t.name = QStringLiteral("konto");
+    t.fields = {IAuto("id"), Y("betrag")};
+    ASSERT_OK(db.createTable(kAreaSchema, t));
+    ASSERT_OK(db.exec("INSERT INTO area.konto (betrag) VALUES (0)"));
+    auto konto = open("konto", Buffering::Table);
+    ASSERT_TRUE(konto);
+    ASSERT_OK(konto->goTop());
+    ui::CursorModel model(*konto);
+    model.setColumns({"betrag"}, {"Betrag"});
+    struct Case {
+        QVariant typed;
+        bool taken;
+        const char* shown;
+    } cases[] = {{QVariant(120.5), true, "120,5000"},
+                 {QVariant(1e15), false, "120,5000"},
+                 {QVariant(-1e300), false, "120,5000"},
+                 {QVariant(QStringLiteral("48,00")), true, "48,0000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toString().toStdString());
+        EXPECT_EQ(model.setData(model.index(0, 0), c.typed), c.taken);
+        EXPECT_EQ(konto->value("betrag").toMoney().toString(4, false), c.shown);
+    }
+}
