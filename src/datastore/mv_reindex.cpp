@@ -3,6 +3,7 @@
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_update.h"
+#include "datastore/schema_tables.h"
 #include "engine/Date.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
@@ -14,6 +15,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace datastore {
 
@@ -331,10 +334,36 @@ public:
             kReorg);
     }
 
+    // The tags the catalogue lists whose index is missing from the file, by table (in lower case),
+    // read for all tables at once.
+    Result<QHash<QString, QStringList>> missingTags() const {
+        auto indexes = db_.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'")
+                                     .arg(quoteIdent(o_.schema)));
+        if (!indexes)
+            return indexes.error();
+        QSet<QString> present;
+        for (const Row& r : *indexes)
+            present.insert(r[0].toText());
+        auto tags = db_.query(QStringLiteral("SELECT tbl, name FROM %1 ORDER BY tbl, pos")
+                                  .arg(qualified(o_.schema, QStringLiteral("_tags"))));
+        if (!tags)
+            return tags.error();
+        QHash<QString, QStringList> out;
+        for (const Row& r : *tags) {
+            const QString table = r[0].toText(), tag = r[1].toText();
+            if (!present.contains(tagIndexName(table, tag)))
+                out[table] << tag;
+        }
+        return out;
+    }
+
     // Packs (or empties) and re-indexes every listed table, all in one step: a failure leaves every
     // table as it was. A tag whose index is missing from the file is created again from the
     // catalogue on the way, and the status bar says so.
     Status tableLoop(const std::vector<ListedTable>& list, bool lzap) {
+        auto missing = missingTags();
+        if (!missing)
+            return missing.status();
         Transaction tx(db_);
         if (!tx.begun())
             return tx.begun();
@@ -343,10 +372,7 @@ public:
                 continue; // reported by AllFilesFound
             status(QStringLiteral("Tabelle %1 wird reorganisiert.").arg(lt.listed));
             ui::Status::setProgressValue(std::min(lt.position, kProgressMax));
-            auto missing = db_.missingTags(o_.schema, lt.def->name);
-            if (!missing)
-                return missing.status();
-            for (const QString& tag : *missing)
+            for (const QString& tag : missing->value(lt.def->name.toLower()))
                 status(QStringLiteral("Index %1 der Tabelle %2 fehlt und wird neu angelegt.")
                            .arg(tag, lt.listed));
             Status s = lzap ? db_.zap(o_.schema, lt.def->name) : db_.pack(o_.schema, lt.def->name);
@@ -415,6 +441,7 @@ bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const
         return false;
     }
     const QString folder = QFileInfo(lcdbcpath).absolutePath();
+    const SchemaTables present(db, options.schema);
     for (const ListedTable& lt : *list) {
         if (!lt.def) {
             ui::messageBox(
@@ -424,7 +451,8 @@ bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const
         }
         const QString path = QDir::toNativeSeparators(folder + u'/' + lt.listed + QStringLiteral(".dbf"));
         run.status(QStringLiteral("Suche Tabelle %1").arg(path.toUpper()));
-        if (!db.hasTable(options.schema, lt.def->name)) {
+        // A table listed twice may have been re-created a moment ago: asked for again.
+        if (!present.has(lt.def->name) && !db.hasTable(options.schema, lt.def->name)) {
             ui::messageBox(reindex_missing_file_text(path, true), kCheckCaption);
             Status s = recreate(db, options.schema, *lt.def);
             if (!s) {

@@ -3,6 +3,7 @@
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/index_rebuild.h"
+#include "datastore/schema_tables.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "ui/ErrorBox.h"
@@ -168,25 +169,30 @@ Result<bool> add_mitgl_extra_tags(Database& db, const QString& schema) {
 
 Status reconcile_fields(Database& db, const QString& schema) {
     Status first;
+    const SchemaTables tables(db, schema);
     for (const TableDef& t : targets())
-        if (db.hasTable(schema, t.name))
+        if (tables.has(t.name))
             keepFirst(first, reconcileFieldsOf(db, schema, t));
     return first;
 }
 
 Status reconcile_tags(Database& db, const QString& schema) {
     Status first;
+    const SchemaTables tables(db, schema);
     for (const TableDef& t : targets())
-        if (db.hasTable(schema, t.name))
+        if (tables.has(t.name))
             keepFirst(first, reconcileTagsOf(db, schema, t));
     return first;
 }
 
 Status reconcile_tables(Database& db, const QString& schema) {
     Status first;
+    // A table missing from the names read at first is asked for again: creating one table may
+    // have created another with it.
+    const SchemaTables tables(db, schema);
     for (const MakeTableEntry& e : make_table_registry()) {
         const TableDef* t = target_table(QString::fromLatin1(e.table));
-        if (!t || db.hasTable(schema, t->name))
+        if (!t || tables.has(t->name) || db.hasTable(schema, t->name))
             continue;
         Status s = e.make(db, schema);
         if (s)
@@ -244,6 +250,22 @@ Database* MvUpdate::database() const {
     return db;
 }
 
+std::optional<MvUpdate::Structure> MvUpdate::structure(Database& db) const {
+    auto version = db.queryValue(QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema_)));
+    if (!version)
+        return std::nullopt;
+    return Structure{&db, db.schemaPath(schema_), version->toInt()};
+}
+
+Status MvUpdate::reconcileOnce(Database& db, std::optional<Structure>& done, Step step) {
+    const std::optional<Structure> now = structure(db);
+    if (now && done == now)
+        return {};
+    Status s = step(db, schema_);
+    done = s ? structure(db) : std::nullopt;
+    return s;
+}
+
 bool* MvUpdate::pdfFlag() const {
     if (useApp_)
         return detail::g_appAccess ? detail::g_appAccess().pdfFlag : nullptr;
@@ -280,17 +302,17 @@ void MvUpdate::m_add_listen() {
 
 void MvUpdate::m_add_index(const QString&) {
     if (Database* db = database())
-        report(reconcile_tags(*db, schema_), QStringLiteral("mv_update.m_add_index"));
+        report(reconcileOnce(*db, tagsDone_, reconcile_tags), QStringLiteral("mv_update.m_add_index"));
 }
 
 void MvUpdate::m_add_field(const QString&) {
     if (Database* db = database())
-        report(reconcile_fields(*db, schema_), QStringLiteral("mv_update.m_add_field"));
+        report(reconcileOnce(*db, fieldsDone_, reconcile_fields), QStringLiteral("mv_update.m_add_field"));
 }
 
 void MvUpdate::m_add_table() {
     if (Database* db = database())
-        report(reconcile_tables(*db, schema_), QStringLiteral("mv_update.m_add_table"));
+        report(reconcileOnce(*db, tablesDone_, reconcile_tables), QStringLiteral("mv_update.m_add_table"));
 }
 
 void MvUpdate::m_add_table_mitglbh() {
