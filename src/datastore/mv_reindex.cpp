@@ -209,8 +209,7 @@ public:
         auto members = rows(QStringLiteral("mitgl"));
         if (!members)
             return members.error();
-        auto without = db_.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE \"mkqnr\" IN (%2)")
-                                          .arg(t(QStringLiteral("mitgl")), withoutMembership()));
+        auto without = db_.queryValue(QStringLiteral("SELECT count(*) FROM (%1)").arg(withoutMembership()));
         if (!without)
             return without.error();
         const int64_t n = without->toInt();
@@ -245,7 +244,56 @@ public:
         return p;
     }
 
+    // The selects of the clean-up: leaving dates stored as NULL, member numbers of memberships that
+    // no member carries, and the `mid`s of rows of `table` whose member is gone.
+    QString withoutLeavingDate() const {
+        return QStringLiteral("SELECT 1 FROM %1 WHERE \"austritt\" IS NULL").arg(t(QStringLiteral("mitgl")));
+    }
+    QString orphanMemberships() const {
+        return QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
+                              " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
+            .arg(t(QStringLiteral("mitglve")), t(QStringLiteral("mitgl")));
+    }
+    QString orphanMids(const char* table) const {
+        return QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
+                              " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
+            .arg(t(QLatin1String(table)), t(QStringLiteral("mitgl")));
+    }
+    static constexpr const char* kMidTables[] = {"mitglbu", "mitglll", "mldg"};
+
+    Result<bool> any(const QString& select) const {
+        auto n = db_.queryValue(QStringLiteral("SELECT EXISTS (%1)").arg(select));
+        if (!n)
+            return n.error();
+        return n->toInt() != 0;
+    }
+
+    // Whether the clean-up has anything to change: a write transaction over the attached files
+    // costs several syncs even when it changes nothing. The clean-up itself finds its rows again
+    // inside its transaction; what it deletes there is what holds then.
+    Result<bool> cleanUpHasWork(const Plan& p) const {
+        if (p.members || !p.clear.isEmpty())
+            return true;
+        QStringList selects = {withoutLeavingDate()};
+        if (p.orphans) {
+            selects << orphanMemberships();
+            for (const char* table : kMidTables)
+                selects << orphanMids(table);
+        }
+        for (const QString& select : selects) {
+            auto found = any(select);
+            if (!found || *found)
+                return found;
+        }
+        return false;
+    }
+
     Status cleanUp(const Plan& p) {
+        auto work = cleanUpHasWork(p);
+        if (!work)
+            return work.status();
+        if (!*work)
+            return {};
         if (Status s = db_.exec(
                 QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (k PRIMARY KEY)").arg(quoteIdent(kKeys)));
             !s)
@@ -263,16 +311,11 @@ public:
             if (Status s = clearMark(table); !s)
                 return s;
 
-        const QString mitgl = t(QStringLiteral("mitgl"));
-        const QString mitglve = t(QStringLiteral("mitglve"));
         const QStringList subTables = {"mitglwk",  "mitglve", "mitgltel", "mitglli",
                                        "mitglfkt", "mitgleh", "mitgldz",  "mitglak"};
         // Orphan memberships: member numbers that no member carries.
         if (p.orphans) {
-            auto n =
-                keys(QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
-                                    " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
-                         .arg(mitglve, mitgl));
+            auto n = keys(orphanMemberships());
             if (!n)
                 return n.status();
             if (*n)
@@ -298,11 +341,8 @@ public:
         }
         // Postings, career notes and reports whose member is gone take the other two kinds with them.
         if (p.orphans) {
-            for (const char* table : {"mitglbu", "mitglll", "mldg"}) {
-                auto n =
-                    keys(QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
-                                        " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
-                             .arg(t(QLatin1String(table)), mitgl));
+            for (const char* table : kMidTables) {
+                auto n = keys(orphanMids(table));
                 if (!n)
                     return n.status();
                 if (*n)

@@ -326,23 +326,40 @@ void MvUpdate::m_bereinige_status() {
     Database* db = database();
     if (!db)
         return;
-    const QString mitglve = qualified(schema_, QStringLiteral("mitglve"));
-    const QString mldg = qualified(schema_, QStringLiteral("mldg"));
+    // A membership is "A" (member) or "L" (left): other spellings and missing states are read
+    // from the exit date. A report without state is an open one.
+    struct Fix {
+        QString table, where, set;
+    };
+    const Fix fixes[] = {
+        {QStringLiteral("mitglve"), QStringLiteral("status IS NULL OR status NOT IN ('A', 'L')"),
+         QStringLiteral("status = CASE WHEN upper(trim(status)) IN ('A', 'L') THEN upper(trim(status))"
+                        " WHEN coalesce(ausdat, '') <> '' THEN 'L' ELSE 'A' END")},
+        {QStringLiteral("mldg"), QStringLiteral("status IS NULL"), QStringLiteral("status = 0")},
+    };
+    // Only rows that need it open a transaction: one over the attached files costs several syncs
+    // even when it changes nothing.
+    std::vector<const Fix*> due;
+    for (const Fix& f : fixes) {
+        if (!db->hasTable(schema_, f.table))
+            continue;
+        auto found = db->queryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)")
+                                        .arg(qualified(schema_, f.table), f.where));
+        if (!found)
+            return report(found.status(), QStringLiteral("mv_update.m_bereinige_status"));
+        if (found->toInt())
+            due.push_back(&f);
+    }
+    if (due.empty())
+        return;
     Transaction tx(*db);
     if (!tx.begun())
         return report(tx.begun(), QStringLiteral("mv_update.m_bereinige_status"));
     Status s;
-    // A membership is "A" (member) or "L" (left): other spellings and missing states are read
-    // from the exit date.
-    if (db->hasTable(schema_, QStringLiteral("mitglve")))
-        s = db->exec(QStringLiteral("UPDATE %1 SET status = CASE"
-                                    " WHEN upper(trim(status)) IN ('A', 'L') THEN upper(trim(status))"
-                                    " WHEN coalesce(ausdat, '') <> '' THEN 'L' ELSE 'A' END"
-                                    " WHERE status IS NULL OR status NOT IN ('A', 'L')")
-                         .arg(mitglve));
-    // A report without state is an open one.
-    if (s && db->hasTable(schema_, QStringLiteral("mldg")))
-        s = db->exec(QStringLiteral("UPDATE %1 SET status = 0 WHERE status IS NULL").arg(mldg));
+    for (const Fix* f : due)
+        if (s)
+            s = db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                             .arg(qualified(schema_, f->table), f->set, f->where));
     if (s)
         s = tx.commit();
     report(s, QStringLiteral("mv_update.m_bereinige_status"));
