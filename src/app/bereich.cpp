@@ -229,10 +229,19 @@ int App::openbereich() {
     }
     const QString container = containerIn(folder, row.o_bid);
 
-    // 7. Trial opening: the container must pass the program's check. A damaged one is replaced by
-    // a copy from SysBackup that passes the same check, the damaged file kept aside; without such a
-    // copy the container stays as it is and the opening fails.
-    sysbackup::Verdict verdict = sysbackup::inspect(container);
+    // 7., 8. Trial opening and system copy: the container must pass the program's check, which
+    // runs on its new copy in SysBackup; only a copy that passed replaces the one before it, so a
+    // container that lacks tables (the reorganisation re-creates them empty) or is damaged leaves
+    // the last complete copy in place. A damaged container is replaced by a copy from SysBackup that
+    // passes the same check, the damaged file kept aside; without such a copy the container stays
+    // as it is and the opening fails.
+    auto checkAndCopy = [&container] {
+        ui::Status::wait(QStringLiteral("Systemsicherung läuft..."));
+        const sysbackup::Verdict v = sysbackup::inspectAndRefresh(container);
+        ui::Status::clearWait();
+        return v;
+    };
+    sysbackup::Verdict verdict = checkAndCopy();
     if (verdict.damaged()) {
         const bool missing = verdict.error.number == engine::ErrFileNotFound;
         if (!missing)
@@ -257,15 +266,7 @@ int App::openbereich() {
             text += QStringLiteral("\nDie beschädigte Datei ist als\n%1\naufbewahrt.")
                         .arg(native(repaired.aside));
         box(text, kOpenBereich);
-        verdict = sysbackup::inspect(container);
-    }
-
-    // 8. System copy, taken only from a container that passed the check whole: one that lacks
-    // tables (the reorganisation re-creates them empty) leaves the last complete copy in place.
-    if (verdict.sound()) {
-        ui::Status::wait(QStringLiteral("Systemsicherung läuft..."));
-        (void)sysbackup::refresh(container);
-        ui::Status::clearWait();
+        verdict = checkAndCopy();
     }
 
     // 10. Login.

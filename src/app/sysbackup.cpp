@@ -92,27 +92,33 @@ std::optional<QString> copyOf(const QString& containerPath) {
     return platform::paths::findEntry(*folder, QFileInfo(containerPath).fileName(), EntryKind::File);
 }
 
-bool refresh(const QString& containerPath) {
+Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed) {
+    if (refreshed)
+        *refreshed = false;
     const QFileInfo container(containerPath);
     const QDir folder = container.absoluteDir();
     const QString target = existingFolder(containerPath).value_or(folder.filePath(kFolder));
-    if (!QFileInfo(target).isDir() && !folder.mkdir(kFolder))
-        return false;
-    // The container first: a copy that fails the check never replaces the one before it.
-    const QString copy = copyOf(containerPath).value_or(QDir(target).filePath(container.fileName()));
-    const QString fresh = copy + QStringLiteral(".neu");
-    if (!engine::copyDatabaseFile(containerPath, fresh) || !inspect(fresh).sound() ||
-        !renameOver(fresh, copy)) {
+    // A missing container has nothing to copy (and gets no SysBackup folder for it).
+    if (container.isFile() && (QFileInfo(target).isDir() || folder.mkdir(kFolder))) {
+        const QString copy = copyOf(containerPath).value_or(QDir(target).filePath(container.fileName()));
+        const QString fresh = copy + QStringLiteral(".neu");
+        if (engine::copyDatabaseFile(containerPath, fresh)) {
+            if (const Verdict v = inspect(fresh); v.sound() && renameOver(fresh, copy)) {
+                bool ok = true;
+                for (const QFileInfo& file :
+                     folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                    if (isTransient(file.fileName()) || file.fileName() == container.fileName())
+                        continue;
+                    ok = replaceFile(file.absoluteFilePath(), QDir(target).filePath(file.fileName())) && ok;
+                }
+                if (refreshed)
+                    *refreshed = ok;
+                return v;
+            }
+        }
         QFile::remove(fresh);
-        return false;
     }
-    bool ok = true;
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (isTransient(file.fileName()) || file.fileName() == container.fileName())
-            continue;
-        ok = replaceFile(file.absoluteFilePath(), QDir(target).filePath(file.fileName())) && ok;
-    }
-    return ok;
+    return inspect(containerPath);
 }
 
 Repair repair(const QString& containerPath) {

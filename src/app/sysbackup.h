@@ -1,5 +1,5 @@
 // The system copy of an area's data folder in its sub-folder SysBackup: refreshed at every opening
-// from a container that passed the program's check, and the source of the repair of a damaged
+// from a container that passes the program's check, and the source of the repair of a damaged
 // container. Whether a container is sound is the program's one check of database files, run by
 // name (kCheckDatabaseFile), so the copy is judged exactly as the container.
 #pragma once
@@ -31,11 +31,15 @@ Verdict inspect(const QString& containerPath);
 // The container's copy in SysBackup, when there is one.
 std::optional<QString> copyOf(const QString& containerPath);
 
-// Copies every file of the container's folder (not its sub-folders) into SysBackup beside it. The
-// container goes first into a new file that must pass the check before it replaces the old copy;
-// the other files replace theirs one by one. Run only for a sound container. False when the folder
-// cannot be created or a copy fails or fails the check (the old copy of that file then stays).
-bool refresh(const QString& containerPath);
+// The check of a container at its opening, taken through its new system copy. The container is
+// copied page by page (SQLite's online backup) into a new file beside the old copy in SysBackup and
+// the check runs on that new file: an image of every page passes the check exactly when the
+// container does, so one check judges both. A sound new copy replaces the old one, and every other
+// file of the container's folder (not its sub-folders) replaces its copy one by one. When no new
+// copy can be made or it does not pass, the new file goes, the old copy stays, and the container
+// itself is checked, so what is reported is the container's own verdict. `refreshed` (may be null)
+// tells whether the system copy was brought up to date in full.
+Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed = nullptr);
 
 // The repair of a damaged container from its copy: only a copy that passes the check is taken; the
 // damaged file (with a journal beside it) is first moved aside as "<container>.defekt-<date>",

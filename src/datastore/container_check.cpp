@@ -1,6 +1,7 @@
 #include "datastore/container_check.h"
 
 #include "datastore/area_schema.h"
+#include "datastore/schema_tables.h"
 #include "engine/Sql.h"
 
 #include <QDir>
@@ -68,14 +69,15 @@ FileCheck checkAttached(Database& db, const QString& path, DbFileKind kind) {
         return damaged(ErrNotATable, QStringLiteral("Die Datenbank ist beschädigt."), path,
                        problems.mid(0, 3).join(QStringLiteral("; ")));
     }
+    const SchemaTables tables(db, kCheckSchema);
     for (const QString& catalogue : {QStringLiteral("_fields"), QStringLiteral("_tags")})
-        if (!db.hasTable(kCheckSchema, catalogue))
+        if (!tables.has(catalogue))
             return damaged(ErrNotATable,
                            QStringLiteral("Die Datei ist keine Datenbank des Programms (ohne Katalog)."),
                            path);
     FileCheck c;
     for (const QString& table : requiredTables(db, kind))
-        if (!db.hasTable(kCheckSchema, table))
+        if (!tables.has(table))
             c.missing << table;
     if (c.missing.isEmpty()) {
         c.state = FileCheck::State::Sound;

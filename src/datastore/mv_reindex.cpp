@@ -3,6 +3,7 @@
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/mv_update.h"
+#include "datastore/schema_tables.h"
 #include "engine/Date.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
@@ -14,6 +15,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace datastore {
 
@@ -206,8 +209,7 @@ public:
         auto members = rows(QStringLiteral("mitgl"));
         if (!members)
             return members.error();
-        auto without = db_.queryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE \"mkqnr\" IN (%2)")
-                                          .arg(t(QStringLiteral("mitgl")), withoutMembership()));
+        auto without = db_.queryValue(QStringLiteral("SELECT count(*) FROM (%1)").arg(withoutMembership()));
         if (!without)
             return without.error();
         const int64_t n = without->toInt();
@@ -242,7 +244,56 @@ public:
         return p;
     }
 
+    // The selects of the clean-up: leaving dates stored as NULL, member numbers of memberships that
+    // no member carries, and the `mid`s of rows of `table` whose member is gone.
+    QString withoutLeavingDate() const {
+        return QStringLiteral("SELECT 1 FROM %1 WHERE \"austritt\" IS NULL").arg(t(QStringLiteral("mitgl")));
+    }
+    QString orphanMemberships() const {
+        return QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
+                              " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
+            .arg(t(QStringLiteral("mitglve")), t(QStringLiteral("mitgl")));
+    }
+    QString orphanMids(const char* table) const {
+        return QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
+                              " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
+            .arg(t(QLatin1String(table)), t(QStringLiteral("mitgl")));
+    }
+    static constexpr const char* kMidTables[] = {"mitglbu", "mitglll", "mldg"};
+
+    Result<bool> any(const QString& select) const {
+        auto n = db_.queryValue(QStringLiteral("SELECT EXISTS (%1)").arg(select));
+        if (!n)
+            return n.error();
+        return n->toInt() != 0;
+    }
+
+    // Whether the clean-up has anything to change: a write transaction over the attached files
+    // costs several syncs even when it changes nothing. The clean-up itself finds its rows again
+    // inside its transaction; what it deletes there is what holds then.
+    Result<bool> cleanUpHasWork(const Plan& p) const {
+        if (p.members || !p.clear.isEmpty())
+            return true;
+        QStringList selects = {withoutLeavingDate()};
+        if (p.orphans) {
+            selects << orphanMemberships();
+            for (const char* table : kMidTables)
+                selects << orphanMids(table);
+        }
+        for (const QString& select : selects) {
+            auto found = any(select);
+            if (!found || *found)
+                return found;
+        }
+        return false;
+    }
+
     Status cleanUp(const Plan& p) {
+        auto work = cleanUpHasWork(p);
+        if (!work)
+            return work.status();
+        if (!*work)
+            return {};
         if (Status s = db_.exec(
                 QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (k PRIMARY KEY)").arg(quoteIdent(kKeys)));
             !s)
@@ -260,16 +311,11 @@ public:
             if (Status s = clearMark(table); !s)
                 return s;
 
-        const QString mitgl = t(QStringLiteral("mitgl"));
-        const QString mitglve = t(QStringLiteral("mitglve"));
         const QStringList subTables = {"mitglwk",  "mitglve", "mitgltel", "mitglli",
                                        "mitglfkt", "mitgleh", "mitgldz",  "mitglak"};
         // Orphan memberships: member numbers that no member carries.
         if (p.orphans) {
-            auto n =
-                keys(QStringLiteral("SELECT v.\"mkqnr\" FROM %1 v WHERE v.\"mkqnr\" IS NOT NULL"
-                                    " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mkqnr\" = v.\"mkqnr\")")
-                         .arg(mitglve, mitgl));
+            auto n = keys(orphanMemberships());
             if (!n)
                 return n.status();
             if (*n)
@@ -295,11 +341,8 @@ public:
         }
         // Postings, career notes and reports whose member is gone take the other two kinds with them.
         if (p.orphans) {
-            for (const char* table : {"mitglbu", "mitglll", "mldg"}) {
-                auto n =
-                    keys(QStringLiteral("SELECT x.\"mid\" FROM %1 x WHERE x.\"mid\" IS NOT NULL"
-                                        " AND NOT EXISTS (SELECT 1 FROM %2 m WHERE m.\"mid\" = x.\"mid\")")
-                             .arg(t(QLatin1String(table)), mitgl));
+            for (const char* table : kMidTables) {
+                auto n = keys(orphanMids(table));
                 if (!n)
                     return n.status();
                 if (*n)
@@ -331,10 +374,36 @@ public:
             kReorg);
     }
 
+    // The tags the catalogue lists whose index is missing from the file, by table (in lower case),
+    // read for all tables at once.
+    Result<QHash<QString, QStringList>> missingTags() const {
+        auto indexes = db_.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'")
+                                     .arg(quoteIdent(o_.schema)));
+        if (!indexes)
+            return indexes.error();
+        QSet<QString> present;
+        for (const Row& r : *indexes)
+            present.insert(r[0].toText());
+        auto tags = db_.query(QStringLiteral("SELECT tbl, name FROM %1 ORDER BY tbl, pos")
+                                  .arg(qualified(o_.schema, QStringLiteral("_tags"))));
+        if (!tags)
+            return tags.error();
+        QHash<QString, QStringList> out;
+        for (const Row& r : *tags) {
+            const QString table = r[0].toText(), tag = r[1].toText();
+            if (!present.contains(tagIndexName(table, tag)))
+                out[table] << tag;
+        }
+        return out;
+    }
+
     // Packs (or empties) and re-indexes every listed table, all in one step: a failure leaves every
     // table as it was. A tag whose index is missing from the file is created again from the
     // catalogue on the way, and the status bar says so.
     Status tableLoop(const std::vector<ListedTable>& list, bool lzap) {
+        auto missing = missingTags();
+        if (!missing)
+            return missing.status();
         Transaction tx(db_);
         if (!tx.begun())
             return tx.begun();
@@ -343,10 +412,7 @@ public:
                 continue; // reported by AllFilesFound
             status(QStringLiteral("Tabelle %1 wird reorganisiert.").arg(lt.listed));
             ui::Status::setProgressValue(std::min(lt.position, kProgressMax));
-            auto missing = db_.missingTags(o_.schema, lt.def->name);
-            if (!missing)
-                return missing.status();
-            for (const QString& tag : *missing)
+            for (const QString& tag : missing->value(lt.def->name.toLower()))
                 status(QStringLiteral("Index %1 der Tabelle %2 fehlt und wird neu angelegt.")
                            .arg(tag, lt.listed));
             Status s = lzap ? db_.zap(o_.schema, lt.def->name) : db_.pack(o_.schema, lt.def->name);
@@ -415,6 +481,7 @@ bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const
         return false;
     }
     const QString folder = QFileInfo(lcdbcpath).absolutePath();
+    const SchemaTables present(db, options.schema);
     for (const ListedTable& lt : *list) {
         if (!lt.def) {
             ui::messageBox(
@@ -424,7 +491,8 @@ bool AllFilesFound(Database& db, const QString&, const QString& lcdbcpath, const
         }
         const QString path = QDir::toNativeSeparators(folder + u'/' + lt.listed + QStringLiteral(".dbf"));
         run.status(QStringLiteral("Suche Tabelle %1").arg(path.toUpper()));
-        if (!db.hasTable(options.schema, lt.def->name)) {
+        // A table listed twice may have been re-created a moment ago: asked for again.
+        if (!present.has(lt.def->name) && !db.hasTable(options.schema, lt.def->name)) {
             ui::messageBox(reindex_missing_file_text(path, true), kCheckCaption);
             Status s = recreate(db, options.schema, *lt.def);
             if (!s) {

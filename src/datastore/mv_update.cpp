@@ -3,6 +3,7 @@
 #include "datastore/area_schema.h"
 #include "datastore/gen_mv_dbc.h"
 #include "datastore/index_rebuild.h"
+#include "datastore/schema_tables.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "ui/ErrorBox.h"
@@ -168,25 +169,30 @@ Result<bool> add_mitgl_extra_tags(Database& db, const QString& schema) {
 
 Status reconcile_fields(Database& db, const QString& schema) {
     Status first;
+    const SchemaTables tables(db, schema);
     for (const TableDef& t : targets())
-        if (db.hasTable(schema, t.name))
+        if (tables.has(t.name))
             keepFirst(first, reconcileFieldsOf(db, schema, t));
     return first;
 }
 
 Status reconcile_tags(Database& db, const QString& schema) {
     Status first;
+    const SchemaTables tables(db, schema);
     for (const TableDef& t : targets())
-        if (db.hasTable(schema, t.name))
+        if (tables.has(t.name))
             keepFirst(first, reconcileTagsOf(db, schema, t));
     return first;
 }
 
 Status reconcile_tables(Database& db, const QString& schema) {
     Status first;
+    // A table missing from the names read at first is asked for again: creating one table may
+    // have created another with it.
+    const SchemaTables tables(db, schema);
     for (const MakeTableEntry& e : make_table_registry()) {
         const TableDef* t = target_table(QString::fromLatin1(e.table));
-        if (!t || db.hasTable(schema, t->name))
+        if (!t || tables.has(t->name) || db.hasTable(schema, t->name))
             continue;
         Status s = e.make(db, schema);
         if (s)
@@ -244,6 +250,22 @@ Database* MvUpdate::database() const {
     return db;
 }
 
+std::optional<MvUpdate::Structure> MvUpdate::structure(Database& db) const {
+    auto version = db.queryValue(QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema_)));
+    if (!version)
+        return std::nullopt;
+    return Structure{&db, db.schemaPath(schema_), version->toInt()};
+}
+
+Status MvUpdate::reconcileOnce(Database& db, std::optional<Structure>& done, Step step) {
+    const std::optional<Structure> now = structure(db);
+    if (now && done == now)
+        return {};
+    Status s = step(db, schema_);
+    done = s ? structure(db) : std::nullopt;
+    return s;
+}
+
 bool* MvUpdate::pdfFlag() const {
     if (useApp_)
         return detail::g_appAccess ? detail::g_appAccess().pdfFlag : nullptr;
@@ -280,17 +302,17 @@ void MvUpdate::m_add_listen() {
 
 void MvUpdate::m_add_index(const QString&) {
     if (Database* db = database())
-        report(reconcile_tags(*db, schema_), QStringLiteral("mv_update.m_add_index"));
+        report(reconcileOnce(*db, tagsDone_, reconcile_tags), QStringLiteral("mv_update.m_add_index"));
 }
 
 void MvUpdate::m_add_field(const QString&) {
     if (Database* db = database())
-        report(reconcile_fields(*db, schema_), QStringLiteral("mv_update.m_add_field"));
+        report(reconcileOnce(*db, fieldsDone_, reconcile_fields), QStringLiteral("mv_update.m_add_field"));
 }
 
 void MvUpdate::m_add_table() {
     if (Database* db = database())
-        report(reconcile_tables(*db, schema_), QStringLiteral("mv_update.m_add_table"));
+        report(reconcileOnce(*db, tablesDone_, reconcile_tables), QStringLiteral("mv_update.m_add_table"));
 }
 
 void MvUpdate::m_add_table_mitglbh() {
@@ -304,23 +326,40 @@ void MvUpdate::m_bereinige_status() {
     Database* db = database();
     if (!db)
         return;
-    const QString mitglve = qualified(schema_, QStringLiteral("mitglve"));
-    const QString mldg = qualified(schema_, QStringLiteral("mldg"));
+    // A membership is "A" (member) or "L" (left): other spellings and missing states are read
+    // from the exit date. A report without state is an open one.
+    struct Fix {
+        QString table, where, set;
+    };
+    const Fix fixes[] = {
+        {QStringLiteral("mitglve"), QStringLiteral("status IS NULL OR status NOT IN ('A', 'L')"),
+         QStringLiteral("status = CASE WHEN upper(trim(status)) IN ('A', 'L') THEN upper(trim(status))"
+                        " WHEN coalesce(ausdat, '') <> '' THEN 'L' ELSE 'A' END")},
+        {QStringLiteral("mldg"), QStringLiteral("status IS NULL"), QStringLiteral("status = 0")},
+    };
+    // Only rows that need it open a transaction: one over the attached files costs several syncs
+    // even when it changes nothing.
+    std::vector<const Fix*> due;
+    for (const Fix& f : fixes) {
+        if (!db->hasTable(schema_, f.table))
+            continue;
+        auto found = db->queryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)")
+                                        .arg(qualified(schema_, f.table), f.where));
+        if (!found)
+            return report(found.status(), QStringLiteral("mv_update.m_bereinige_status"));
+        if (found->toInt())
+            due.push_back(&f);
+    }
+    if (due.empty())
+        return;
     Transaction tx(*db);
     if (!tx.begun())
         return report(tx.begun(), QStringLiteral("mv_update.m_bereinige_status"));
     Status s;
-    // A membership is "A" (member) or "L" (left): other spellings and missing states are read
-    // from the exit date.
-    if (db->hasTable(schema_, QStringLiteral("mitglve")))
-        s = db->exec(QStringLiteral("UPDATE %1 SET status = CASE"
-                                    " WHEN upper(trim(status)) IN ('A', 'L') THEN upper(trim(status))"
-                                    " WHEN coalesce(ausdat, '') <> '' THEN 'L' ELSE 'A' END"
-                                    " WHERE status IS NULL OR status NOT IN ('A', 'L')")
-                         .arg(mitglve));
-    // A report without state is an open one.
-    if (s && db->hasTable(schema_, QStringLiteral("mldg")))
-        s = db->exec(QStringLiteral("UPDATE %1 SET status = 0 WHERE status IS NULL").arg(mldg));
+    for (const Fix* f : due)
+        if (s)
+            s = db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                             .arg(qualified(schema_, f->table), f->set, f->where));
     if (s)
         s = tx.commit();
     report(s, QStringLiteral("mv_update.m_bereinige_status"));

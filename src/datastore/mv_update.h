@@ -11,6 +11,7 @@
 #include "engine/TableDef.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace datastore {
@@ -34,13 +35,28 @@ public:
     void m_install_pdf_printer();
 
 private:
+    // The structure of a file at one moment: which file, on which connection, and its schema
+    // version, which every change of a table, field or tag raises.
+    struct Structure {
+        const engine::Database* db = nullptr;
+        QString file;
+        int64_t version = 0;
+        bool operator==(const Structure&) const = default;
+    };
+    using Step = engine::Status (*)(engine::Database&, const QString&);
+
     engine::Database* database() const;
     bool* pdfFlag() const;
+    std::optional<Structure> structure(engine::Database& db) const;
+    // Runs a reconciliation step unless it completed on the same structure before: a step that
+    // completed leaves nothing for a second run to do until the structure changes.
+    engine::Status reconcileOnce(engine::Database& db, std::optional<Structure>& done, Step step);
 
     engine::Database* db_ = nullptr;
     QString schema_;
     bool* pdfFlag_ = nullptr;
     bool useApp_ = false;
+    std::optional<Structure> fieldsDone_, tagsDone_, tablesDone_;
 };
 
 // The layout the structure update brings a table to (catalogue layout plus additions); nullptr for

@@ -111,6 +111,7 @@ TEST_F(SysBackup, ADamagedContainerIsReplacedOnlyByASoundCopyAndIsKeptAside) {
             }
             const QByteArray damagedBytes = bytes(container());
             const QByteArray copyBytes = bytes(copy());
+            const QStringList copyFolder = QDir(folder() + "/SysBackup").entryList(QDir::Files);
 
             dialogs.expectMessage("", "Fehler").textContaining("Fehler Nr.: ");
             if (copyState == Copy::Sound) {
@@ -133,6 +134,8 @@ TEST_F(SysBackup, ADamagedContainerIsReplacedOnlyByASoundCopyAndIsKeptAside) {
                 EXPECT_FALSE(db().areaAttached());
                 EXPECT_EQ(bytes(container()), damagedBytes) << "the container stays as it was";
                 EXPECT_EQ(bytes(copy()), copyBytes) << "and so does the copy";
+                EXPECT_EQ(QDir(folder() + "/SysBackup").entryList(QDir::Files), copyFolder)
+                    << "no copy of the damaged file is left beside it";
                 EXPECT_FALSE(QFileInfo::exists(aside));
             }
             dialogs.verifyAllConsumed();
