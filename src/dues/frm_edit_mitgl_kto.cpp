@@ -274,14 +274,25 @@ bool FrmEditMitglKto::Init(const QVariantList& args) {
 
     if (engine::Status s = lists_.refresh(db_); !s)
         ui::showErrorBox(s.error(), kForm + QStringLiteral(".init"));
-    cboBuchjahr_->clear();
-    cboBuchjahr_->addItem(kAlle);
-    for (int y : lists_.years())
-        cboBuchjahr_->addItem(QString::number(y), y);
+    fillYears();
     cboBuchjahr_->setCurrentIndex(cboBuchjahr_->count() - 1);
     yearChosen();
     fillKinds(active());
     return true;
+}
+
+void FrmEditMitglKto::fillYears() {
+    // Re-pointing at another member mostly finds the same years: the list then stays as it is.
+    const std::vector<int>& years = lists_.years();
+    bool same = cboBuchjahr_->count() == int(years.size()) + 1 && cboBuchjahr_->itemText(0) == kAlle;
+    for (int i = 0; same && i < int(years.size()); ++i)
+        same = cboBuchjahr_->itemData(i + 1) == QVariant(years[size_t(i)]);
+    if (same)
+        return;
+    cboBuchjahr_->clear();
+    cboBuchjahr_->addItem(kAlle);
+    for (int y : years)
+        cboBuchjahr_->addItem(QString::number(y), y);
 }
 
 std::optional<int> FrmEditMitglKto::shownYear() const {
@@ -322,12 +333,21 @@ void FrmEditMitglKto::recomputeSums() {
 }
 
 void FrmEditMitglKto::showSums() {
-    txtSoll_->setText(forms::moneyPicture(sums_.soll));
-    txtHaben_->setText(forms::moneyPicture(sums_.haben));
-    txtSaldo_->setText(forms::moneyPicture(sums_.saldo));
-    QPalette palette = txtSaldo_->palette();
-    palette.setColor(QPalette::Text, sums_.saldo > engine::Money() ? QColor(Qt::blue) : QColor(Qt::red));
-    txtSaldo_->setPalette(palette);
+    // A field is laid out anew only when its text or colour changes.
+    auto show = [](QLineEdit* field, engine::Money amount) {
+        const QString text = forms::moneyPicture(amount);
+        if (field->text() != text)
+            field->setText(text);
+    };
+    show(txtSoll_, sums_.soll);
+    show(txtHaben_, sums_.haben);
+    show(txtSaldo_, sums_.saldo);
+    const QColor colour = sums_.saldo > engine::Money() ? QColor(Qt::blue) : QColor(Qt::red);
+    if (txtSaldo_->palette().color(QPalette::Text) != colour) {
+        QPalette palette = txtSaldo_->palette();
+        palette.setColor(QPalette::Text, colour);
+        txtSaldo_->setPalette(palette);
+    }
 }
 
 void FrmEditMitglKto::focusList() {
@@ -347,8 +367,14 @@ void FrmEditMitglKto::setFieldsEnabled(PageControls& p, bool on) {
 }
 
 void FrmEditMitglKto::fillKinds(PageControls& p) {
+    const QStringList& kinds = lists_.kinds();
+    bool same = p.kinds->count() == kinds.size();
+    for (int i = 0; same && i < kinds.size(); ++i)
+        same = p.kinds->item(i)->text() == kinds[i];
+    if (same)
+        return;
     p.kinds->clear();
-    p.kinds->addItems(lists_.kinds());
+    p.kinds->addItems(kinds);
 }
 
 void FrmEditMitglKto::newEntry(Page which) {
@@ -490,10 +516,7 @@ bool FrmEditMitglKto::_append_update_zahlung() {
     const QString chosen = cboBuchjahr_->currentText();
     if (engine::Status r = lists_.refresh(db_); !r)
         ui::showErrorBox(r.error(), kForm + QStringLiteral("._append_update_zahlung"));
-    cboBuchjahr_->clear();
-    cboBuchjahr_->addItem(kAlle);
-    for (int y : lists_.years())
-        cboBuchjahr_->addItem(QString::number(y), y);
+    fillYears();
     cboBuchjahr_->setCurrentIndex(std::max(0, cboBuchjahr_->findText(chosen)));
     fillKinds(p);
     if (engine::Status r = postings_->refresh(); !r)

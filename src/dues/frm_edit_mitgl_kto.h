@@ -83,6 +83,7 @@ private:
     void undo(Page which);
     void pageActivated(int index);
     void fillKinds(PageControls& p);
+    void fillYears();
     void rowChosen(int row);
     void showSums();
     std::optional<int> shownYear() const;

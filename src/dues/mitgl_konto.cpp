@@ -31,14 +31,33 @@ engine::Filter kontoFilter(int64_t mid, std::optional<int> buchjahr) {
     return f;
 }
 
+namespace {
+
+// The single integer a cached statement answers (the member editor re-points the form at every
+// member it moves to, so the check runs often).
+engine::Result<int64_t> cachedInt(engine::Database& db, const QString& sql) {
+    auto st = db.cached(sql);
+    if (!st)
+        return st.error();
+    engine::Statement& s = **st;
+    auto row = s.step();
+    if (!row)
+        return row.error();
+    const int64_t value = *row ? s.columnInt(0) : 0;
+    s.reset();
+    return value;
+}
+
+} // namespace
+
 engine::Status KontoLists::refresh(engine::Database& db) {
-    auto version = db.queryValue(QStringLiteral("PRAGMA area.data_version"));
+    auto version = cachedInt(db, QStringLiteral("PRAGMA area.data_version"));
     if (!version)
         return version.error();
-    auto changes = db.queryValue(QStringLiteral("SELECT total_changes()"));
+    auto changes = cachedInt(db, QStringLiteral("SELECT total_changes()"));
     if (!changes)
         return changes.error();
-    if (version->toInt() == dataVersion_ && changes->toInt() == changes_)
+    if (*version == dataVersion_ && *changes == changes_)
         return {};
     auto years =
         db.query(QStringLiteral("SELECT DISTINCT buchjahr FROM area.mitglbu WHERE buchjahr IS NOT NULL "
@@ -56,8 +75,8 @@ engine::Status KontoLists::refresh(engine::Database& db) {
     kinds_.clear();
     for (const auto& row : *kinds)
         kinds_ << row[0].toText();
-    dataVersion_ = version->toInt();
-    changes_ = changes->toInt();
+    dataVersion_ = *version;
+    changes_ = *changes;
     return {};
 }
 
