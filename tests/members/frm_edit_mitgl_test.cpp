@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -226,6 +227,97 @@ TEST_F(EditorTest, EnteringTheOverviewAsksAndCancelShowsTheMemberPage) {
     f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdFilter")->click();
     EXPECT_EQ(f->pgf->currentIndex(), 1);
     EXPECT_TRUE(filterOpened);
+}
+
+TEST_F(EditorTest, HeaderSortingByTheTableTags) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QHeaderView* header = f->grdMitgl->horizontalHeader();
+    auto pictures = [&] {
+        QStringList out;
+        for (int c = 1; c <= 9; ++c)
+            out << f->headerPicture(c);
+        return out;
+    };
+    const QStringList neutral(9, QStringLiteral("sort_o.bmp"));
+    EXPECT_EQ(pictures(), neutral);
+    EXPECT_EQ(f->grdMitgl->model()->columnCount(), 10);
+    EXPECT_EQ(f->grdMitgl->model()->headerData(9, Qt::Horizontal).toString(), "Stammverein");
+    EXPECT_EQ(f->grdMitgl->model()->index(0, 9).data().toString(), "SG Nord ");
+    EXPECT_EQ(f->grdMitgl->model()->index(0, 3).data().toString(), "15.05.80");
+
+    emit header->sectionClicked(1); // "Vorname"
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "vname");
+    EXPECT_FALSE(app().datasession().cursor("mitgl")->descending());
+    EXPECT_EQ(f->headerPicture(2), "sort_d.bmp");
+    emit header->sectionClicked(0);
+    emit header->sectionDoubleClicked(0); // "Name", descending
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "fname");
+    EXPECT_TRUE(app().datasession().cursor("mitgl")->descending());
+    EXPECT_EQ(mkqnr(*f), kCarl);
+    EXPECT_EQ(f->windowTitle(), "Conrad, Carl - Seeweg 3 - 83022 Rosenheim");
+    QStringList expected = neutral;
+    expected[0] = "sort_a.bmp";
+    EXPECT_EQ(pictures(), expected);
+
+    // "Straße" without its tag: the message, the order and the member stay, every header neutral.
+    dialogs
+        .expectMessage(QStringLiteral("Sie müssen zuerst eine Sortierung erstellen."),
+                       QStringLiteral("Sortieren"))
+        .withIcon(ui::Icon::Information);
+    emit header->sectionClicked(4);
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "fname");
+    EXPECT_EQ(mkqnr(*f), kCarl);
+    EXPECT_EQ(pictures(), neutral);
+
+    // A grid row makes its member current.
+    f->grdMitgl->setCurrentIndex(f->grdMitgl->model()->index(2, 4));
+    EXPECT_EQ(mkqnr(*f), kAnna);
+    EXPECT_EQ(f->windowTitle(), "Adler, Anna - Bergweg 1 - 83022 Rosenheim");
+
+    // After the sort dialog's call-back: nine member columns, the last "Zusatz1".
+    QMetaObject::invokeMethod(f, "m_set_grid_value");
+    ASSERT_EQ(f->grdMitgl->model()->columnCount(), 9);
+    EXPECT_EQ(f->grdMitgl->model()->headerData(8, Qt::Horizontal).toString(), "Zusatz1");
+}
+
+TEST_F(EditorTest, MasterSheetLiftsTheFilterAndComesBackToTheMember) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    engine::Cursor& m = *app().datasession().cursor("mitgl");
+    ASSERT_TRUE(m.setFilter(engine::Filter::compare("mid", engine::Filter::Op::Le, Value(2))).ok());
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    ASSERT_EQ(mkqnr(*f), kBernd);
+    QString layout;
+    int pages = 0;
+    forms::setDirectPreviewHook([&](const QString& file, const report::Document& d) {
+        layout = file;
+        pages = int(d.pages.size());
+    });
+    // A pending change whose save question is cancelled still prints.
+    ASSERT_TRUE(m.set("ort", Value("Kolbermoor")).ok());
+    dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
+                          ui::Answer::Cancel);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdPrint")->click();
+    forms::setDirectPreviewHook({});
+    EXPECT_TRUE(layout.endsWith("mitgl_stamm.json"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(m.filter().isEmpty());
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(mkqnr(*f), kBernd);
+}
+
+TEST_F(EditorTest, ClosingClosesTheSharedSetAndBringsBackTheMainToolbar) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> alive(f);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("Command3")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(app().datasession().aliases().isEmpty());
+    EXPECT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
+    EXPECT_EQ(loadedMenu(), "mv_menu");
 }
 
 } // namespace
