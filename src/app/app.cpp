@@ -55,7 +55,8 @@ struct App::Saved {
     bool running = false;
 };
 
-App::App(const platform::AppPaths& paths) : paths_(paths), saved_(std::make_unique<Saved>()) {
+App::App(const platform::AppPaths& paths)
+    : paths_(paths), session_(std::make_unique<engine::DataSession>(db_)), saved_(std::make_unique<Saved>()) {
     cprogdir = withSlash(paths_.workingFolder());
     akt_tblglb = paths_.tblglb();
     akt_tblsys = paths_.tblsys();
@@ -79,6 +80,7 @@ App::~App() {
     closeallforms();
     restorescreen();
     reset();
+    session_.reset();
     db_.close();
     if (current == this)
         current = nullptr;

@@ -8,6 +8,7 @@
 // their own on a temporary working folder and install it with setOApp.
 #pragma once
 
+#include "engine/DataSession.h"
 #include "engine/Database.h"
 #include "engine/Date.h"
 #include "engine/TableDef.h"
@@ -48,6 +49,9 @@ public:
     const platform::AppPaths& paths() const { return paths_; }
     // The one connection of the run.
     engine::Database& db() { return db_; }
+    // The shared set of open tables of the area: the member editor and the forms that work beside
+    // it on the same rows. Emptied when the area closes.
+    engine::DataSession& datasession() { return *session_; }
     // The main window (its central area hosts the modeless forms).
     MainWindow* window() const;
 
@@ -165,6 +169,7 @@ private:
 
     platform::AppPaths paths_;
     engine::Database db_;
+    std::unique_ptr<engine::DataSession> session_; // goes before the connection
     bool ok_ = false;
     bool ended_ = false;
     std::unique_ptr<MainWindow> window_;

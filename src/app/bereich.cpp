@@ -331,6 +331,8 @@ bool App::opendb(const QString& datendir, int bid) {
 }
 
 void App::closedb() {
+    // No cursor of the shared set outlives the area it reads.
+    session_->closeAll();
     if (db_.areaAttached()) {
         if (engine::Status s = db_.detachArea(); !s) {
             ui::showErrorBox(s.error(), QStringLiteral("closedb"));

@@ -46,6 +46,10 @@ bool EditBase::QueryUnload() {
     return true;
 }
 
+void EditBase::unbindAll() {
+    bindings_.clear();
+}
+
 void EditBase::release() {
     releasing_ = true;
     setAttribute(Qt::WA_DeleteOnClose);

@@ -77,6 +77,8 @@ public:
     engine::Value controlText(const QString& name) const;
 
 protected:
+    // Lets go of every bound control (before a form closes the cursors of a set it shares).
+    void unbindAll();
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -263,6 +263,9 @@ bool _sort::_createindextag() {
     lstOrder->addItem(tagName, tagName);
     lstOrder->setCurrentIndex(lstOrder->count() - 1);
     lstOrder->setFocus();
+    // The member editor sets its overview grid's columns up again over the new order.
+    if (_fromform && _fromform->metaObject()->indexOfMethod("m_set_grid_value()") >= 0)
+        QMetaObject::invokeMethod(_fromform.data(), "m_set_grid_value", Qt::DirectConnection);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "forms/caller_session.h"
+#include "members/frm_edit_mitgl.h"
 #include "members/frm_search_mitgl.h"
 #include "members/frm_sel.h"
 #include "ui/FormRegistry.h"
@@ -23,6 +24,11 @@ bool flag(const QVariantList& args, int i) {
 
 void registerMemberForms() {
     auto& registry = ui::FormRegistry::instance();
+    registry.registerForm(QStringLiteral("frm_edit_mitgl"), [](const QVariantList&) -> QWidget* {
+        if (!app::hasOApp() || app::oApp().aktdb.isEmpty())
+            return nullptr;
+        return frm_edit_mitgl::open(app::oApp().datasession());
+    });
     registry.registerForm(QStringLiteral("frm_search_mitgl"), [](const QVariantList& args) -> QWidget* {
         const QString alias = arg(args, 0).toString().trimmed();
         QObject* caller = arg(args, 1).value<QObject*>();

@@ -149,115 +149,17 @@ Qt::ItemFlags RefGridModel::flags(const QModelIndex& index) const {
     return fl;
 }
 
-RefGrid::RefGrid(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
+RefGrid::RefGrid(QWidget* parent) : ui::FrozenGrid(parent) {
     setObjectName(QStringLiteral("grid1"));
-    frozen_->setObjectName(QStringLiteral("grid1_frozen"));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    frozen_->setFocusPolicy(Qt::NoFocus);
-    frozen_->verticalHeader()->hide();
-    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-    viewport()->stackUnder(frozen_);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section < frozenCount()) {
-            frozen_->setColumnWidth(section, size);
-            placeFrozen();
-        }
-    });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int size) { frozen_->setRowHeight(section, size); });
-    // A click on a header of the frozen part is a click on the grid's header.
-    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(),
-            &QHeaderView::sectionClicked);
-}
-
-int RefGrid::frozenCount() const {
-    return model_ ? std::min(2, model_->columnCount()) : 0;
+    frozenView()->setObjectName(QStringLiteral("grid1_frozen"));
 }
 
 void RefGrid::setGridModel(RefGridModel* model) {
     model_ = model;
-    setModel(model);
-    frozen_->setModel(model);
-    frozen_->setSelectionModel(selectionModel());
-    frozen_->setEditTriggers(editTriggers());
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!model->column(c).choices.empty() && model->column(c).editable) {
-            auto* delegate = new ChoiceDelegate(model->column(c).choices, this);
-            setItemDelegateForColumn(c, delegate);
-            frozen_->setItemDelegateForColumn(c, delegate);
-        }
-        frozen_->setColumnHidden(c, c >= frozenCount());
-        if (c < frozenCount())
-            frozen_->setColumnWidth(c, columnWidth(c));
-    }
-    connect(model, &QAbstractItemModel::modelReset, this, &RefGrid::showCursorState);
-    connect(model, &ui::CursorModel::currentRowChanged, this, [this](int) { showCursorState(); });
-    showCursorState();
-    placeFrozen();
-    frozen_->show();
-}
-
-void RefGrid::showCursorState() {
-    if (!model_ || !model_->cursor())
-        return;
-    engine::Cursor* c = model_->cursor();
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        // Only rows whose state changes are touched: a long table is walked on every move.
-        const bool hidden = c->isDeletedAt(r);
-        if (isRowHidden(r) != hidden)
-            setRowHidden(r, hidden);
-        if (frozen_->isRowHidden(r) != hidden)
-            frozen_->setRowHidden(r, hidden);
-    }
-    const int row = model_->currentRow();
-    if (row >= 0) {
-        const QModelIndex at = model_->index(row, 0);
-        if (selectionModel() && selectionModel()->currentIndex().row() != row)
-            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
-    } else if (selectionModel()) {
-        selectionModel()->clearSelection();
-    }
-}
-
-void RefGrid::placeFrozen() {
-    int width = 0;
-    for (int c = 0; c < frozenCount(); ++c)
-        width += columnWidth(c);
-    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
-                         viewport()->height() + horizontalHeader()->height());
-}
-
-void RefGrid::resizeEvent(QResizeEvent* e) {
-    QTableView::resizeEvent(e);
-    placeFrozen();
-}
-
-QModelIndex RefGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    QModelIndex current = QTableView::moveCursor(action, modifiers);
-    // Keep a cell moved to by keyboard out from under the frozen columns.
-    if (action == MoveLeft && current.column() >= frozenCount() &&
-        visualRect(current).topLeft().x() < frozen_->width()) {
-        const int newValue =
-            horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozen_->width();
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
-}
-
-void RefGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (index.column() >= frozenCount())
-        QTableView::scrollTo(index, hint);
+    setCursorModel(model);
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (!model->column(c).choices.empty() && model->column(c).editable)
+            setColumnDelegate(c, new ChoiceDelegate(model->column(c).choices, this));
 }
 
 } // namespace reference

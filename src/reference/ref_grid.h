@@ -6,9 +6,9 @@
 
 #include "reference/ref_table_def.h"
 #include "ui/CursorModel.h"
+#include "ui/FrozenGrid.h"
 
 #include <QHash>
-#include <QTableView>
 
 namespace reference {
 
@@ -36,28 +36,15 @@ QString shownText(const engine::FieldDef& f, const engine::Value& v, Mask mask, 
 // A value as text for comparisons (numbers as digits, text trimmed; null empty).
 QString keyText(const engine::Value& v);
 
-class RefGrid : public QTableView {
+class RefGrid : public ui::FrozenGrid {
     Q_OBJECT
 public:
     explicit RefGrid(QWidget* parent = nullptr);
     void setGridModel(RefGridModel* model);
     RefGridModel* gridModel() const { return model_; }
-    // The view that holds the first two columns in place.
-    QTableView* frozenView() const { return frozen_; }
-    // Selects the cursor's current row and hides rows marked deleted.
-    void showCursorState();
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
-    void placeFrozen();
-    int frozenCount() const;
-
     RefGridModel* model_ = nullptr;
-    QTableView* frozen_;
 };
 
 } // namespace reference

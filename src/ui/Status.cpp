@@ -28,6 +28,7 @@ struct State {
     QString message;
     QString date;
     Status::Progress progress;
+    std::function<void(const QString&)> waitObserver;
 };
 
 State& state() {
@@ -117,9 +118,15 @@ void Status::attach(QMainWindow* window) {
     showWaitLabel();
 }
 
+void Status::setWaitObserver(std::function<void(const QString&)> observer) {
+    state().waitObserver = std::move(observer);
+}
+
 void Status::wait(const QString& text, int timeoutMs) {
     State& s = state();
     s.waitText = text;
+    if (s.waitObserver && !text.isEmpty())
+        s.waitObserver(text);
     if (s.waitTimer)
         s.waitTimer->stop();
     if (!text.isEmpty() && timeoutMs > 0 && QCoreApplication::instance()) {
@@ -193,6 +200,7 @@ void Status::reset() {
     s.message.clear();
     s.date.clear();
     s.progress = Progress{};
+    s.waitObserver = {};
     if (s.messageLabel)
         s.messageLabel->clear();
     applyProgress();

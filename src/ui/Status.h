@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class QMainWindow;
 
 namespace ui {
@@ -29,6 +31,8 @@ public:
     // clearWait, or `timeoutMs` milliseconds when that is above 0. An empty text clears it.
     static void wait(const QString& text, int timeoutMs = 0);
     static void clearWait();
+    // Called with every wait text shown (tests follow the order of the texts); empty: none.
+    static void setWaitObserver(std::function<void(const QString&)> observer);
     // The text the wait window shows now ("" when it is closed).
     static QString waitText();
 

@@ -1,0 +1,43 @@
+// A grid over a cursor whose first two columns stay in place while it scrolls sideways (a second
+// view over the same model and selection lies on top of them). Rows marked deleted are hidden, and
+// the cursor's current row is the grid's selected row.
+#pragma once
+
+#include "ui/CursorModel.h"
+
+#include <QTableView>
+
+namespace ui {
+
+class FrozenGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FrozenGrid(QWidget* parent = nullptr);
+
+    // Shows the model (owned elsewhere); the frozen part follows its columns.
+    void setCursorModel(CursorModel* model);
+    CursorModel* cursorModel() const { return model_; }
+    // The view that holds the first two columns in place.
+    QTableView* frozenView() const { return frozen_; }
+    // A delegate for a column of both views.
+    void setColumnDelegate(int column, QAbstractItemDelegate* delegate);
+    // Hides the rows marked deleted and selects the cursor's current row.
+    void showCursorState();
+    // Selects the cursor's current row (the rest unchanged).
+    void selectCursorRow();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    void placeFrozen();
+    void fitFrozenColumns();
+    int frozenCount() const;
+
+    CursorModel* model_ = nullptr;
+    QTableView* frozen_;
+};
+
+} // namespace ui

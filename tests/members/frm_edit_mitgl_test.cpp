@@ -1,0 +1,324 @@
+// The member editor opened as the program opens it (its menu entry, the program's registrations):
+// its window, mode switch, wait texts and pick lists, the tables following the member, pages and
+// page codes, the overview grid with its sorting, the master sheet and closing.
+#include "app/bars.h"
+#include "app/mainwindow.h"
+#include "app/procedures.h"
+#include "engine/Database.h"
+#include "forms/report_direct.h"
+#include "members/frm_edit_mitgl.h"
+#include "members/members_fixture.h"
+#include "members/pick_texts.h"
+#include "program/start.h"
+#include "ui/FormRegistry.h"
+#include "ui/FrozenGrid.h"
+#include "ui/Status.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace mtest {
+namespace {
+
+using engine::Value;
+using members::frm_edit_mitgl;
+
+QString plain(QString text) {
+    return text.remove(u'&').trimmed();
+}
+
+class EditorTest : public MembersTest {
+protected:
+    void SetUp() override {
+        MembersTest::SetUp();
+        program::register_program_parts();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        app().add_toolbar(QStringLiteral("tlb_mv"));
+        ui::Status::setWaitObserver([this](const QString& t) { waits << t; });
+    }
+    void TearDown() override {
+        ui::Status::setWaitObserver({});
+        MembersTest::TearDown();
+    }
+
+    QAction* menuEntry(const QString& pad, const QString& entry) {
+        for (QAction* padAction : app().window()->menuBar()->actions())
+            if (plain(padAction->text()) == pad && padAction->menu())
+                for (QAction* action : padAction->menu()->actions())
+                    if (plain(action->text()) == entry)
+                        return action;
+        return nullptr;
+    }
+    // Opens the editor through "Daten" > "Mitglied".
+    frm_edit_mitgl* open() {
+        QAction* entry = menuEntry(QStringLiteral("Daten"), QStringLiteral("Mitglied"));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        entry->trigger();
+        QCoreApplication::processEvents();
+        return qobject_cast<frm_edit_mitgl*>(
+            ui::FormRegistry::instance().find(QStringLiteral("frm_edit_mitgl")));
+    }
+    QString loadedMenu() { return app::Bars::loadedMenu(app().window()); }
+    QString mkqnr(frm_edit_mitgl& f) { return f.fieldValue("mitgl", "mkqnr").toString(); }
+
+    QStringList waits;
+};
+
+TEST_F(EditorTest, OpensFromTheMenuAsAModelessWindowAndSwitchesTheMode) {
+    ASSERT_EQ(loadedMenu(), "mv_menu");
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), app().window()->formArea());
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(app()._o_form.data(), f);
+    EXPECT_EQ(app().c_akt_toolbar, "");
+    EXPECT_EQ(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+    EXPECT_EQ(loadedMenu(), "mv_mitgl");
+    EXPECT_EQ(waits,
+              (QStringList{"Init Zahler...", "Telefonbezeichner...", "Ehrungen...", "Verbände...", "Ligen...",
+                           "Ligendisziplinen...", "Vereinsbezeichnung...", "Disziplinen...",
+                           "Vereinskurzbezeichnungen...", "Altersklassen...", "Stammverein..."}));
+    EXPECT_EQ(f->_main_alias, "mitgl");
+    EXPECT_EQ(f->_acheckalias, (QStringList{"MITGL", "MITGLWK", "MITGLVE", "MITGLDZ", "MITGLTEL", "BLZ",
+                                            "MITGLAK", "MITGLBH"}));
+    // All 29 tables in the shared set, the first member in number order current.
+    for (const QString& t : frm_edit_mitgl::tables())
+        EXPECT_TRUE(app().datasession().isOpen(t)) << t.toStdString();
+    EXPECT_EQ(mkqnr(*f), kAnna);
+    EXPECT_EQ(f->windowTitle(), "Adler, Anna - Bergweg 1 - 83022 Rosenheim");
+    EXPECT_EQ(f->_kontaktart.shown, (QStringList{"Telefon", "E-Mail"}));
+    EXPECT_EQ(f->_kontaktart.stored, (QVariantList{1, 2}));
+    EXPECT_EQ(f->_ave.shown.at(3), "SG Nord ");
+    EXPECT_EQ(f->_adzdz.shown, (QStringList{"1..10 Luftgewehr"}));
+    EXPECT_EQ(f->_akmi.shown.size(), 11);
+    EXPECT_EQ(f->_abanken.shown, (QStringList{"Landesbank"}));
+    EXPECT_EQ(f->_a_stve.value(kBernd), "SG Nord ");
+}
+
+TEST_F(EditorTest, PickListTexts) {
+    struct Case {
+        Value k1, k2;
+        QString a, b;
+    } clubs[] = {{Value(), Value("Nord"), "Nord", "Nord"},
+                 {Value(""), Value("Nord"), "        Nord", " Nord"},
+                 {Value("SG"), Value("Nord"), "SG      Nord", "SG Nord"},
+                 {Value("SGNORD12"), Value("e.V."), "SGNORD12e.V.", "SGNORD12 e.V."}};
+    for (const Case& c : clubs) {
+        EXPECT_EQ(members::clubTextA(c.k1, c.k2), c.a);
+        EXPECT_EQ(members::clubTextB(c.k1, c.k2), c.b);
+    }
+    EXPECT_EQ(members::disciplineText(Value("1101"), Value("Luftgewehr")), "1.101 Luftgewehr");
+    EXPECT_EQ(members::disciplineText(Value("110"), Value("Luftgewehr")), "1.10 Luftgewehr");
+    EXPECT_EQ(members::disciplineText(Value("21011"), Value("Pistole")), "2.101 Pistole");
+}
+
+TEST_F(EditorTest, AnOpeningWithAMissingTableLeavesTheMainModeInPlace) {
+    // A table the area lacks: the last of the editor's tables.
+    sql("DROP TABLE area.konten");
+    sql("DELETE FROM area._fields WHERE tbl = 'konten'");
+    sql("DELETE FROM area._tags WHERE tbl = 'konten'");
+    dialogs.expectMessage(QStringLiteral("konten"), QStringLiteral("Fehler"))
+        .textContaining(QStringLiteral("konten"));
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
+    EXPECT_EQ(loadedMenu(), "mv_menu");
+    EXPECT_TRUE(app().datasession().aliases().isEmpty());
+}
+
+TEST_F(EditorTest, SubTablesFollowTheMemberAlsoWithAProvisionalNumber) {
+    sql("INSERT INTO area.mitgl (mid, mkqnr, fname, vname) VALUES (4, '4', 'Dorn', 'Dora')");
+    sql("INSERT INTO area.mitglve (mkqnr, venr, stve) VALUES ('4', '1235', 1)");
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    engine::Cursor& m = *app().datasession().cursor("mitgl");
+    engine::Cursor& ve = *app().datasession().cursor("mitglve");
+    engine::Cursor& dz = *app().datasession().cursor("mitgldz");
+    engine::Cursor& eh = *app().datasession().cursor("eh");
+    engine::Cursor& wk = *app().datasession().cursor("mitglwk");
+    // In number order the provisional "4" comes first.
+    EXPECT_EQ(m.value("mkqnr").toText(), "4");
+    EXPECT_EQ(f->windowTitle(), "Dorn, Dora -  -  ");
+    EXPECT_EQ(ve.rowCount(), 1);
+    EXPECT_EQ(ve.value("venr").toText(), "1235");
+    EXPECT_EQ(dz.rowCount(), 0);
+    EXPECT_TRUE(wk.eof());
+    EXPECT_TRUE(eh.eof());
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    EXPECT_EQ(m.value("mkqnr").toText(), kAnna);
+    EXPECT_EQ(ve.rowCount(), 1);
+    EXPECT_EQ(ve.value("venr").toText(), "1234");
+    EXPECT_EQ(dz.rowCount(), 1);
+    EXPECT_EQ(wk.value("passnr").toText(), "P1");
+    EXPECT_EQ(eh.value("ehbez").toText(), "Ehrennadel Bronze");
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    EXPECT_EQ(m.value("mkqnr").toText(), kBernd);
+    EXPECT_EQ(dz.rowCount(), 0);
+    EXPECT_TRUE(eh.eof());
+}
+
+TEST_F(EditorTest, PagesAndTheirCodes) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QTabWidget* pgf = f->findChild<QTabWidget*>();
+    ASSERT_EQ(pgf, f->pgf);
+    QStringList pages;
+    for (int i = 0; i < pgf->count(); ++i)
+        pages << pgf->widget(i)->objectName() + "=" + pgf->tabText(i);
+    EXPECT_EQ(pages,
+              (QStringList{"Bank=Übersicht", "Mitglied=Mitglied", "Telefon=Telefon",
+                           "VEREIN=Mitgliedschaften", "Wettkampf=Wettkampfdaten", "Disziplin=Disziplinen",
+                           "Liga=Ligen", "Ehrung=Ehrungen", "Beitrag=Beitrag", "Freifelder=Freifelder",
+                           "Sonstiges=Sonstiges", "Meldung=Verbandsmeldungen"}));
+    EXPECT_EQ(pgf->currentIndex(), 0);
+    EXPECT_TRUE(pgf->isTabEnabled(11));
+    // The member toolbar's codes; others do nothing.
+    const std::pair<int, int> codes[] = {{2, 1}, {5, 2}, {1, 3},  {9, 4},   {7, 5},   {8, 6},
+                                         {3, 7}, {4, 8}, {6, 11}, {11, 12}, {10, 12}, {0, 12}};
+    for (const auto& [code, page] : codes) {
+        QMetaObject::invokeMethod(f, "_activate_page_nr", Q_ARG(int, code));
+        EXPECT_EQ(pgf->currentIndex() + 1, page) << code;
+    }
+    // The menu's page items show the page of their number.
+    for (int page = 1; page <= 12; ++page) {
+        app::Procedures::call(QStringLiteral("menu_mitgl"), {page});
+        EXPECT_EQ(pgf->currentIndex() + 1, page);
+    }
+}
+
+TEST_F(EditorTest, ThePageOfReportsNeedsAClubArea) {
+    openArea(Area{.kind = QStringLiteral("KR")});
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->pgf->isTabEnabled(11));
+}
+
+TEST_F(EditorTest, EnteringTheOverviewAsksAndCancelShowsTheMemberPage) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    f->pgf->setCurrentIndex(2);
+    ASSERT_TRUE(app().datasession().cursor("mitgl")->set("ort", Value("Kolbermoor")).ok());
+    dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
+                          ui::Answer::Cancel);
+    f->pgf->setCurrentIndex(0);
+    EXPECT_EQ(f->pgf->currentIndex(), 1);
+    EXPECT_TRUE(app().datasession().cursor("mitgl")->rowChanged());
+    // The filter button asks on the way to the overview too; cancelled, the filter dialog still opens.
+    dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
+                          ui::Answer::Cancel);
+    bool filterOpened = false;
+    ui::FormRegistry::instance().registerForm(QStringLiteral("_filterdialog"), [&](const QVariantList&) {
+        filterOpened = true;
+        return static_cast<QWidget*>(nullptr);
+    });
+    f->pgf->setCurrentIndex(2);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdFilter")->click();
+    EXPECT_EQ(f->pgf->currentIndex(), 1);
+    EXPECT_TRUE(filterOpened);
+}
+
+TEST_F(EditorTest, HeaderSortingByTheTableTags) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QHeaderView* header = f->grdMitgl->horizontalHeader();
+    auto pictures = [&] {
+        QStringList out;
+        for (int c = 1; c <= 9; ++c)
+            out << f->headerPicture(c);
+        return out;
+    };
+    const QStringList neutral(9, QStringLiteral("sort_o.bmp"));
+    EXPECT_EQ(pictures(), neutral);
+    EXPECT_EQ(f->grdMitgl->model()->columnCount(), 10);
+    EXPECT_EQ(f->grdMitgl->model()->headerData(9, Qt::Horizontal).toString(), "Stammverein");
+    EXPECT_EQ(f->grdMitgl->model()->index(0, 9).data().toString(), "SG Nord ");
+    EXPECT_EQ(f->grdMitgl->model()->index(0, 3).data().toString(), "15.05.80");
+
+    emit header->sectionClicked(1); // "Vorname"
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "vname");
+    EXPECT_FALSE(app().datasession().cursor("mitgl")->descending());
+    EXPECT_EQ(f->headerPicture(2), "sort_d.bmp");
+    emit header->sectionClicked(0);
+    emit header->sectionDoubleClicked(0); // "Name", descending
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "fname");
+    EXPECT_TRUE(app().datasession().cursor("mitgl")->descending());
+    EXPECT_EQ(mkqnr(*f), kCarl);
+    EXPECT_EQ(f->windowTitle(), "Conrad, Carl - Seeweg 3 - 83022 Rosenheim");
+    QStringList expected = neutral;
+    expected[0] = "sort_a.bmp";
+    EXPECT_EQ(pictures(), expected);
+
+    // "Straße" without its tag: the message, the order and the member stay, every header neutral.
+    dialogs
+        .expectMessage(QStringLiteral("Sie müssen zuerst eine Sortierung erstellen."),
+                       QStringLiteral("Sortieren"))
+        .withIcon(ui::Icon::Information);
+    emit header->sectionClicked(4);
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "fname");
+    EXPECT_EQ(mkqnr(*f), kCarl);
+    EXPECT_EQ(pictures(), neutral);
+
+    // A grid row makes its member current.
+    f->grdMitgl->setCurrentIndex(f->grdMitgl->model()->index(2, 4));
+    EXPECT_EQ(mkqnr(*f), kAnna);
+    EXPECT_EQ(f->windowTitle(), "Adler, Anna - Bergweg 1 - 83022 Rosenheim");
+
+    // After the sort dialog's call-back: nine member columns, the last "Zusatz1".
+    QMetaObject::invokeMethod(f, "m_set_grid_value");
+    ASSERT_EQ(f->grdMitgl->model()->columnCount(), 9);
+    EXPECT_EQ(f->grdMitgl->model()->headerData(8, Qt::Horizontal).toString(), "Zusatz1");
+}
+
+TEST_F(EditorTest, MasterSheetLiftsTheFilterAndComesBackToTheMember) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    engine::Cursor& m = *app().datasession().cursor("mitgl");
+    ASSERT_TRUE(m.setFilter(engine::Filter::compare("mid", engine::Filter::Op::Le, Value(2))).ok());
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    ASSERT_EQ(mkqnr(*f), kBernd);
+    QString layout;
+    int pages = 0;
+    forms::setDirectPreviewHook([&](const QString& file, const report::Document& d) {
+        layout = file;
+        pages = int(d.pages.size());
+    });
+    // A pending change whose save question is cancelled still prints.
+    ASSERT_TRUE(m.set("ort", Value("Kolbermoor")).ok());
+    dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
+                          ui::Answer::Cancel);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdPrint")->click();
+    forms::setDirectPreviewHook({});
+    EXPECT_TRUE(layout.endsWith("mitgl_stamm.json"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(m.filter().isEmpty());
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(mkqnr(*f), kBernd);
+}
+
+TEST_F(EditorTest, ClosingClosesTheSharedSetAndBringsBackTheMainToolbar) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QPointer<QWidget> alive(f);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("Command3")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(app().datasession().aliases().isEmpty());
+    EXPECT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
+    EXPECT_EQ(loadedMenu(), "mv_menu");
+}
+
+} // namespace
+} // namespace mtest
