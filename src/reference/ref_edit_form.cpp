@@ -339,7 +339,8 @@ std::optional<Value> RefEditForm::typedValue(const Control& c) const {
 }
 
 bool RefEditForm::writeControl(const Control& c) {
-    if (refreshing_)
+    // A form that is closing writes nothing more: its list may show another row by now.
+    if (refreshing_ || closed_)
         return false;
     const std::optional<Value> typed = typedValue(c);
     if (!typed)
