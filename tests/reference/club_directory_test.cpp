@@ -191,3 +191,25 @@ TEST_F(ClubDirectoryTest, CloseAfterACopyAndUndo) {
 }
 
 } // namespace
+
+namespace {
+
+// A write the store refuses keeps the typed and copied values buffered and the form open.
+TEST_F(ClubDirectoryTest, AFailedWriteKeepsTheChanges) {
+    sql("CREATE TRIGGER area.no_lvve BEFORE UPDATE ON lvve BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    scriptPicker("KQ0000000001");
+    RefEditOwnBar* form = openClub("1234");
+    ASSERT_NE(form, nullptr);
+    form->findChild<QPushButton*>("cmd_kopie")->click();
+    type(form, "internet", "www.tell.de");
+    expectListQuestion(Answer::Yes);
+    expectInfo("Änderung an Tabelle lvve konnte nicht gespeichert werden.", "Speichern");
+    form->button(Close)->click();
+    settle();
+    EXPECT_NE(app().isformopen("frm_as_lvve_edit"), nullptr);
+    EXPECT_EQ(form->cursor()->value("fname").toText().trimmed(), "Berg");
+    EXPECT_EQ(form->cursor()->value("internet").toText().trimmed(), "www.tell.de");
+    EXPECT_EQ(stored("fname"), "Alt");
+}
+
+} // namespace
