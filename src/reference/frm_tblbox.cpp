@@ -219,9 +219,16 @@ void FrmTblbox::listRowClicked(const QString& formName) {
     // The open list form is handed the box again so that it switches to the chosen row.
     QWidget* open = app::oApp().isformopen(formName);
     if (open) {
-        if (auto* list = qobject_cast<RefListForm*>(open); list && !list->settleForBox())
+        auto* list = qobject_cast<RefListForm*>(open);
+        if (list && !list->settleForBox())
             return;
-        if (auto* list = qobject_cast<RefListForm*>(open))
+        if (list && list->def().boxFilter) {
+            // It switches to the newly chosen row of the box's list, as on its opening.
+            if (list->applyBoxFilter(this))
+                list->grid()->setFocus();
+            return;
+        }
+        if (list)
             list->releaseFromBox();
         else
             frameOf(open)->close();

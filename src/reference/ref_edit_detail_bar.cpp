@@ -100,7 +100,21 @@ void RefEditDetailBar::buttonClicked(int number) {
 }
 
 void RefEditDetailBar::closeEvent(QCloseEvent* event) {
+    if (!releasing_ && def().closeBox && def().closeBoxAsks) {
+        // The close box asks about the changes; on No or Cancel the form stays open.
+        if (!beforeButton() || !closeQuestion()) {
+            refreshList();
+            refresh();
+            event->ignore();
+            return;
+        }
+        activateList();
+        closing();
+        event->accept();
+        return;
+    }
     if (releasing_ || def().closeBox) {
+        closing();
         // The close box checks nothing and asks nothing: the changes stay in the list form's
         // buffer, where its next question takes them up.
         event->accept();

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTimer>
@@ -196,9 +197,21 @@ void RefEditForm::build() {
                 connect(edit, &QLineEdit::textEdited, this, [this] { _changed = true; });
             break;
         }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(f.label, this);
+            button->setFocusPolicy(Qt::NoFocus);
+            ctl.widget = button;
+            connect(button, &QPushButton::clicked, this, [this, button] {
+                const Control* k = controlOf(button);
+                if (k && k->field.onClick && beforeButton())
+                    k->field.onClick(*this);
+            });
+            break;
+        }
         case ControlKind::Combo: {
             auto* combo = new forms::cbo(this);
-            for (const Choice& ch : choicesOf(f, c->database()))
+            for (const Choice& ch :
+                 f.readChoices ? f.readChoices(c->database()) : choicesOf(f, c->database()))
                 combo->addItem(ch.text, ch.value.toVariant());
             ctl.widget = combo;
             connect(combo, &QComboBox::activated, this, [this, combo](int) {
@@ -218,7 +231,8 @@ void RefEditForm::build() {
             break;
         }
         }
-        ctl.widget->setObjectName(QStringLiteral("txt_") + f.field);
+        ctl.widget->setObjectName(
+            (f.kind == ControlKind::Button ? QStringLiteral("cmd_") : QStringLiteral("txt_")) + f.field);
         ctl.widget->setEnabled(f.enabled);
         ctl.widget->installEventFilter(this);
         QFormLayout* form = top;
@@ -241,7 +255,7 @@ void RefEditForm::build() {
             ctl.widget->hide();
         } else if (f.sameRow && lastRow) {
             lastRow->addWidget(ctl.widget);
-        } else if (f.kind == ControlKind::Check) {
+        } else if (f.kind == ControlKind::Check || (f.kind == ControlKind::Button && !f.sameRow)) {
             form->addRow(QString(), ctl.widget);
             lastRow = nullptr;
         } else {
@@ -251,6 +265,8 @@ void RefEditForm::build() {
         }
         controls_.push_back(ctl);
     }
+    if (def_.afterBuild)
+        def_.afterBuild(*this);
 }
 
 const RefEditForm::Control* RefEditForm::controlOf(const QObject* widget) const {
@@ -323,7 +339,8 @@ std::optional<Value> RefEditForm::typedValue(const Control& c) const {
 }
 
 bool RefEditForm::writeControl(const Control& c) {
-    if (refreshing_)
+    // A form that is closing writes nothing more: its list may show another row by now.
+    if (refreshing_ || closed_)
         return false;
     const std::optional<Value> typed = typedValue(c);
     if (!typed)
@@ -380,6 +397,8 @@ void RefEditForm::refresh() {
     for (const Control& c : controls_)
         showValue(c);
     refreshing_ = false;
+    if (def_.afterRefresh)
+        def_.afterRefresh(*this);
 }
 
 bool RefEditForm::onRow() const {
@@ -397,6 +416,8 @@ bool RefEditForm::beforeButton() {
 
 bool RefEditForm::appendNewRow() {
     engine::Cursor* c = cursor();
+    if (def_.beforeNewRow)
+        def_.beforeNewRow(*this);
     if (engine::Status s = c->appendBlank(); !s) {
         ui::showErrorBox(s.error(), def_.editForm);
         return false;
@@ -478,6 +499,22 @@ void RefEditForm::release() {
 
 void RefEditForm::showMessage(const CheckResult& r) {
     ui::messageBox(r.text, r.caption, ui::Icon::Information, ui::Buttons::Ok);
+}
+
+bool RefEditForm::closeQuestion() {
+    const QStringList own = _acheckAlias;
+    _acheckAlias = own + def_.closeAlsoAsks;
+    const bool go = daten.daten_geaendert();
+    _acheckAlias = own;
+    return go;
+}
+
+void RefEditForm::closing() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (def_.afterClose)
+        def_.afterClose(*this);
 }
 
 void RefEditForm::reject() {

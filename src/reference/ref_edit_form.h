@@ -73,6 +73,11 @@ protected:
     void refreshList();
 
     void showMessage(const CheckResult& r);
+    // The changed-data question of the form's close: the table and the further tables the table
+    // names for it.
+    bool closeQuestion();
+    // The form is about to close: the table's hook runs once.
+    void closing();
 
     void reject() override; // Escape: as the close box, where there is one
 
@@ -99,6 +104,7 @@ private:
     std::vector<Control> controls_;
     bool refreshing_ = false;
     bool refocusing_ = false;
+    bool closed_ = false;
 };
 
 } // namespace reference

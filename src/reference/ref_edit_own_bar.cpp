@@ -66,6 +66,8 @@ void RefEditOwnBar::buttonClicked(int number) {
         if (c->eof() && c->rowCount() > 0)
             (void)c->goBottom();
         statusaddnew = false;
+        if (def().afterRevert)
+            def().afterRevert(*this);
         refreshList();
         break;
     case 2: {
@@ -77,7 +79,7 @@ void RefEditOwnBar::buttonClicked(int number) {
         break;
     }
     case 3:
-        if (daten.daten_geaendert()) {
+        if (closeQuestion()) {
             release();
             return;
         }
@@ -85,6 +87,10 @@ void RefEditOwnBar::buttonClicked(int number) {
         refreshList();
         break;
     case 4:
+        if (def().newRefusal) {
+            showMessage(*def().newRefusal);
+            break;
+        }
         if (daten.daten_geaendert())
             appendNewRow();
         else
@@ -92,7 +98,7 @@ void RefEditOwnBar::buttonClicked(int number) {
         refreshList();
         break;
     case 5:
-        if (deleteBlocked()) {
+        if (def().deleteAlwaysRefused || deleteBlocked()) {
             ui::messageBox(QStringLiteral("Löschen nicht möglich.\n") + def().deleteRefusal,
                            QStringLiteral("Hinweis"), ui::Icon::Information, ui::Buttons::Ok);
             return;
@@ -100,7 +106,7 @@ void RefEditOwnBar::buttonClicked(int number) {
         if (ui::messageBox(QStringLiteral("Datensatz löschen?"), QStringLiteral("Löschen"),
                            ui::Icon::Question, ui::Buttons::OkCancel) != ui::Answer::Ok)
             return;
-        if (deleteCurrentRow())
+        if (def().deleteRow ? def().deleteRow(*this) : deleteCurrentRow())
             (void)c->goTop();
         refreshList();
         break;
@@ -112,6 +118,7 @@ void RefEditOwnBar::buttonClicked(int number) {
 
 void RefEditOwnBar::closeEvent(QCloseEvent* event) {
     if (releasing_) {
+        closing();
         event->accept();
         return;
     }
@@ -119,7 +126,7 @@ void RefEditOwnBar::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!daten.daten_geaendert()) {
+    if (!closeQuestion()) {
         endAddWhenSettled();
         refreshList();
         refresh();
@@ -127,6 +134,7 @@ void RefEditOwnBar::closeEvent(QCloseEvent* event) {
         return;
     }
     activateList();
+    closing();
     event->accept();
 }
 

@@ -24,7 +24,7 @@ using engine::Value;
 
 RefListForm* RefListForm::create(const RefTableDef& def, QWidget* caller) {
     auto* form = new RefListForm(def, caller, app::oApp().db());
-    if (!form->openTables()) {
+    if (!form->openTables() || (def.boxFilter && !form->applyBoxFilter(caller))) {
         delete form;
         return nullptr;
     }
@@ -35,7 +35,7 @@ RefListForm* RefListForm::create(const RefTableDef& def, QWidget* caller) {
 RefListForm::RefListForm(const RefTableDef& def, QWidget* caller, engine::Database& db)
     : forms::FormMitNavigation(def.listForm, db), def_(def) {
     _oformcalled = caller;
-    _acheckAlias = QStringList{def.table};
+    _acheckAlias = QStringList{def.table} + def.closeAlsoAsks;
     setWindowTitle(def.listCaption);
     // Only a form opened from the box stands beside it and is entered in the box's list.
     if (caller && oTblForms())
@@ -65,6 +65,21 @@ bool RefListForm::openTables() {
         (void)(*c)->goTop();
     }
     return dataSession().select(def_.table).ok();
+}
+
+bool RefListForm::applyBoxFilter(QWidget* box) {
+    engine::Cursor* c = mainCursor();
+    if (!def_.boxFilter || !c)
+        return true;
+    _oformcalled = box;
+    const engine::Filter filter = def_.boxFilter(*this, box);
+    if (engine::Status s = c->setFilter(filter); !s) {
+        ui::showErrorBox(s.error(), def_.listForm);
+        return false;
+    }
+    (void)c->goTop();
+    refresh();
+    return true;
 }
 
 engine::Cursor* RefListForm::mainCursor() const {

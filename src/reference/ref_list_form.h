@@ -36,6 +36,13 @@ public:
     // Closes the form without a question (the box has asked), with its edit form.
     void releaseFromBox();
 
+    // The group or federation chosen in the box that the list shows (tables with a box filter).
+    QVariant cfilter;
+    // The box hands the list the box again: it reads the choice and shows that group's rows, the
+    // first of them current. Also puts the list's filter back in force.
+    bool applyBoxFilter(QWidget* box);
+    bool applyBoxFilter() { return applyBoxFilter(_oformcalled); }
+
     // The edit form opened from here (it works in this form's session and closes with it).
     void setEditForm(QWidget* form) { editForm_ = form; }
 

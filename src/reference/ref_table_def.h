@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Cursor.h"
+#include "engine/Filter.h"
 #include "engine/Value.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 namespace reference {
 
 class RefEditForm;
+class RefListForm;
 
 // A fixed choice list: the text shown and the value stored (a null value stands for "no value").
 struct Choice {
@@ -66,7 +68,7 @@ struct GridColumn {
     QStringList orderFields{}; // OrderByName: the fields ordered by, in turn (empty: `field`)
 };
 
-enum class ControlKind { Text, Combo, Check, HiddenCheck, Display, Hidden };
+enum class ControlKind { Text, Combo, Check, HiddenCheck, Display, Hidden, Button };
 
 // A check of a field when the user leaves it: nullopt when the value passes, else the message of
 // the refusal (empty: refused without a message). A refused value keeps the focus in the field.
@@ -91,6 +93,9 @@ struct EditField {
     QString page{};
     // Shown beside the field before it, under that field's label.
     bool sameRow = false;
+    // Button: its click (the label is its caption). Combo: its choices read when the form opens.
+    std::function<void(RefEditForm& form)> onClick{};
+    std::function<Choices(engine::Database& db)> readChoices{};
 };
 
 enum class EditStyle { OwnBar, DetailBar };
@@ -167,11 +172,32 @@ struct RefTableDef {
     engine::CommitScope deleteCommit = engine::CommitScope::AllRows;
     bool deleteGoesTop = false;
 
+    // Own-bar style: new and delete refused for every row, with these notices.
+    std::optional<CheckResult> newRefusal;
+    bool deleteAlwaysRefused = false;
+    // Own-bar style: replaces marking the row deleted and committing it; true when it was deleted
+    // (false: the row as it was, after the message).
+    std::function<bool(RefEditForm& form)> deleteRow;
+    // Detail-bar style: the close box asks the changed-data question instead of closing at once.
+    bool closeBoxAsks = false;
+    // Further tables whose pending row the closing question also covers (the list form's and the
+    // edit form's close).
+    QStringList closeAlsoAsks;
+
+    // A list form that shows only the rows of the group chosen in the box: reads the choice into
+    // the list's `cfilter` and answers the filter; run on opening and whenever the box hands the
+    // list the box again.
+    std::function<engine::Filter(RefListForm& list, QWidget* box)> boxFilter;
+
     // Hooks of the table's special rules.
-    std::function<void(RefEditForm& form)> afterNewRow; // after the start values are set
-    std::function<void(RefEditForm& form)> afterSave;   // after the save button, committed or not
-    std::function<void(RefEditForm& form)> afterRevert; // after changes were discarded
-    std::function<void(RefEditForm& form)> afterOpen;   // once the form shows its row
+    std::function<void(RefEditForm& form)> afterNewRow;  // after the start values are set
+    std::function<void(RefEditForm& form)> afterSave;    // after the save button, committed or not
+    std::function<void(RefEditForm& form)> afterRevert;  // after changes were discarded
+    std::function<void(RefEditForm& form)> afterOpen;    // once the form shows its row
+    std::function<void(RefEditForm& form)> beforeNewRow; // before the row is appended
+    std::function<void(RefEditForm& form)> afterBuild;   // the controls are built (adds its own)
+    std::function<void(RefEditForm& form)> afterRefresh; // the controls show the row again
+    std::function<void(RefEditForm& form)> afterClose;   // whenever the form closes
 };
 
 // The sport tables.
@@ -196,6 +222,11 @@ const RefTableDef& tableLa();
 const RefTableDef& tablePlz();
 const RefTableDef& tableGrp();
 const RefTableDef& tableStatus();
+
+// The club directory, the address book and the honours catalogue.
+const RefTableDef& tableLvve();
+const RefTableDef& tableAdr();
+const RefTableDef& tableEh();
 
 // Every defined table, and the one whose list form or edit form has that name (ignoring case).
 const std::vector<const RefTableDef*>& allTables();

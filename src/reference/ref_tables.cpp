@@ -4,9 +4,9 @@ namespace reference {
 
 const std::vector<const RefTableDef*>& allTables() {
     static const std::vector<const RefTableDef*> tables = {
-        &tableAk(),  &tableAkhg(), &tableAs(),  &tableDz(),  &tableLi(),    &tableLidz(),
-        &tableFkt(), &tableAbt(),  &tableVb(),  &tableOrg(), &tableSk(),    &tableSb(),
-        &tableBlz(), &tableLa(),   &tablePlz(), &tableGrp(), &tableStatus()};
+        &tableAk(),  &tableAkhg(), &tableAs(),     &tableDz(),   &tableLi(),  &tableLidz(), &tableFkt(),
+        &tableAbt(), &tableVb(),   &tableOrg(),    &tableSk(),   &tableSb(),  &tableBlz(),  &tableLa(),
+        &tablePlz(), &tableGrp(),  &tableStatus(), &tableLvve(), &tableAdr(), &tableEh()};
     return tables;
 }
 

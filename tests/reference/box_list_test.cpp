@@ -117,7 +117,7 @@ TEST_F(BoxListTest, GroupsEntriesListsAndTheMainWindowsBars) {
 }
 
 // A list form opened from the box stands beside it and is in the box's list; another entry closes
-// it. Other tables' entries keep the registry's message until their forms exist.
+// it.
 TEST_F(BoxListTest, EntriesOpenOneListFormBesideTheBox) {
     RefListForm* list = openList("frm_as_dz", true);
     ASSERT_NE(list, nullptr);
@@ -132,9 +132,11 @@ TEST_F(BoxListTest, EntriesOpenOneListFormBesideTheBox) {
     EXPECT_EQ(app().isformopen("frm_as_dz"), nullptr);
     EXPECT_NE(app().isformopen("frm_as_li"), nullptr);
     EXPECT_EQ(reference::oTblForms()->count(), 1);
-    expectInfo("Das Formular frm_as_lvve ist noch nicht verfügbar.");
     box->findChild<QPushButton*>("cmd_frm_as_lvve")->click();
-    EXPECT_EQ(reference::oTblForms()->count(), 0);
+    settle();
+    EXPECT_EQ(app().isformopen("frm_as_li"), nullptr);
+    EXPECT_NE(app().isformopen("frm_as_lvve"), nullptr);
+    EXPECT_EQ(reference::oTblForms()->count(), 1);
 }
 
 // A box action that would drop a list form with pending changes asks first: Yes saves and No
