@@ -150,7 +150,8 @@ void frm_edit_mitgl::gridCellChanged(int row) {
         syncing_ = false;
         return;
     }
-    setCaption();
+    // The bar's move buttons, the caption and the pages follow the new member.
+    checkrecord();
     _refresh_mitglkonto();
 }
 

@@ -124,19 +124,47 @@ TEST_F(EditorTest, PickListTexts) {
     EXPECT_EQ(members::disciplineText(Value("21011"), Value("Pistole")), "2.101 Pistole");
 }
 
-TEST_F(EditorTest, AnOpeningWithAMissingTableLeavesTheMainModeInPlace) {
-    // A table the area lacks: the last of the editor's tables.
-    sql("DROP TABLE area.konten");
-    sql("DELETE FROM area._fields WHERE tbl = 'konten'");
-    sql("DELETE FROM area._tags WHERE tbl = 'konten'");
-    dialogs.expectMessage(QStringLiteral("konten"), QStringLiteral("Fehler"))
-        .textContaining(QStringLiteral("konten"));
+// Each case breaks the area where the opening meets it at a different step: a table to open, the
+// member table's order, the key a sub-table follows the member on.
+struct BrokenArea {
+    const char* what;
+    std::vector<const char*> breakIt;
+    const char* named; // what the error box names
+};
+
+class EditorOpeningError : public EditorTest, public ::testing::WithParamInterface<BrokenArea> {};
+
+TEST_P(EditorOpeningError, ShowsTheErrorBoxAndLeavesTheMainModeInPlace) {
+    for (const char* statement : GetParam().breakIt)
+        sql(QString::fromUtf8(statement));
+    dialogs.expectMessage(QStringLiteral("Fehler Nr.:"), QStringLiteral("Fehler"))
+        .textContaining(QStringLiteral("in Programm: frm_edit_mitgl.Load"));
+    const size_t before = dialogs.shown().size();
     EXPECT_EQ(open(), nullptr);
+    ASSERT_EQ(dialogs.shown().size(), before + 1);
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QString::fromUtf8(GetParam().named)))
+        << dialogs.shown().back().text.toStdString();
     EXPECT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
     EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
     EXPECT_EQ(loadedMenu(), "mv_menu");
+    EXPECT_EQ(app()._o_form.data(), nullptr);
     EXPECT_TRUE(app().datasession().aliases().isEmpty());
+    EXPECT_EQ(ui::FormRegistry::instance().find(QStringLiteral("frm_edit_mitgl")), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, EditorOpeningError,
+    ::testing::Values(BrokenArea{"missingTable",
+                                 {"DROP TABLE area.konten", "DELETE FROM area._fields WHERE tbl = 'konten'",
+                                  "DELETE FROM area._tags WHERE tbl = 'konten'"},
+                                 "konten"},
+                      BrokenArea{"memberOrder",
+                                 {"DELETE FROM area._tags WHERE tbl = 'mitgl' AND lower(name) = 'mkqnr'"},
+                                 "mkqnr"},
+                      BrokenArea{"subTableKey",
+                                 {"DELETE FROM area._tags WHERE tbl = 'mitglwk' AND lower(name) = 'mkqnr'"},
+                                 "mkqnr"}),
+    [](const ::testing::TestParamInfo<BrokenArea>& info) { return std::string(info.param.what); });
 
 TEST_F(EditorTest, SubTablesFollowTheMemberAlsoWithAProvisionalNumber) {
     sql("INSERT INTO area.mitgl (mid, mkqnr, fname, vname) VALUES (4, '4', 'Dorn', 'Dora')");
@@ -281,7 +309,13 @@ TEST_F(EditorTest, HeaderSortingByTheTableTags) {
     EXPECT_EQ(f->grdMitgl->model()->headerData(8, Qt::Horizontal).toString(), "Zusatz1");
 }
 
-TEST_F(EditorTest, MasterSheetLiftsTheFilterAndComesBackToTheMember) {
+// The master sheet goes to the report output dialog when the PDF printer is ready, else straight
+// to the preview.
+class EditorMasterSheet : public EditorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorMasterSheet, LiftsTheFilterComesBackToTheMemberAndKeepsACancelledChange) {
+    openArea(Area{.pdfReady = GetParam()});
+    ReportSpy spy;
     frm_edit_mitgl* f = open();
     ASSERT_NE(f, nullptr);
     engine::Cursor& m = *app().datasession().cursor("mitgl");
@@ -294,18 +328,34 @@ TEST_F(EditorTest, MasterSheetLiftsTheFilterAndComesBackToTheMember) {
         layout = file;
         pages = int(d.pages.size());
     });
-    // A pending change whose save question is cancelled still prints.
+    // A pending change whose save question is cancelled still prints, and stays a pending change.
     ASSERT_TRUE(m.set("ort", Value("Kolbermoor")).ok());
     dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
                           ui::Answer::Cancel);
     f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdPrint")->click();
     forms::setDirectPreviewHook({});
-    EXPECT_TRUE(layout.endsWith("mitgl_stamm.json"));
-    EXPECT_EQ(pages, 1);
+    if (GetParam()) {
+        ASSERT_EQ(spy.calls.size(), 1u);
+        EXPECT_EQ(spy.calls[0].report, "mitgl_stamm");
+        EXPECT_EQ(spy.calls[0].filter, engine::Filter::equals("mkqnr", Value(kBernd)).display());
+        EXPECT_TRUE(layout.isEmpty());
+    } else {
+        EXPECT_TRUE(spy.calls.empty());
+        EXPECT_TRUE(layout.endsWith("mitgl_stamm.json"));
+        EXPECT_EQ(pages, 1);
+    }
     EXPECT_TRUE(m.filter().isEmpty());
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(mkqnr(*f), kBernd);
+    EXPECT_EQ(value("SELECT ort FROM area.mitgl WHERE mid = 2").toText(), "Rosenheim");
+    EXPECT_TRUE(m.rowChanged());
+    EXPECT_EQ(m.value("ort").toText(), "Kolbermoor");
 }
+
+INSTANTIATE_TEST_SUITE_P(Printing, EditorMasterSheet, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("reportDialog") : std::string("preview");
+                         });
 
 TEST_F(EditorTest, ClosingClosesTheSharedSetAndBringsBackTheMainToolbar) {
     frm_edit_mitgl* f = open();
@@ -318,6 +368,95 @@ TEST_F(EditorTest, ClosingClosesTheSharedSetAndBringsBackTheMainToolbar) {
     EXPECT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
     EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
     EXPECT_EQ(loadedMenu(), "mv_menu");
+}
+
+TEST_F(EditorTest, TheAccountFormFollowsGridAndBarMovesAndClosesWithTheEditor) {
+    KontoStub* konto = nullptr;
+    KontoStub::registerForm(&konto);
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    QWidget* bar = f->findChild<QWidget*>("Nav_mitgl1");
+    bar->findChild<QAbstractButton*>("Command1")->click();
+    ASSERT_NE(konto, nullptr);
+    QPointer<QWidget> alive(konto);
+    auto follows = [&](int mid, const QString& fname) {
+        ASSERT_FALSE(konto->targets.empty());
+        EXPECT_EQ(konto->targets.back().value(0).toInt(), mid);
+        EXPECT_EQ(konto->targets.back().value(2).toString(), fname);
+    };
+    follows(1, "Adler");
+    f->grdMitgl->setCurrentIndex(f->grdMitgl->model()->index(2, 0));
+    follows(3, "Conrad");
+    f->grdMitgl->setCurrentIndex(f->grdMitgl->model()->index(2, 5)); // another column of the row
+    follows(3, "Conrad");
+    const struct {
+        const char* button;
+        int mid;
+        const char* fname;
+    } moves[] = {
+        {"cmdPrev", 2, "Berg"}, {"cmdTop", 1, "Adler"}, {"cmdNext", 2, "Berg"}, {"cmdBot", 3, "Conrad"}};
+    for (const auto& mv : moves) {
+        const size_t before = konto->targets.size();
+        bar->findChild<QAbstractButton*>(mv.button)->click();
+        EXPECT_GT(konto->targets.size(), before) << mv.button;
+        follows(mv.mid, QString::fromUtf8(mv.fname));
+    }
+    bar->findChild<QAbstractButton*>("Command3")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(app()._omitglkonto.data(), nullptr);
+}
+
+TEST_F(EditorTest, MenuCodes50And51PressTheBarsButtonsForOfficesAndNotes) {
+    std::vector<std::pair<QString, QVariantList>> opened;
+    for (const char* name : {"frm_edit_mitgl_fkt", "frm_edit_mitgl_ll"})
+        ui::FormRegistry::instance().registerForm(name, [&opened, name](const QVariantList& args) {
+            opened.push_back({QLatin1String(name), args});
+            auto* w = new QWidget;
+            w->setObjectName(QLatin1String(name));
+            return w;
+        });
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    f->pgf->setCurrentIndex(2);
+    app::Procedures::call(QStringLiteral("menu_mitgl"), {50});
+    app::Procedures::call(QStringLiteral("menu_mitgl"), {51});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].first, "frm_edit_mitgl_fkt");
+    EXPECT_EQ(opened[0].second.value(0).toString(), kBernd);
+    EXPECT_EQ(opened[1].first, "frm_edit_mitgl_ll");
+    EXPECT_EQ(opened[1].second.value(0).toInt(), 2);
+    EXPECT_EQ(f->pgf->currentIndex(), 2); // no page changes
+    for (auto& [name, args] : opened)
+        delete ui::FormRegistry::instance().find(name);
+}
+
+TEST_F(EditorTest, OpensOnAnAreaWithoutMembers) {
+    for (const char* t : {"mitgl", "mitglwk", "mitglve", "mitgldz", "mitglli", "mitgleh", "mitglbh",
+                          "mitglak", "mitgltel", "mldg", "mitglbu", "wbk", "wbkeintr", "wa"})
+        sql(QStringLiteral("DELETE FROM area.") + QLatin1String(t));
+    const size_t before = dialogs.shown().size();
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    engine::Cursor& m = *app().datasession().cursor("mitgl");
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_TRUE(m.eof());
+    EXPECT_EQ(f->grdMitgl->model()->rowCount(), 0);
+    EXPECT_EQ(f->fieldValue("mitgl", "mkqnr"), QVariant());
+    EXPECT_EQ(f->windowTitle(), ",  -  -  ");
+    EXPECT_EQ(loadedMenu(), "mv_mitgl");
+    // The pick lists do not depend on members.
+    EXPECT_EQ(f->_kontaktart.shown.size(), 2);
+    EXPECT_EQ(f->_akmi.shown.size(), 11);
+    EXPECT_EQ(f->_adzdz.shown.size(), 1);
+    EXPECT_TRUE(f->_a_stve.isEmpty());
+    EXPECT_EQ(dialogs.shown().size(), before); // nobody has left
+    // The first member is entered with the bar's new-member button.
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdAddNew")->click();
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_FALSE(m.eof());
+    EXPECT_EQ(f->grdMitgl->model()->rowCount(), 1);
 }
 
 } // namespace
