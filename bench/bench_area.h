@@ -67,4 +67,60 @@ inline bool fill(app::App& app, int members) {
     return tx.commit().ok();
 }
 
+inline QString memberNumber(int i) {
+    return QStringLiteral("KQ%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+
+// Members from..to (mid = i) with a membership (home club), a competition row, two age classes, a
+// contact, an office, an honour, a report and a note each.
+inline bool fillWithSubRows(engine::Database& db, int from, int to) {
+    engine::Transaction tx(db);
+    const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
+    struct Ins {
+        const char* sql;
+        bool byNumber;
+    };
+    const Ins subs[] = {
+        {"INSERT INTO area.mitglve (mkqnr, venr, status, stve) VALUES (?, '1001', 'A', 1)", true},
+        {"INSERT INTO area.mitglwk (mkqnr, wkpass) VALUES (?, 1)", true},
+        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '3000M')", true},
+        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '4000M')", true},
+        {"INSERT INTO area.mitgltel (mkqnr, tel_email) VALUES (?, '0800 1')", true},
+        {"INSERT INTO area.mitglfkt (mkqnr, venr, fkt) VALUES (?, '1001', 1)", true},
+        {"INSERT INTO area.mitgleh (mkqnr, eh) VALUES (?, 10)", true},
+        {"INSERT INTO area.mldg (mid, status, grund_kz) VALUES (?, 1, 41)", false},
+        {"INSERT INTO area.mitglll (mid, memo) VALUES (?, 'Eintritt')", false},
+    };
+    auto member =
+        db.prepare(QStringLiteral("INSERT INTO area.mitgl (mid, mkqnr, fname, vname, geboren, "
+                                  "\"straße\", plz, ort) VALUES (?, ?, ?, ?, '1970-01-01', ?, ?, ?)"));
+    if (!member)
+        return false;
+    std::vector<engine::Statement> stmts;
+    for (const Ins& i : subs) {
+        auto st = db.prepare(QString::fromUtf8(i.sql));
+        if (!st)
+            return false;
+        stmts.push_back(std::move(*st));
+    }
+    for (int i = from; i <= to; ++i) {
+        member->reset();
+        if (!member->bindAll({engine::Value(i), engine::Value(memberNumber(i)),
+                              engine::Value(QString::fromUtf8(names[i % 8]) + QString::number(i)),
+                              engine::Value(QStringLiteral("Vorname%1").arg(i % 997)),
+                              engine::Value(QStringLiteral("Hauptstraße %1").arg(i % 200)),
+                              engine::Value(QString::number(10000 + i % 89999)),
+                              engine::Value(QStringLiteral("Ort%1").arg(i % 500))}) ||
+            !member->run())
+            return false;
+        for (size_t k = 0; k < stmts.size(); ++k) {
+            stmts[k].reset();
+            if (!stmts[k].bindAll({subs[k].byNumber ? engine::Value(memberNumber(i)) : engine::Value(i)}) ||
+                !stmts[k].run())
+                return false;
+        }
+    }
+    return tx.commit().ok();
+}
+
 } // namespace bench

@@ -29,57 +29,6 @@ bool check(const engine::Status& s, const char* what) {
     return s.ok();
 }
 
-QString number(int i) {
-    return QStringLiteral("KQ%1").arg(i, 10, 10, QLatin1Char('0'));
-}
-
-// Members with a membership, a competition row, two age classes, a contact, an office, an honour,
-// a report and a note each.
-bool fill(engine::Database& db, int n) {
-    engine::Transaction tx(db);
-    const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
-    struct Ins {
-        const char* sql;
-        bool byNumber;
-    };
-    const Ins subs[] = {
-        {"INSERT INTO area.mitglve (mkqnr, venr, status, stve) VALUES (?, '1001', 'A', 1)", true},
-        {"INSERT INTO area.mitglwk (mkqnr, wkpass) VALUES (?, 1)", true},
-        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '3000M')", true},
-        {"INSERT INTO area.mitglak (mkqnr, akprim) VALUES (?, '4000M')", true},
-        {"INSERT INTO area.mitgltel (mkqnr, tel_email) VALUES (?, '0800 1')", true},
-        {"INSERT INTO area.mitglfkt (mkqnr, venr, fkt) VALUES (?, '1001', 1)", true},
-        {"INSERT INTO area.mitgleh (mkqnr, eh) VALUES (?, 10)", true},
-        {"INSERT INTO area.mldg (mid, status, grund_kz) VALUES (?, 1, 41)", false},
-        {"INSERT INTO area.mitglll (mid, memo) VALUES (?, 'Eintritt')", false},
-    };
-    auto member = db.prepare(QStringLiteral(
-        "INSERT INTO area.mitgl (mid, mkqnr, fname, vname, geboren) VALUES (?, ?, ?, ?, '1970-01-01')"));
-    if (!member)
-        return check(member.status(), "prepare");
-    std::vector<engine::Statement> stmts;
-    for (const Ins& i : subs) {
-        auto st = db.prepare(QString::fromUtf8(i.sql));
-        if (!st)
-            return check(st.status(), i.sql);
-        stmts.push_back(std::move(*st));
-    }
-    for (int i = 1; i <= n; ++i) {
-        member->reset();
-        if (!member->bindAll({Value(i), Value(number(i)),
-                              Value(QString::fromUtf8(names[i % 8]) + QString::number(i)),
-                              Value(QStringLiteral("Vorname%1").arg(i % 997))}) ||
-            !member->run())
-            return false;
-        for (size_t k = 0; k < stmts.size(); ++k) {
-            stmts[k].reset();
-            if (!stmts[k].bindAll({subs[k].byNumber ? Value(number(i)) : Value(i)}) || !stmts[k].run())
-                return false;
-        }
-    }
-    return check(tx.commit(), "fill");
-}
-
 double ms(const std::function<bool()>& f, bool& ok) {
     QElapsedTimer t;
     t.start();
@@ -99,7 +48,7 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
     engine::Database db;
-    if (!check(bench::createArea(db, dir.path()), "area") || !fill(db, n))
+    if (!check(bench::createArea(db, dir.path()), "area") || !bench::fillWithSubRows(db, 1, n))
         return 1;
     auto opened = engine::Cursor::openTable(db, engine::kAreaSchema, QStringLiteral("mitgl"),
                                             QStringLiteral("mitgl"), engine::Buffering::Row);
@@ -164,13 +113,15 @@ int main(int argc, char** argv) {
     };
     for (int r = 0; r < runs; ++r) {
         const int a = 1000 + 2 * r, b = a + 1;
-        ours.push_back(ms([&] { return members::delete_member(db, a, number(a)).ok(); }, ok));
+        ours.push_back(ms([&] { return members::delete_member(db, a, bench::memberNumber(a)).ok(); }, ok));
         raw.push_back(ms(
             [&] {
                 if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")).ok())
                     return false;
                 for (const QString& s : rawSteps)
-                    if (!db.exec(s, {s.contains(QLatin1String("mid =")) ? Value(b) : Value(number(b))}).ok())
+                    if (!db.exec(s, {s.contains(QLatin1String("mid =")) ? Value(b)
+                                                                        : Value(bench::memberNumber(b))})
+                             .ok())
                         return false;
                 return db.exec(QStringLiteral("COMMIT")).ok();
             },
@@ -178,7 +129,7 @@ int main(int argc, char** argv) {
     }
     report("deleting one member with its rows", ours, raw);
     auto left = db.queryValue(QStringLiteral("SELECT count(*) FROM area.mitglak WHERE mkqnr = ?"),
-                              {Value(number(1000))});
+                              {Value(bench::memberNumber(1000))});
     if (!left || left->toInt() != 0)
         ok = false;
     if (!ok)
