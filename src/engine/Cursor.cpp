@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 constexpr int kBlock = kFetchBlock;
 constexpr int kCacheRows = kCursorCacheRows;
+static_assert((kBlock & (kBlock - 1)) == 0, "fetch statements come in powers of two up to a block");
 } // namespace
 
 bool Cursor::BufferRow::any() const {
@@ -417,7 +418,7 @@ Status Cursor::setOrder(const QString& tag, bool descending) {
         orderSql_ = k.value();
     }
     descending_ = descending;
-    stale_ = true;
+    rereadRows();
     Status s = ensureList();
     notify(CursorEvent::Kind::Reset);
     return s;
@@ -430,7 +431,7 @@ Status Cursor::setFilter(const Filter& filter) {
             return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(f),
                                alias_};
     filter_ = filter;
-    stale_ = true;
+    rereadRows();
     Status s = ensureList();
     notify(CursorEvent::Kind::Reset);
     return s;
@@ -627,7 +628,7 @@ void Cursor::unlinkChild(Cursor& child) {
             child.linked_ = false;
             child.linkSql_.clear();
             child.linkParams_.clear();
-            child.stale_ = true;
+            child.rereadRows();
             return;
         }
 }
@@ -660,7 +661,7 @@ Status Cursor::applyLink(const Value& parentValue) {
             return cond.error();
         linkSql_ = cond.value();
     }
-    stale_ = true;
+    rereadRows();
     posId_ = 0;
     pos_ = -1;
     Status s = ensureList();
@@ -689,21 +690,26 @@ Status Cursor::fetchAround(int pos) const {
         clearCache();
     if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
         cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
-    QString& sql = sqlCache_[QStringLiteral("fetch")];
+    // One statement per size class (1, 2, 4, … kBlock ids), the list filled up with the last id:
+    // SQLite builds a temporary index over the IN list, so a few rows cost a short list only.
+    int marks = 1;
+    while (marks < int(want.size()))
+        marks *= 2;
+    QString& sql = sqlCache_[QStringLiteral("fetch:") + QString::number(marks)];
     if (sql.isEmpty()) {
-        QString marks;
-        for (int i = 0; i < kBlock; ++i)
-            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        QString list = QStringLiteral("?");
+        for (int i = 1; i < marks; ++i)
+            list += QStringLiteral(",?");
         sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-              QStringLiteral(" WHERE rowid IN (") + marks + u')';
+              QStringLiteral(" WHERE rowid IN (") + list + u')';
     }
     auto st = stmt(sql);
     if (!st)
         return st.error();
     noteCacheFill();
     Statement& s = **st;
-    for (int i = 0; i < kBlock; ++i)
-        if (Status b = s.bind(i + 1, i < int(want.size()) ? Value(want[i]) : Value()); !b)
+    for (int i = 0; i < marks; ++i)
+        if (Status b = s.bind(i + 1, Value(want[std::min(i, int(want.size()) - 1)])); !b)
             return b;
     for (;;) {
         auto r = s.step();
@@ -806,6 +812,13 @@ Cursor::ReadStamp Cursor::readStamp() const {
 bool Cursor::storedAsRead(const ReadStamp& stamp) const {
     return stamp.tx != 0 && stamp.tx == db_.writeTransaction() && stamp.rollbacks == db_.rollbackCount() &&
            stamp.foreign == db_.totalChanges() - ownChanges_;
+}
+
+void Cursor::rereadRows() const {
+    // Rows read earlier may have been changed by other writers meanwhile: the rows of the new list
+    // are read again. Buffered rows keep their values and changes.
+    clearCache();
+    stale_ = true;
 }
 
 void Cursor::clearCache() const {

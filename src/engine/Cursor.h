@@ -276,6 +276,7 @@ private:
     // No row can have changed in the store since the stamp (nobody but this cursor wrote).
     bool storedAsRead(const ReadStamp& stamp) const;
     void clearCache() const;
+    void rereadRows() const;    // the list and the rows not buffered are read again when next needed
     void noteCacheFill() const; // before rows go into the cache: their stamp
     // Counts the rows the cursor's own statements change (outermost call only).
     class OwnWrites {

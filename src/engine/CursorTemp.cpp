@@ -232,9 +232,8 @@ Status Cursor::requery() {
     if (kind_ != SourceKind::Table)
         if (Status s = fillTemp(false); !s)
             return s;
-    clearCache();
+    rereadRows();
     gone_.clear();
-    stale_ = true;
     pos_ = -1;
     posId_ = 0;
     notify(CursorEvent::Kind::Reset);
@@ -243,8 +242,7 @@ Status Cursor::requery() {
 
 Status Cursor::refresh() {
     resolveTransaction();
-    clearCache();
-    stale_ = true;
+    rereadRows();
     Status s = ensureList();
     notify(CursorEvent::Kind::Reset);
     return s;

@@ -174,6 +174,49 @@ TEST_F(CursorBuffer, UnforcedCommitFailsOnARowChangedByAnotherInstance) {
     EXPECT_TRUE(c->rowChanged());
 }
 
+// A new filter, order or query reads the rows it lists afresh: a row another writer changed shows its
+// stored values, while a row with buffered changes keeps them.
+TEST_F(CursorBuffer, ReReadingTheListShowsRowsChangedByOthers) {
+    struct Case {
+        const char* what;
+        std::function<Status(Cursor&)> reread;
+        bool pending; // a buffered change stays across the re-read (requery refuses one)
+    };
+    const std::vector<Case> cases = {
+        {"filter that keeps the row", [](Cursor& c) { return c.setFilter(Filter::like("fname", "%")); },
+         true},
+        {"order", [](Cursor& c) { return c.setOrder("fname"); }, true},
+        {"requery", [](Cursor& c) { return c.requery(); }, false},
+    };
+    auto other = secondConnection();
+    ASSERT_TRUE(other);
+    int round = 0;
+    for (const Case& k : cases)
+        for (Database* writer : {other.get(), &db}) {
+            SCOPED_TRACE(std::string(k.what) + (writer == &db ? ", same connection" : ", other connection"));
+            const QString before = QStringLiteral("Hans%1").arg(round++);
+            const QString after = before + u'x';
+            ASSERT_OK(db.exec("UPDATE area.mitgl SET vname = ?, ort = 'Bonn' WHERE mkqnr = 'KQ0001'",
+                              {Value(before)}));
+            auto c = open("mitgl", Buffering::Table);
+            ASSERT_TRUE(c);
+            EXPECT_EQ(column(*c, "vname"), QStringList({before, "Zoe"}));
+            if (k.pending) {
+                ASSERT_TRUE(*c->locate(Filter::equals("mkqnr", "KQ0002")));
+                ASSERT_OK(c->set("ort", "Ulm"));
+            }
+            ASSERT_OK(writer->exec("UPDATE area.mitgl SET vname = ?, ort = 'Trier' WHERE mkqnr = 'KQ0001'",
+                                   {Value(after)}));
+            ASSERT_OK(k.reread(*c));
+            ASSERT_TRUE(*c->locate(Filter::equals("mkqnr", "KQ0001")));
+            EXPECT_EQ(c->value("vname").toText(), after);
+            EXPECT_EQ(c->value("ort").toText(), "Trier");
+            ASSERT_TRUE(*c->locate(Filter::equals("mkqnr", "KQ0002")));
+            EXPECT_EQ(c->value("ort").toText(), k.pending ? "Ulm" : "Bonn");
+            EXPECT_EQ(c->fieldState("ort"), k.pending ? FieldState::Changed : FieldState::Unchanged);
+        }
+}
+
 TEST_F(CursorBuffer, DuplicateCandidateKeyFailsWith1884AndKeepsTheBuffer) {
     auto c = open("mitgl", Buffering::Table);
     ASSERT_TRUE(c);
