@@ -309,11 +309,9 @@ void FrmEditMitglKto::yearChosen() {
             return;
         }
     }
-    // The list is read again from the store, with what others wrote meanwhile.
-    engine::Status s = postings_->setFilter(kontoFilter(mid_, shownYear()));
-    if (s)
-        s = postings_->refresh();
-    if (!s) {
+    // A new filter reads the list and its rows again from the store, with what others wrote
+    // meanwhile, so no refresh follows it.
+    if (engine::Status s = postings_->setFilter(kontoFilter(mid_, shownYear())); !s) {
         ui::showErrorBox(s.error(), kForm + QStringLiteral(".yearChosen"));
         return;
     }
