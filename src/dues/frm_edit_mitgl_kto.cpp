@@ -325,8 +325,10 @@ void FrmEditMitglKto::recomputeSums() {
     syncing_ = true;
     if (engine::Status s = postings_->goTop(); !s)
         ui::showErrorBox(s.error(), kForm + QStringLiteral(".recomputeSums"));
-    if (model_->rowCount() > 0 && model_->currentRow() >= 0)
-        grdBuchungen_->setCurrentIndex(model_->index(model_->currentRow(), 0));
+    // The move to the top has mostly put the grid on that row already.
+    const int row = model_->currentRow();
+    if (model_->rowCount() > 0 && row >= 0 && grdBuchungen_->currentIndex().row() != row)
+        grdBuchungen_->setCurrentIndex(model_->index(row, 0));
     syncing_ = false;
 }
 
