@@ -1,4 +1,5 @@
 #include "dues/dues_fixture.h"
+#include "common/ProgramWiring.h"
 
 #include "app/constants.h"
 #include "datastore/mv_update.h"
@@ -23,14 +24,7 @@ void DuesTest::SetUp() {
     AppTest::SetUp();
     paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
     ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
-    program::register_program_parts();
-    ui::FormRegistry::instance().reset();
-    // The about box of the first start closes at once.
-    ui::FormRegistry::instance().registerForm(QStringLiteral("about"), [](const QVariantList&) {
-        auto* dialog = new QDialog;
-        QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
-        return dialog;
-    });
+    vtest::wireProgram();
     app_ = std::make_unique<app::App>(*paths);
     ASSERT_TRUE(app_->ok());
     before_ = app::setOApp(app_.get());

@@ -1,4 +1,5 @@
 #include "dues/fibu_fixture.h"
+#include "common/ProgramWiring.h"
 
 #include "app/constants.h"
 #include "datastore/mv_update.h"
@@ -18,16 +19,7 @@ void FibuTest::SetUp() {
     AppTest::SetUp();
     paths_ = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
     ASSERT_TRUE(platform::WorkingFolder::ensure(*paths_).ok);
-    ui::FormRegistry::instance().reset();
-    // The registration main runs.
-    program::register_program_parts();
-    // The about box of the first start answers at once.
-    ui::FormRegistry::instance().registerForm(QStringLiteral("about"), [](const QVariantList&) {
-        auto* dialog = new QDialog;
-        dialog->setObjectName(QStringLiteral("about"));
-        QTimer::singleShot(0, dialog, &QDialog::accept);
-        return dialog;
-    });
+    vtest::wireProgram();
     app_ = std::make_unique<app::App>(*paths_);
     ASSERT_TRUE(app_->ok());
     before_ = app::setOApp(app_.get());
