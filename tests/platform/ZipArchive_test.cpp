@@ -1,3 +1,4 @@
+#include "common/QtPrinters.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -9,11 +10,6 @@
 #include <minizip/zip.h>
 
 using namespace platform;
-
-// Readable QStrings in failure messages.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
