@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "lists/frm_listen_print.h"
+#include "lists/fs_editor.h"
 #include "ui/FormRegistry.h"
 
 namespace lists {
@@ -10,6 +11,7 @@ void registerListsForms() {
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_listen_print"),
         [](const QVariantList&) -> QWidget* { return FrmListenPrint::create(app::oApp()); });
+    registerEditorForms();
 }
 
 } // namespace lists
