@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "ui/ErrorBox.h"
 
+#include "ui/Dialogs.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -59,7 +61,9 @@ std::optional<int64_t> FrmBriefe::pick(QWidget* parent) {
         return std::nullopt;
     }
     FrmBriefe picker(letters.value(), parent);
-    picker.exec();
+    // A headless run shows no modal form: it counts as cancelled.
+    if (!ui::isHeadless())
+        picker.exec();
     return picker.chosen();
 }
 

@@ -1,5 +1,7 @@
 #include "lists/frm_sbsort.h"
 
+#include "ui/Dialogs.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -83,7 +85,9 @@ void FrmSbsort::finish(const QString& answer) {
 
 QString FrmSbsort::ask(QWidget* parent) {
     FrmSbsort dialog(parent);
-    dialog.exec();
+    // A headless run shows no modal form: it counts as cancelled.
+    if (!ui::isHeadless())
+        dialog.exec();
     return dialog.answer();
 }
 

@@ -5,13 +5,18 @@
 
 #include "app/bars.h"
 #include "app/mainwindow.h"
+#include "datastore/remote_views.h"
 #include "frame/dispatchers.h"
 #include "frame/menu_builder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -343,12 +348,90 @@ TEST_F(LetterEditor, FormattingIndentsAndBulletsWorkOnTheSelection) {
     code("328");
     EXPECT_EQ(text()->textCursor().currentList(), nullptr);
     EXPECT_TRUE(fs()->textChanged());
+    // The font dialog sets name, whole size and style of the selection; the boxes follow.
+    text()->setTextCursor(all);
+    dialogs.expectFont("Schriftart", QString("Liberation Serif,14.5,-1,5,700,1,0,0,0,0"));
+    code("311");
+    const QTextCharFormat chosen = text()->textCursor().charFormat();
+    EXPECT_EQ(chosen.fontFamilies().toStringList().value(0), "Liberation Serif");
+    EXPECT_EQ(chosen.fontPointSize(), 14);
+    EXPECT_TRUE(chosen.fontWeight() >= QFont::Bold && chosen.fontItalic());
+    EXPECT_EQ(editorBar()->findChild<QComboBox*>("cboFontName")->currentText(), "Liberation Serif");
+    EXPECT_EQ(editorBar()->findChild<QComboBox*>("cboFontSize")->currentText(), "14");
+    dialogs.expectFont("Schriftart", std::nullopt);
+    code("311");
+    EXPECT_EQ(text()->textCursor().charFormat().fontPointSize(), 14);
     // The placeholder entries of the shortcut menu insert at the cursor.
     QTextCursor end = text()->textCursor();
     end.movePosition(QTextCursor::End);
     text()->setTextCursor(end);
     EXPECT_TRUE(frame::m_txted({"MyForm", "Eingetreten"}));
     EXPECT_TRUE(text()->toPlainText().endsWith("Zeile<<Eingetreten>>"));
+}
+
+TEST_F(LetterEditor, WindowStatusRulerAndFontBoxesFollowTheText) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(form()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    settle();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(form()->rightMarker()->x(), 741);
+
+    newLetter("Lineal", "1,00", "1,00");
+    type("eins\nzwei");
+    auto* line = form()->findChild<QLineEdit*>("txtZeile");
+    auto* chars = form()->findChild<QLineEdit*>("txtZeichen");
+    EXPECT_EQ(line->text(), "Zeile : 2");
+    EXPECT_EQ(chars->text(), "Zeichen : 9 / 9");
+    // Markers at the margins of the paragraph.
+    EXPECT_EQ(form()->leftMarker()->x(), lists::kUnitsPerCm + 6);
+    EXPECT_EQ(form()->rightMarker()->x(),
+              lists::kMaxTextBreite - lists::kMarkerWidth - lists::kUnitsPerCm + 6);
+    form()->dragLeft(100, false);
+    EXPECT_EQ(text()->textCursor().blockFormat().leftMargin(), 94);
+    form()->dragLeft(3, true);
+    EXPECT_EQ(text()->textCursor().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(form()->leftMarker()->x(), 6);
+    form()->dragRight(700, false);
+    EXPECT_EQ(form()->rightMarker()->x(), 696);
+    EXPECT_EQ(text()->document()->begin().blockFormat().rightMargin(), 50) << "the whole text";
+    EXPECT_EQ(text()->document()->lastBlock().blockFormat().rightMargin(), 50);
+    form()->dragRight(770, true);
+    EXPECT_EQ(form()->rightMarker()->x(), 741);
+
+    auto* sizes = editorBar()->findChild<QComboBox*>("cboFontSize");
+    fs()->_fillfontsize(QFontDatabase::families().value(0));
+    if (QFontDatabase::isScalable(QFontDatabase::families().value(0))) {
+        ASSERT_EQ(sizes->count(), 24);
+        EXPECT_EQ(sizes->itemText(0), "1");
+        EXPECT_EQ(sizes->itemText(23), "24");
+    }
+    fs()->_fillfontsize(QString());
+    EXPECT_EQ(sizes->count(), 0);
+}
+
+TEST_F(LetterEditor, ShortcutMenuAndMenuBarEntriesReachTheEditor) {
+    newLetter("Menü");
+    emit text()->customContextMenuRequested(QPoint(5, 5));
+    auto* popup = form()->findChild<QMenu*>("mv_txted");
+    ASSERT_NE(popup, nullptr);
+    QAction* street = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->text().remove('&') == "Straße")
+            street = a;
+    ASSERT_NE(street, nullptr);
+    street->trigger();
+    settle();
+    EXPECT_EQ(text()->toPlainText(), "<<Strasse>>");
+    QTextCursor all = text()->textCursor();
+    all.select(QTextCursor::Document);
+    text()->setTextCursor(all);
+    frame::menus::barOf("schrift", 5)->trigger(); // "Unterstrichen"
+    frame::menus::barOf("absatz", 2)->trigger();  // "Rechts ausrichten"
+    settle();
+    EXPECT_TRUE(text()->textCursor().charFormat().fontUnderline());
+    EXPECT_TRUE(text()->textCursor().blockFormat().alignment() & Qt::AlignRight);
+    // The store carries the fields of the letter view, so the view can be made over it.
+    EXPECT_TRUE(datastore::MakeView_VBRIEF(app().db(), engine::kMainSchema).ok());
 }
 
 // Scripted dialogs whose printer dialog points the printer at a PDF file.
