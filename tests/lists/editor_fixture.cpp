@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +17,14 @@
 #include <QToolBar>
 
 namespace ltest {
+
+bool PdfPrinterDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
+    const bool ok = vtest::ScriptedDialogs::choosePrinter(printer, caption);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!file_.isEmpty())
+        printer.setOutputFileName(file_);
+    return ok;
+}
 
 void settle() {
     QApplication::processEvents();
@@ -78,7 +87,8 @@ void EditorTest::code(const QString& c) {
 }
 
 void EditorTest::onModal(const QString& name, std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer;
+    // The timer goes with the editor window, so a form that never shows leaves nothing behind.
+    auto* poll = new QTimer(form_.data());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, name, act] {
         QWidget* modal = QApplication::activeModalWidget();

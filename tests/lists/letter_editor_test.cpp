@@ -434,21 +434,6 @@ TEST_F(LetterEditor, ShortcutMenuAndMenuBarEntriesReachTheEditor) {
     EXPECT_TRUE(datastore::MakeView_VBRIEF(app().db(), engine::kMainSchema).ok());
 }
 
-// Scripted dialogs whose printer dialog points the printer at a PDF file.
-class PdfPrinterDialogs : public vtest::ScriptedDialogs {
-public:
-    explicit PdfPrinterDialogs(QString file) : file_(std::move(file)) {}
-    bool choosePrinter(QPrinter& printer, const QString& caption) override {
-        const bool ok = vtest::ScriptedDialogs::choosePrinter(printer, caption);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
-        return ok;
-    }
-
-private:
-    QString file_;
-};
-
 TEST_F(LetterEditor, PrintsTheSelectionOrTheWholeLetterAndCancelsQuietly) {
     newLetter("Druck");
     type("Erster Absatz\nZweiter Absatz");

@@ -13,16 +13,6 @@
 namespace ltest {
 namespace {
 
-// Scripted dialogs whose printer dialog points the printer at PDF output.
-class PdfPrinterDialogs : public vtest::ScriptedDialogs {
-public:
-    bool choosePrinter(QPrinter& printer, const QString& caption) override {
-        const bool ok = vtest::ScriptedDialogs::choosePrinter(printer, caption);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        return ok;
-    }
-};
-
 const char* const kLetter =
     "<<name>>, <<VORNAME>> | <<Zusatz>> | <<Strasse>> | <<Eingetreten>> / <<eintritt>> | "
     "<<Beitrag>> | <<Betrag4>> | <<Absender>> | <<PLZ>> <<Ort>>";
