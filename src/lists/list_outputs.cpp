@@ -34,8 +34,8 @@ struct ResultCursor {
 
 // Builds and runs the list query into curKurzListe; nullptr after the error box or the message
 // that nothing was found.
-engine::Cursor* runList(const FrmListenPrint& w, const QString& pool, bool forExport, const QString& procedure,
-                        ListQuery* built) {
+engine::Cursor* runList(const FrmListenPrint& w, const QString& pool, bool forExport,
+                        const QString& procedure, ListQuery* built) {
     auto choices = listChoices(w, pool, forExport);
     if (!choices) {
         ui::showErrorBox(choices.error(), procedure);
@@ -149,9 +149,10 @@ void m_export_mitglieder(FrmListenPrint& w, const QString& lcExportArt, const QS
     if (!rows)
         return;
     if (QFileInfo::exists(path)) {
-        const ui::Answer a = ui::messageBox(QStringLiteral("Die Datei \n\n") + path +
-                                                QStringLiteral("\n\nist bereits vorhanden.\n\nÜberschreiben?"),
-                                            QStringLiteral("Export"), ui::Icon::Question, ui::Buttons::OkCancel);
+        const ui::Answer a =
+            ui::messageBox(QStringLiteral("Die Datei \n\n") + path +
+                               QStringLiteral("\n\nist bereits vorhanden.\n\nÜberschreiben?"),
+                           QStringLiteral("Export"), ui::Icon::Question, ui::Buttons::OkCancel);
         if (a != ui::Answer::Ok)
             return;
     }

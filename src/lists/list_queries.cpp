@@ -43,9 +43,9 @@ struct LabelRule {
 };
 
 struct Spec {
-    const char* name;   // the builder's name without "m_" / "m_g_"
-    const char* from;   // source and joins
-    const char* fixed;  // fixed row condition, or nullptr
+    const char* name;  // the builder's name without "m_" / "m_g_"
+    const char* from;  // source and joins
+    const char* fixed; // fixed row condition, or nullptr
     const char* columns;
     const char* groupedColumns; // nullptr: the columns with GroupField before rptCaption
     const char* others;         // "column=table" (or "=table.column") where a name is not mitgl's
@@ -59,51 +59,84 @@ struct Spec {
 };
 
 #define MEMBER_STATUS " LEFT JOIN \"status\" ON \"mitgl\".\"status\" = \"status\".\"status\""
-#define MEMBER_PHONES                                                                              \
-    " LEFT JOIN \"mitgltel\" ON \"mitgl\".\"mkqnr\" = \"mitgltel\".\"mkqnr\""                     \
+#define MEMBER_PHONES                                                                                        \
+    " LEFT JOIN \"mitgltel\" ON \"mitgl\".\"mkqnr\" = \"mitgltel\".\"mkqnr\""                                \
     " LEFT JOIN \"telbez\" ON \"mitgltel\".\"telbez_id\" = \"telbez\".\"id\""
-#define OFFICES                                                                                    \
-    "\"mitgl\" JOIN \"mitglfkt\" ON \"mitgl\".\"mkqnr\" = \"mitglfkt\".\"mkqnr\""                 \
-    " JOIN \"lvve\" ON \"mitglfkt\".\"venr\" = \"lvve\".\"venr\""                                  \
+#define OFFICES                                                                                              \
+    "\"mitgl\" JOIN \"mitglfkt\" ON \"mitgl\".\"mkqnr\" = \"mitglfkt\".\"mkqnr\""                            \
+    " JOIN \"lvve\" ON \"mitglfkt\".\"venr\" = \"lvve\".\"venr\""                                            \
     " JOIN \"fkt\" ON \"mitglfkt\".\"fkt\" = \"fkt\".\"fkt\""
-#define OFFICE_OTHERS                                                                              \
-    "venr=mitglfkt bez=fkt orgebene=fkt kurzbez1=lvve kurzbez2=lvve sb=lvve sk=lvve "            \
+#define OFFICE_OTHERS                                                                                        \
+    "venr=mitglfkt bez=fkt orgebene=fkt kurzbez1=lvve kurzbez2=lvve sb=lvve sk=lvve "                        \
     "tel_email=mitgltel vermerk=mitgltel bezeichn=telbez"
-#define COMPETITION_OTHERS                                                                         \
-    "passnr=mitglwk freigabe=mitglwk wkpass=mitglwk klassenent=mitglwk startber=mitglwk "         \
-    "passguelt=mitglwk behindert=mitglwk wk_fern=mitglwk wk_start=mitglwk a_start_be=mitglwk "    \
-    "a_start_ak=mitglwk wk_liga=mitglwk wk_aktiv=mitglwk wahlak=mitglak hauptak=mitglak "         \
+#define COMPETITION_OTHERS                                                                                   \
+    "passnr=mitglwk freigabe=mitglwk wkpass=mitglwk klassenent=mitglwk startber=mitglwk "                    \
+    "passguelt=mitglwk behindert=mitglwk wk_fern=mitglwk wk_start=mitglwk a_start_be=mitglwk "               \
+    "a_start_ak=mitglwk wk_liga=mitglwk wk_aktiv=mitglwk wahlak=mitglak hauptak=mitglak "                    \
     "kurzbez1=lvve kurzbez2=lvve sb=lvve sk=lvve"
 #define AGE_LABEL "{n10:alter} - Jahr"
 #define CLUB_LABEL "{pad:venr} {pad:lvve.kurzbez1} {pad:lvve.kurzbez2}"
 
 const std::vector<Spec>& specs() {
     static const std::vector<Spec> all = {
-        {"kurzliste", "\"mitgl\"" MEMBER_STATUS, nullptr,
+        {"kurzliste",
+         "\"mitgl\"" MEMBER_STATUS,
+         nullptr,
          "fname vname nation geboren alter eintritt geschl MiGebMo MiGebDay mkqnr straße plz ort statusbez "
          "rptCaption",
          "fname vname nation geboren alter eintritt MiGebMo MiGebDay geschl plz ort straße mkqnr statusbez "
          "GroupField rptCaption",
-         "statusbez=status status=status.statusbez", nullptr, nullptr, true, true, "Kurzliste", "Kurzliste",
+         "statusbez=status status=status.statusbez",
+         nullptr,
+         nullptr,
+         true,
+         true,
+         "Kurzliste",
+         "Kurzliste",
          {{"geboren|alter", AGE_LABEL},
           {"migebmo", "{month:geboren}"},
           {"migebday", "{n10:MiGebDay} - {wday:geboren}"},
           {"*", "{col:*}"}}},
-        {"adrliste", "\"mitgl\"" MEMBER_STATUS, nullptr,
-         "anrede titel fname vname zusatz1 zusatz2 straße land plz ort geboren geschlecht statusbez rptCaption",
+        {"adrliste",
+         "\"mitgl\"" MEMBER_STATUS,
+         nullptr,
+         "anrede titel fname vname zusatz1 zusatz2 straße land plz ort geboren geschlecht statusbez "
+         "rptCaption",
          "anrede titel fname vname zusatz1 zusatz2 straße land plz ort statusbez GroupField rptCaption",
-         "statusbez=status status=status.statusbez", nullptr, nullptr, true, true, "Adressliste", "Adressliste",
+         "statusbez=status status=status.statusbez",
+         nullptr,
+         nullptr,
+         true,
+         true,
+         "Adressliste",
+         "Adressliste",
          {{"plz", "{pad:plz} {pad:ort}"}, {"*", "{col:*}"}}},
-        {"telefonliste", "\"mitgl\"" MEMBER_PHONES MEMBER_STATUS, nullptr,
+        {"telefonliste",
+         "\"mitgl\"" MEMBER_PHONES MEMBER_STATUS,
+         nullptr,
          "mid titel vname fname zusatz1 zusatz2 straße land plz ort geschlecht nation geboren alter MiGebDay "
          "tel_email bezeichn vermerk MiGebMo statusbez rptCaption",
-         nullptr, "statusbez=status status=status.statusbez tel_email=mitgltel vermerk=mitgltel bezeichn=telbez",
-         "mid", "mid", true, true, "Kurzliste", "Kurzliste",
+         nullptr,
+         "statusbez=status status=status.statusbez tel_email=mitgltel vermerk=mitgltel bezeichn=telbez",
+         "mid",
+         "mid",
+         true,
+         true,
+         "Kurzliste",
+         "Kurzliste",
          {{"plz", "{pad:plz} {pad:ort}"}, {"geboren", AGE_LABEL}, {"*", "{col:*}"}}},
-        {"funktionen", OFFICES, "\"mitglfkt\".\"aktiv\" <> 0",
+        {"funktionen",
+         OFFICES,
+         "\"mitglfkt\".\"aktiv\" <> 0",
          "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
          "MiGebDay venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption",
-         nullptr, OFFICE_OTHERS, "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt", nullptr, false, false, "Kurzliste",
+         nullptr,
+         OFFICE_OTHERS,
+         "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt",
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
          "Kurzliste",
          {{"lvve.sb", "Bezirk - {trim:lvve.sb}"},
           {"lvve.sk", "Kreis - {trim:lvve.sk}"},
@@ -112,12 +145,21 @@ const std::vector<Spec>& specs() {
           {"migebmo", "tt.{n10:MiGebMo}.jjjj"},
           {"migebday", "{n10:MiGebDay}.mm.jjjj"},
           {"*", "{col:*}"}}},
-        {"funktionen_tel", OFFICES MEMBER_PHONES, "\"mitglfkt\".\"aktiv\" <> 0",
+        {"funktionen_tel",
+         OFFICES MEMBER_PHONES,
+         "\"mitglfkt\".\"aktiv\" <> 0",
          "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
          "MiGebDay tel_email bezeichn vermerk mid venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption",
-         "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 mid "
-         "MiGebDay tel_email bezeichn vermerk venr bez orgebene kurzbez1 kurzbez2 sb sk GroupField rptCaption",
-         OFFICE_OTHERS, "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt", nullptr, false, false, "Kurzliste",
+         "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
+         "mid "
+         "MiGebDay tel_email bezeichn vermerk venr bez orgebene kurzbez1 kurzbez2 sb sk GroupField "
+         "rptCaption",
+         OFFICE_OTHERS,
+         "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt",
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
          "Kurzliste",
          {{"lvve.sb", "Bezirk - {trim:lvve.sb}"},
           {"lvve.sk", "Kreis - {trim:lvve.sk}"},
@@ -133,8 +175,14 @@ const std::vector<Spec>& specs() {
          nullptr,
          "fname vname nation geboren geschl anrede titel zusatz1 zusatz2 straße land plz ort li lidz lidzbez "
          "libez venr kurzbez1 kurzbez2 rptCaption",
-         nullptr, "li=mitglli lidz=mitglli lidzbez=lidz libez=li venr=lvve kurzbez1=lvve kurzbez2=lvve", nullptr,
-         nullptr, false, false, "Kurzliste", "Ligaschützen",
+         nullptr,
+         "li=mitglli lidz=mitglli lidzbez=lidz libez=li venr=lvve kurzbez1=lvve kurzbez2=lvve",
+         nullptr,
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
+         "Ligaschützen",
          {{"mitglli.li", "{trim:mitglli.li} {pad:li.libez}"},
           {"mitglli.lidz", "{trim:mitglli.lidz} {pad:lidz.lidzbez}"},
           {"mitglli.venr", "{pad:mitglli.venr} {pad:lvve.kurzbez1} {pad:lvve.kurzbez2}"},
@@ -143,20 +191,34 @@ const std::vector<Spec>& specs() {
          "\"mitgl\" JOIN \"mitgleh\" ON \"mitgl\".\"mkqnr\" = \"mitgleh\".\"mkqnr\""
          " JOIN \"eh\" ON \"mitgleh\".\"eh\" = \"eh\".\"eh\"",
          nullptr,
-         "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl ehjahr eh ehbez vb "
+         "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl ehjahr eh ehbez "
+         "vb "
          "rptCaption",
-         nullptr, "ehjahr=mitgleh eh=eh ehbez=eh vb=eh", nullptr, nullptr, false, false, "Kurzliste", "Kurzliste",
+         nullptr,
+         "ehjahr=mitgleh eh=eh ehbez=eh vb=eh",
+         nullptr,
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
+         "Kurzliste",
          {{"mitgleh.eh", "{trim:mitgleh.eh} {pad:eh.ehbez}"}, {"*", "{col:*}"}}},
         {"mitgliedschaften",
          "\"mitglve\" JOIN \"mitgl\" ON \"mitglve\".\"mkqnr\" = \"mitgl\".\"mkqnr\""
          " JOIN \"lvve\" ON \"mitglve\".\"venr\" = \"lvve\".\"venr\"",
          nullptr,
-         "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl eindat ausdat status "
+         "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl eindat ausdat "
+         "status "
          "stve venr kurzbez1 kurzbez2 sb sk rptCaption",
          nullptr,
          "eindat=mitglve ausdat=mitglve status=mitglve stve=mitglve venr=mitglve kurzbez1=lvve kurzbez2=lvve "
          "sb=lvve sk=lvve",
-         nullptr, nullptr, false, false, "Kurzliste", "Kurzliste",
+         nullptr,
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
+         "Kurzliste",
          {{"mitglve.venr", CLUB_LABEL}, {"*", "{col:*}"}}},
         {"wettkampf",
          "\"mitgl\" JOIN \"mitglwk\" ON \"mitgl\".\"mkqnr\" = \"mitglwk\".\"mkqnr\""
@@ -166,12 +228,19 @@ const std::vector<Spec>& specs() {
          " JOIN \"ak\" ON \"mitglak\".\"akprim\" = \"ak\".\"akprim\"",
          "\"mitglak\".\"wahlak\" <> 0",
          "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl alter AK passnr "
-         "freigabe wkpass klassenent startber passguelt behindert wahlak wk_fern wk_start a_start_be a_start_ak "
+         "freigabe wkpass klassenent startber passguelt behindert wahlak wk_fern wk_start a_start_be "
+         "a_start_ak "
          "wk_liga wk_aktiv akbez venr kurzbez1 kurzbez2 sk sb rptCaption",
          "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl alter AK passnr "
          "freigabe wkpass klassenent startber passguelt behindert wahlak hauptak wk_fern wk_start a_start_be "
          "a_start_ak wk_liga wk_aktiv akbez venr kurzbez1 kurzbez2 sk sb GroupField rptCaption",
-         COMPETITION_OTHERS " akbez=ak venr=mitglve", nullptr, nullptr, false, false, "Kurzliste", "Kurzliste",
+         COMPETITION_OTHERS " akbez=ak venr=mitglve",
+         nullptr,
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
+         "Kurzliste",
          {{"sb", "Bezirk - {trim:sb}"},
           {"sk", "Kreis - {trim:sk}"},
           {"mitglve.venr", CLUB_LABEL},
@@ -186,15 +255,30 @@ const std::vector<Spec>& specs() {
          "mid anrede fname vname zusatz1 zusatz2 straße land plz ort nation geboren geschl alter AK passnr "
          "freigabe wkpass klassenent startber passguelt behindert wahlak hauptak wk_fern wk_start a_start_be "
          "a_start_ak wk_liga wk_aktiv kurzbez1 kurzbez2 sk sb venr dzbez dz dzfreigabe rptCaption",
-         nullptr, COMPETITION_OTHERS " venr=mitgldz dz=mitgldz dzfreigabe=mitgldz dzbez=dz", nullptr, nullptr,
-         false, false, "Kurzliste", "Kurzliste",
+         nullptr,
+         COMPETITION_OTHERS " venr=mitgldz dz=mitgldz dzfreigabe=mitgldz dzbez=dz",
+         nullptr,
+         nullptr,
+         false,
+         false,
+         "Kurzliste",
+         "Kurzliste",
          {{"sb", "Bezirk - {trim:sb}"},
           {"sk", "Kreis - {trim:sk}"},
           {"mitgldz.dz", "{pad:mitgldz.dz} {pad:dz.dzbez}"},
           {"*", "{col:*}"}}},
-        {"mitgliedseit", "\"mitgl\"", nullptr,
-         "fname vname nation geboren alter JahreVE JahreDSB JahreZORV geschl eintritt rptCaption", nullptr, "",
-         nullptr, nullptr, false, true, "Kurzliste", "Kurzliste",
+        {"mitgliedseit",
+         "\"mitgl\"",
+         nullptr,
+         "fname vname nation geboren alter JahreVE JahreDSB JahreZORV geschl eintritt rptCaption",
+         nullptr,
+         "",
+         nullptr,
+         nullptr,
+         false,
+         true,
+         "Kurzliste",
+         "Kurzliste",
          {{"JahreVE", "{trim:JahreVE} - Jahre"},
           {"JahreDSB", "{trim:JahreDSB} - Jahre"},
           {"JahreZORV", "{trim:JahreZORV} - Jahre"},
@@ -283,9 +367,9 @@ public:
         const engine::TableDef* def = datastore::area_table(table);
         const FieldDef* f = def ? def->field(column) : nullptr;
         if (!f || !QString::fromUtf8(spec_.from).contains(engine::quoteIdent(table)))
-            return engine::EngineError{engine::ErrNotFound,
-                                       QStringLiteral("Das Feld %1 ist in dieser Liste nicht vorhanden.").arg(name),
-                                       name};
+            return engine::EngineError{
+                engine::ErrNotFound,
+                QStringLiteral("Das Feld %1 ist in dieser Liste nicht vorhanden.").arg(name), name};
         return Resolved{Frag(engine::quoteIdent(table) + u'.' + engine::quoteIdent(f->name)), *f};
     }
 
@@ -293,7 +377,8 @@ public:
         const LabelRule* rule = nullptr;
         for (const LabelRule& r : spec_.labels) {
             const QStringList codes = QString::fromUtf8(r.codes).split(u'|');
-            if (!rule && (codes.contains(code.trimmed(), Qt::CaseInsensitive) || codes.contains(QStringLiteral("*"))))
+            if (!rule &&
+                (codes.contains(code.trimmed(), Qt::CaseInsensitive) || codes.contains(QStringLiteral("*"))))
                 rule = &r;
         }
         Frag out;
@@ -343,26 +428,28 @@ private:
     static Frag piece(const QString& kind, const Resolved& r) {
         const Frag& e = r.expr;
         auto nullOr = [&](const Frag& value) {
-            return Frag(QStringLiteral("CASE WHEN ")) + e + Frag(QStringLiteral(" IS NULL THEN NULL ELSE ")) + value +
-                   Frag(QStringLiteral(" END"));
+            return Frag(QStringLiteral("CASE WHEN ")) + e + Frag(QStringLiteral(" IS NULL THEN NULL ELSE ")) +
+                   value + Frag(QStringLiteral(" END"));
         };
         if (kind == u"pad")
             return Frag(QStringLiteral("substr(")) + e +
                    Frag(QStringLiteral(" || '%1', 1, %2)").arg(blanks(r.def.width)).arg(r.def.width));
         if (kind == u"trim")
-            return r.def.type == FieldType::Char ? Frag(QStringLiteral("trim(")) + e + Frag(QStringLiteral(")"))
-                                                 : Frag(QStringLiteral("CAST(")) + e + Frag(QStringLiteral(" AS TEXT)"));
+            return r.def.type == FieldType::Char
+                       ? Frag(QStringLiteral("trim(")) + e + Frag(QStringLiteral(")"))
+                       : Frag(QStringLiteral("CAST(")) + e + Frag(QStringLiteral(" AS TEXT)"));
         if (kind == u"n10")
             return nullOr(Frag(QStringLiteral("printf('%10d', ")) + e + Frag(QStringLiteral(")")));
         if (kind == u"month") {
             QString names = QStringLiteral("CASE zmonth(%1)").arg(e.sql);
-            const char* months[] = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
+            const char* months[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
             for (int m = 0; m < 12; ++m)
                 names += QStringLiteral(" WHEN %1 THEN '%2'").arg(m + 1).arg(QString::fromUtf8(months[m]));
             names += QStringLiteral(" ELSE '' END");
-            return nullOr(Frag(QStringLiteral("substr(") + names + QStringLiteral(" || '%1', 1, 12)").arg(blanks(12)),
-                               e.params));
+            return nullOr(
+                Frag(QStringLiteral("substr(") + names + QStringLiteral(" || '%1', 1, 12)").arg(blanks(12)),
+                     e.params));
         }
         if (kind == u"wday") {
             QString names = QStringLiteral("CASE zdow(%1)").arg(e.sql);
@@ -411,9 +498,9 @@ engine::Result<ListQuery> buildListQuery(const ListChoices& c) {
         keys.prepend(c.groupKey);
     for (const QString& k : keys)
         if (!isOffered(k))
-            return engine::EngineError{engine::ErrNotFound,
-                                       QStringLiteral("Das Sortierfeld %1 ist für diese Liste nicht vorgesehen.").arg(k),
-                                       k};
+            return engine::EngineError{
+                engine::ErrNotFound,
+                QStringLiteral("Das Sortierfeld %1 ist für diese Liste nicht vorgesehen.").arg(k), k};
     if (c.grouped && c.groupKey.trimmed().isEmpty())
         return engine::EngineError{engine::ErrNotFound, QStringLiteral("Gruppierung unvollständig."), {}};
 

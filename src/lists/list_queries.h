@@ -20,14 +20,14 @@ struct ListChoices {
     QString pool;
     QString listType;
     bool grouped = false;
-    QString filterTable;        // main table of the filter page's current field
-    engine::Filter condition;   // the user condition; empty for "Alle"
-    QStringList sortKeys;       // the chosen sort fields' keys, in order
-    int direction = 1;          // 1 ascending, 2 descending
-    QString groupKey;           // grouped lists: one of the sort keys
-    QString title;              // the list title; empty: the query's default caption
-    int currentYear = 0;        // ages and membership years count from it
-    bool forExport = false;     // the office holders' phone list exports without phone columns
+    QString filterTable;      // main table of the filter page's current field
+    engine::Filter condition; // the user condition; empty for "Alle"
+    QStringList sortKeys;     // the chosen sort fields' keys, in order
+    int direction = 1;        // 1 ascending, 2 descending
+    QString groupKey;         // grouped lists: one of the sort keys
+    QString title;            // the list title; empty: the query's default caption
+    int currentYear = 0;      // ages and membership years count from it
+    bool forExport = false;   // the office holders' phone list exports without phone columns
 };
 
 struct ListQuery {

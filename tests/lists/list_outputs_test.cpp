@@ -57,7 +57,8 @@ QString run(const QString& program, const QStringList& args) {
 
 // The interpreter that the Debian package python3-xlrd installs its module for.
 QString xlrdPython() {
-    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                 : QStringLiteral("python3");
 }
 
 const QString kShortListHeader = "fname,vname,nation,geboren,alter,eintritt,geschl,MiGebMo,MiGebDay,mkqnr,"
@@ -138,7 +139,9 @@ TEST_F(ListOutputs, CsvExportOfTheMemberShortListWithHeaderQuotingAndCodePage) {
     EXPECT_EQ(lines.value(0), kShortListHeader.toLatin1() + "\r");
     EXPECT_TRUE(lines.value(1).startsWith("\"Abel\",\"Bernd\",\"D\",31.12.")) << lines.value(1).toStdString();
     EXPECT_TRUE(csv.contains("\"Meyer, \"\"Carl\"\"\"")) << csv.toStdString();
-    EXPECT_TRUE(csv.contains("\"Hauptstra\xDF" "e 1\"")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\"Hauptstra\xDF"
+                             "e 1\""))
+        << csv.toStdString();
     EXPECT_TRUE(lines.value(5).endsWith(",\"Mitglieder - Kurzliste\"\r")) << lines.value(5).toStdString();
     EXPECT_EQ(lines.size(), 1 + 5 + 1);
 
@@ -193,8 +196,8 @@ TEST_F(ListOutputs, AnUnwritableTargetShowsTheErrorBoxAndKeepsWhatIsThere) {
     ASSERT_TRUE(out.mkpath("ordner.xls/inhalt"));
     const QString folder = out.filePath("ordner.xls");
     output(3, folder);
-    dialogs.expectMessage("Die Datei \n\n" + folder + "\n\nist bereits vorhanden.\n\nÜberschreiben?", "Export",
-                          ui::Answer::Ok);
+    dialogs.expectMessage("Die Datei \n\n" + folder + "\n\nist bereits vorhanden.\n\nÜberschreiben?",
+                          "Export", ui::Answer::Ok);
     dialogs.expectMessage("", "Fehler").textContaining(QDir::toNativeSeparators(folder));
     w->cmdFertig->click();
     dialogs.verifyAllConsumed();
@@ -210,7 +213,8 @@ TEST_F(ListOutputs, XlsExportReadsBackWithItsCellTypes) {
                            "b = xlrd.open_workbook(sys.argv[1])\n"
                            "print(json.dumps([[s.name, [[[c.ctype, c.value] for c in s.row(r)] "
                            "for r in range(s.nrows)]] for s in b.sheets()]))\n";
-    const QJsonArray sheets = QJsonDocument::fromJson(run(xlrdPython(), {"-c", script, path}).toUtf8()).array();
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(run(xlrdPython(), {"-c", script, path}).toUtf8()).array();
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(sheets[0][0].toString(), "Tabelle1");
     const QJsonArray rows = sheets[0][1].toArray();
@@ -240,9 +244,10 @@ TEST_F(ListOutputs, XlsExportReadsBackWithItsCellTypes) {
     const QString csv = out.filePath("fkt.csv");
     output(2, csv);
     exported(csv);
-    EXPECT_TRUE(bytes(csv).startsWith("fname,vname,nation,geboren,alter,eintritt,geschl,MiGebMo,stra\xDF"
-                                      "e,land,plz,ort,titel,zusatz1,zusatz2,MiGebDay,venr,bez,orgebene,kurzbez1,"
-                                      "kurzbez2,sb,sk,rptCaption\r\n"));
+    EXPECT_TRUE(
+        bytes(csv).startsWith("fname,vname,nation,geboren,alter,eintritt,geschl,MiGebMo,stra\xDF"
+                              "e,land,plz,ort,titel,zusatz1,zusatz2,MiGebDay,venr,bez,orgebene,kurzbez1,"
+                              "kurzbez2,sb,sk,rptCaption\r\n"));
 }
 
 TEST_F(ListOutputs, PreviewUsesThePlainOrTheGroupedLayoutOfThePool) {
@@ -314,7 +319,8 @@ TEST_F(ListOutputs, PdfGoesToMitglPdfInTheListsFolderAndReadsBack) {
     dialogs.verifyAllConsumed();
     ASSERT_EQ(opened.size(), 2);
     const QString grouped = run("pdftotext", {"-layout", pdf, "-"});
-    for (const char* part : {"Adressen nach Postleitzahl", "12345 Adorf", "54321 Bdorf", "Hauptstraße 1", "Straße"})
+    for (const char* part :
+         {"Adressen nach Postleitzahl", "12345 Adorf", "54321 Bdorf", "Hauptstraße 1", "Straße"})
         EXPECT_TRUE(grouped.contains(QString::fromUtf8(part))) << part << "\n" << grouped.toStdString();
     // Group headings stand before their members.
     EXPECT_LT(grouped.indexOf("12345 Adorf"), grouped.indexOf("Zeller"));

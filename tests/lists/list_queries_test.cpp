@@ -5,11 +5,16 @@
 #include "list_fixture_rows.h"
 
 #include "engine/DataSession.h"
+#include "forms/frm_print_env.h"
+#include "forms/report_files.h"
 #include "lists/filter_text.h"
 #include "lists/list_queries.h"
 #include "lists/sort_fields.h"
 
+#include "report/Layout.h"
+
 #include <QDate>
+#include <QSet>
 
 namespace ltest {
 namespace {
@@ -81,38 +86,135 @@ TEST_F(ListQueries, EveryQueryAndEveryGroupCodeRunsWithItsColumnsInOrder) {
         QStringList absent;
     };
     const std::vector<Case> cases = {
-        {"Mitglieder", "Kurzliste", false, false, "m_kurzliste", "kurz_liste",
+        {"Mitglieder",
+         "Kurzliste",
+         false,
+         false,
+         "m_kurzliste",
+         "kurz_liste",
          "fname vname nation geboren alter eintritt geschl MiGebMo MiGebDay mkqnr straße plz ort statusbez "
          "rptCaption",
          {"GroupField"}},
-        {"Mitglieder", "Geburtstagsliste", true, false, "m_g_kurzliste", "kurz_liste_g",
-         "geschl plz ort straße mkqnr statusbez GroupField rptCaption", {}},
-        {"Mitglieder", "Adressliste", true, false, "m_g_adrliste", "adr_liste_g", "statusbez GroupField rptCaption",
+        {"Mitglieder",
+         "Geburtstagsliste",
+         true,
+         false,
+         "m_g_kurzliste",
+         "kurz_liste_g",
+         "geschl plz ort straße mkqnr statusbez GroupField rptCaption",
+         {}},
+        {"Mitglieder",
+         "Adressliste",
+         true,
+         false,
+         "m_g_adrliste",
+         "adr_liste_g",
+         "statusbez GroupField rptCaption",
          {"geboren", "geschlecht"}},
-        {"Mitglieder", "Telefonliste", false, false, "m_telefonliste", "tel_liste",
-         "mid titel alter MiGebDay tel_email bezeichn vermerk MiGebMo statusbez rptCaption", {}},
-        {"Funktionsträger", "Adressliste", false, false, "m_funktionen", "adr_liste_fkt",
-         "MiGebDay venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption", {"tel_email"}},
-        {"Funktionsträger", "Geburtstagsliste", false, false, "m_funktionen", "kurz_gebliste_fkt", "geboren", {}},
-        {"Funktionsträger", "Telefonliste", false, false, "m_funktionen_tel", "tel_liste_fkt",
-         "MiGebDay tel_email bezeichn vermerk mid venr", {}},
-        {"Funktionsträger", "Telefonliste", true, false, "m_g_funktionen_tel", "tel_liste_fkt_g",
-         "zusatz2 mid MiGebDay tel_email GroupField rptCaption", {}},
-        {"Funktionsträger", "Telefonliste", false, true, "m_funktionen", "tel_liste_fkt", "sk rptCaption",
+        {"Mitglieder",
+         "Telefonliste",
+         false,
+         false,
+         "m_telefonliste",
+         "tel_liste",
+         "mid titel alter MiGebDay tel_email bezeichn vermerk MiGebMo statusbez rptCaption",
+         {}},
+        {"Funktionsträger",
+         "Adressliste",
+         false,
+         false,
+         "m_funktionen",
+         "adr_liste_fkt",
+         "MiGebDay venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption",
+         {"tel_email"}},
+        {"Funktionsträger",
+         "Geburtstagsliste",
+         false,
+         false,
+         "m_funktionen",
+         "kurz_gebliste_fkt",
+         "geboren",
+         {}},
+        {"Funktionsträger",
+         "Telefonliste",
+         false,
+         false,
+         "m_funktionen_tel",
+         "tel_liste_fkt",
+         "MiGebDay tel_email bezeichn vermerk mid venr",
+         {}},
+        {"Funktionsträger",
+         "Telefonliste",
+         true,
+         false,
+         "m_g_funktionen_tel",
+         "tel_liste_fkt_g",
+         "zusatz2 mid MiGebDay tel_email GroupField rptCaption",
+         {}},
+        {"Funktionsträger",
+         "Telefonliste",
+         false,
+         true,
+         "m_funktionen",
+         "tel_liste_fkt",
+         "sk rptCaption",
          {"tel_email", "bezeichn", "vermerk", "mid"}},
-        {"Ligaschützen", "Kurzliste", true, false, "m_g_ligen", "kurz_liste_li_g",
-         "li lidz lidzbez libez venr kurzbez1 kurzbez2 GroupField rptCaption", {}},
-        {"Mitgliederehrungen", "Kurzliste", false, false, "m_ehrungen", "kurz_liste_eh", "mid ehjahr eh ehbez vb", {}},
-        {"Mitgliedschaften", "Kurzliste", false, false, "m_mitgliedschaften", "kurz_liste_ms",
-         "eindat ausdat status stve venr", {}},
-        {"Wettkampfdaten", "Kurzliste", false, false, "m_wettkampf", "kurz_liste_wk", "alter AK passnr wahlak wk_fern",
+        {"Ligaschützen",
+         "Kurzliste",
+         true,
+         false,
+         "m_g_ligen",
+         "kurz_liste_li_g",
+         "li lidz lidzbez libez venr kurzbez1 kurzbez2 GroupField rptCaption",
+         {}},
+        {"Mitgliederehrungen",
+         "Kurzliste",
+         false,
+         false,
+         "m_ehrungen",
+         "kurz_liste_eh",
+         "mid ehjahr eh ehbez vb",
+         {}},
+        {"Mitgliedschaften",
+         "Kurzliste",
+         false,
+         false,
+         "m_mitgliedschaften",
+         "kurz_liste_ms",
+         "eindat ausdat status stve venr",
+         {}},
+        {"Wettkampfdaten",
+         "Kurzliste",
+         false,
+         false,
+         "m_wettkampf",
+         "kurz_liste_wk",
+         "alter AK passnr wahlak wk_fern",
          {"hauptak"}},
-        {"Wettkampfdaten", "Kurzliste", true, false, "m_g_wettkampf", "kurz_liste_wk_g",
-         "wahlak hauptak wk_fern akbez GroupField rptCaption", {}},
-        {"Startberechtigungen", "Kurzliste", false, false, "m_startberechtigung", "kurz_liste_dz",
-         "wahlak hauptak sb venr dzbez dz dzfreigabe rptCaption", {"akbez"}},
-        {"Mitgliedsjahre", "Kurzliste", true, false, "m_g_mitgliedseit", "kurz_liste_ja_g",
-         "alter JahreVE JahreDSB JahreZORV geschl eintritt GroupField rptCaption", {}},
+        {"Wettkampfdaten",
+         "Kurzliste",
+         true,
+         false,
+         "m_g_wettkampf",
+         "kurz_liste_wk_g",
+         "wahlak hauptak wk_fern akbez GroupField rptCaption",
+         {}},
+        {"Startberechtigungen",
+         "Kurzliste",
+         false,
+         false,
+         "m_startberechtigung",
+         "kurz_liste_dz",
+         "wahlak hauptak sb venr dzbez dz dzfreigabe rptCaption",
+         {"akbez"}},
+        {"Mitgliedsjahre",
+         "Kurzliste",
+         true,
+         false,
+         "m_g_mitgliedseit",
+         "kurz_liste_ja_g",
+         "alter JahreVE JahreDSB JahreZORV geschl eintritt GroupField rptCaption",
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE((k.pool + " " + k.type + (k.grouped ? " grouped" : "")).toStdString());
@@ -191,9 +293,9 @@ TEST_F(ListQueries, MemberListsTakeTheConditionOnlyFromTheMemberTable) {
         int rows;
     };
     const std::vector<Case> cases = {
-        {"Mitglieder", false, "mitgl", 1},       {"Mitglieder", false, "status", 5},
-        {"Mitglieder", true, "status", 5},       {"Mitgliedsjahre", false, "status", 1},
-        {"Mitgliedsjahre", true, "status", 5},   {"Mitgliedsjahre", true, " mitgl ", 1},
+        {"Mitglieder", false, "mitgl", 1},     {"Mitglieder", false, "status", 5},
+        {"Mitglieder", true, "status", 5},     {"Mitgliedsjahre", false, "status", 1},
+        {"Mitgliedsjahre", true, "status", 5}, {"Mitgliedsjahre", true, " mitgl ", 1},
     };
     for (const Case& k : cases) {
         const QString key = lists::sort_fields(k.pool, "Kurzliste").back().key;
@@ -234,14 +336,15 @@ TEST_F(ListQueries, OfficeListsKeepOnlyActiveOfficesOfKnownUnitsAlsoUnderAnOrCon
 }
 
 TEST_F(ListQueries, CompetitionRowsPerChosenClassAndMembershipStartPermissionsPerClassAndDiscipline) {
-    QStringList wk = values(choices("Wettkampfdaten", "Kurzliste", false, {"mitgl.fname"}), {"fname", "ak", "venr"});
+    QStringList wk =
+        values(choices("Wettkampfdaten", "Kurzliste", false, {"mitgl.fname"}), {"fname", "ak", "venr"});
     wk.sort();
     EXPECT_EQ(wk, (QStringList{"Ernst|LG|0815", "Ernst|LG|0816", "Zeller|LG|0815", "Zeller|LG|0816",
                                "Zeller|LP|0815", "Zeller|LP|0816"}));
     QStringList dz = values(choices("Startberechtigungen", "Kurzliste"), {"fname", "ak", "dz", "venr"});
     dz.sort();
-    EXPECT_EQ(dz, (QStringList{"Zeller|LG|LG|0815", "Zeller|LG|LG|0816", "Zeller|LG|LP|0815", "Zeller|LP|LG|0815",
-                               "Zeller|LP|LG|0816", "Zeller|LP|LP|0815"}));
+    EXPECT_EQ(dz, (QStringList{"Zeller|LG|LG|0815", "Zeller|LG|LG|0816", "Zeller|LG|LP|0815",
+                               "Zeller|LP|LG|0815", "Zeller|LP|LG|0816", "Zeller|LP|LP|0815"}));
 }
 
 TEST_F(ListQueries, GroupedListsOrderByTheGroupFirstThenTheOtherSortFields) {
@@ -280,30 +383,60 @@ TEST_F(ListQueries, GroupLabels) {
         {"Mitglieder", "Telefonliste", "geboren", "Abel", {"         1 - Jahr"}},
         {"Funktionsträger", "Kurzliste", "lvve.sb", "Zeller", {"Bezirk - 3", "Bezirk - 4"}},
         {"Funktionsträger", "Kurzliste", "lvve.sk", "Zeller", {"Kreis - 7", "Kreis - 8"}},
-        {"Funktionsträger", "Kurzliste", "mitglfkt.fkt", "Zeller",
+        {"Funktionsträger",
+         "Kurzliste",
+         "mitglfkt.fkt",
+         "Zeller",
          {"7 - Schatzmeister" + QString(17, u' '), "8 - Schriftführer" + QString(17, u' ')}},
-        {"Funktionsträger", "Geburtstagsliste", "migebmo", "Zeller", {"tt.         5.jjjj", "tt.         5.jjjj"}},
-        {"Funktionsträger", "Geburtstagsliste", "migebday", "Zeller", {"        15.mm.jjjj", "        15.mm.jjjj"}},
+        {"Funktionsträger",
+         "Geburtstagsliste",
+         "migebmo",
+         "Zeller",
+         {"tt.         5.jjjj", "tt.         5.jjjj"}},
+        {"Funktionsträger",
+         "Geburtstagsliste",
+         "migebday",
+         "Zeller",
+         {"        15.mm.jjjj", "        15.mm.jjjj"}},
         {"Funktionsträger", "Geburtstagsliste", "mitgl.geboren", "Zeller", {"1980-05-15", "1980-05-15"}},
-        {"Ligaschützen", "Kurzliste", "mitglli.venr", "Zeller", {"0816 SG       Schützengilde Bdorf" + QString(11, u' ')}},
+        {"Ligaschützen",
+         "Kurzliste",
+         "mitglli.venr",
+         "Zeller",
+         {"0816 SG       Schützengilde Bdorf" + QString(11, u' ')}},
         {"Ligaschützen", "Kurzliste", "mitglli.li", "Zeller", {"1 Landesliga" + QString(40, u' ')}},
         {"Ligaschützen", "Kurzliste", "mitglli.lidz", "Abel", {"11 Luftgewehr Liga" + QString(35, u' ')}},
-        {"Mitgliederehrungen", "Kurzliste", "mitgleh.eh", "Zeller", {"5 Ehrennadel Gold" + QString(35, u' ')}},
+        {"Mitgliederehrungen",
+         "Kurzliste",
+         "mitgleh.eh",
+         "Zeller",
+         {"5 Ehrennadel Gold" + QString(35, u' ')}},
         {"Mitgliederehrungen", "Kurzliste", "vb", "Zeller", {"DSB"}},
         {"Mitgliedschaften", "Kurzliste", "sb", "Zeller", {"3", "4"}},
-        {"Mitgliedschaften", "Kurzliste", "mitglve.venr", "Abel", {"0815 SV       Schützenverein Adorf" + QString(10, u' ')}},
+        {"Mitgliedschaften",
+         "Kurzliste",
+         "mitglve.venr",
+         "Abel",
+         {"0815 SV       Schützenverein Adorf" + QString(10, u' ')}},
         {"Wettkampfdaten", "Kurzliste", "sb", "Ernst", {"Bezirk - 3", "Bezirk - 4"}},
-        {"Startberechtigungen", "Kurzliste", "mitgldz.dz", "Zeller",
+        {"Startberechtigungen",
+         "Kurzliste",
+         "mitgldz.dz",
+         "Zeller",
          {"LG         Luftgewehr" + QString(30, u' '), "LG         Luftgewehr" + QString(30, u' '),
           "LG         Luftgewehr" + QString(30, u' '), "LG         Luftgewehr" + QString(30, u' '),
           "LP         Luftpistole" + QString(29, u' '), "LP         Luftpistole" + QString(29, u' ')}},
-        {"Startberechtigungen", "Kurzliste", "sk", "Zeller",
+        {"Startberechtigungen",
+         "Kurzliste",
+         "sk",
+         "Zeller",
          {"Kreis - 7", "Kreis - 7", "Kreis - 7", "Kreis - 7", "Kreis - 8", "Kreis - 8"}},
         {"Mitgliedsjahre", "Kurzliste", "JahreVE", "Zeller", {QString::number(year() - 2000) + " - Jahre"}},
     };
     for (const Case& k : cases) {
         QStringList labels;
-        for (const QString& row : values(choices(k.pool, k.type, true, {k.group}, 1, k.group), {"fname", "groupfield"}))
+        for (const QString& row :
+             values(choices(k.pool, k.type, true, {k.group}, 1, k.group), {"fname", "groupfield"}))
             if (row.startsWith(k.member + u'|'))
                 labels << row.section(u'|', 1);
         labels.sort();
@@ -334,6 +467,42 @@ TEST_F(ListQueries, KeysOutsideTheSortFieldTableAreRefusedBeforeAnythingRuns) {
     auto unknown = lists::buildListQuery(choices("Ligaschützen", "Adressliste"));
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.error().message, "Unbekannte Listenart.");
+}
+
+// Every list layout the queries name is shipped, loads, takes the left print margin, prints the
+// heading and only columns of its own query (and the grouped ones a band on GroupField).
+TEST_F(ListQueries, EachLayoutLoadsAndPrintsOnlyColumnsOfItsQuery) {
+    QSet<QString> seen;
+    for (const QString& pool : lists::PoolExpressions::pools())
+        for (const QString type : {"Kurzliste", "Adressliste", "Geburtstagsliste", "Telefonliste"})
+            for (bool grouped : {false, true}) {
+                const auto offered = lists::sort_fields(pool, type);
+                if (offered.empty())
+                    continue;
+                const QString key = offered.front().key;
+                auto q =
+                    lists::buildListQuery(choices(pool, type, grouped, {key}, 1, grouped ? key : QString()));
+                if (!q)
+                    continue;
+                seen << q->layout;
+                report::Layout layout;
+                ASSERT_TRUE(layout.load(forms::findLayout(q->layout)).ok()) << q->layout.toStdString();
+                ASSERT_TRUE(forms::printMarginLayouts().contains(q->layout)) << q->layout.toStdString();
+                bool heading = false, groupBand = false;
+                for (const report::Record* r : layout.findAll(report::ObjType::Field)) {
+                    if (r->expr == u"_ve" || r->expr.startsWith(u"date") || r->expr.contains(u"_pageno"))
+                        continue;
+                    heading = heading || r->expr == u"rptCaption";
+                    EXPECT_TRUE(q->columns.contains(r->expr, Qt::CaseInsensitive))
+                        << q->layout.toStdString() << ": " << r->expr.toStdString();
+                }
+                for (const report::Record* r :
+                     layout.findAll(report::ObjType::Band, int(report::BandCode::GroupHeader)))
+                    groupBand = groupBand || r->expr == u"GroupField";
+                EXPECT_TRUE(heading) << q->layout.toStdString();
+                EXPECT_EQ(groupBand, grouped) << q->layout.toStdString();
+            }
+    EXPECT_EQ(seen.size(), 26);
 }
 
 } // namespace
