@@ -112,7 +112,17 @@ void m_liste_ausgeben(FrmListenPrint& w, const QString& lcReport) {
     engine::Cursor* rows = session.cursor(kCurKurzListe);
     if (!rows)
         return;
+    // The HTML and PDF outputs print the selected cursor; the session's selection is put back.
+    const QString selectedBefore = session.selectedAlias();
     (void)session.select(kCurKurzListe);
+    struct Reselect {
+        engine::DataSession& s;
+        QString alias;
+        ~Reselect() {
+            if (!alias.isEmpty() && s.isOpen(alias))
+                (void)s.select(alias);
+        }
+    } reselect{session, selectedBefore};
     forms::Env env1(&session, &w);
     env1.context = context;
     switch (w.outputKind()) {

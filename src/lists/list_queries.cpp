@@ -78,6 +78,14 @@ struct Spec {
 #define CLUB_LABEL "{pad:venr} {pad:lvve.kurzbez1} {pad:lvve.kurzbez2}"
 
 const std::vector<Spec>& specs() {
+    // The office lists' labels ("alter" is offered by the birthday list only).
+    const std::vector<LabelRule> officeLabels = {{"lvve.sb", "Bezirk - {trim:lvve.sb}"},
+                                                 {"lvve.sk", "Kreis - {trim:lvve.sk}"},
+                                                 {"mitglfkt.fkt", "{trim:mitglfkt.fkt} - {pad:fkt.bez}"},
+                                                 {"alter", AGE_LABEL},
+                                                 {"migebmo", "tt.{n10:MiGebMo}.jjjj"},
+                                                 {"migebday", "{n10:MiGebDay}.mm.jjjj"},
+                                                 {"*", "{col:*}"}};
     static const std::vector<Spec> all = {
         {"kurzliste",
          "\"mitgl\"" MEMBER_STATUS,
@@ -125,48 +133,20 @@ const std::vector<Spec>& specs() {
          "Kurzliste",
          "Kurzliste",
          {{"plz", "{pad:plz} {pad:ort}"}, {"geboren", AGE_LABEL}, {"*", "{col:*}"}}},
-        {"funktionen",
-         OFFICES,
-         "\"mitglfkt\".\"aktiv\" <> 0",
+        {"funktionen", OFFICES, "\"mitglfkt\".\"aktiv\" <> 0",
          "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
          "MiGebDay venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption",
-         nullptr,
-         OFFICE_OTHERS,
-         "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt",
-         nullptr,
-         false,
-         false,
-         "Kurzliste",
-         "Kurzliste",
-         {{"lvve.sb", "Bezirk - {trim:lvve.sb}"},
-          {"lvve.sk", "Kreis - {trim:lvve.sk}"},
-          {"mitglfkt.fkt", "{trim:mitglfkt.fkt} - {pad:fkt.bez}"},
-          {"alter", AGE_LABEL},
-          {"migebmo", "tt.{n10:MiGebMo}.jjjj"},
-          {"migebday", "{n10:MiGebDay}.mm.jjjj"},
-          {"*", "{col:*}"}}},
-        {"funktionen_tel",
-         OFFICES MEMBER_PHONES,
-         "\"mitglfkt\".\"aktiv\" <> 0",
+         nullptr, OFFICE_OTHERS, "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt", nullptr, false, false,
+         "Kurzliste", "Kurzliste", officeLabels},
+        {"funktionen_tel", OFFICES MEMBER_PHONES, "\"mitglfkt\".\"aktiv\" <> 0",
          "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
          "MiGebDay tel_email bezeichn vermerk mid venr bez orgebene kurzbez1 kurzbez2 sb sk rptCaption",
          "fname vname nation geboren alter eintritt geschl MiGebMo straße land plz ort titel zusatz1 zusatz2 "
          "mid "
          "MiGebDay tel_email bezeichn vermerk venr bez orgebene kurzbez1 kurzbez2 sb sk GroupField "
          "rptCaption",
-         OFFICE_OTHERS,
-         "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt",
-         nullptr,
-         false,
-         false,
-         "Kurzliste",
-         "Kurzliste",
-         {{"lvve.sb", "Bezirk - {trim:lvve.sb}"},
-          {"lvve.sk", "Kreis - {trim:lvve.sk}"},
-          {"mitglfkt.fkt", "{trim:mitglfkt.fkt} - {pad:fkt.bez}"},
-          {"migebmo", "tt.{n10:MiGebMo}.jjjj"},
-          {"migebday", "{n10:MiGebDay}.mm.jjjj"},
-          {"*", "{col:*}"}}},
+         OFFICE_OTHERS, "lvve.sb lvve.sk mitglfkt.venr mitglfkt.fkt", nullptr, false, false, "Kurzliste",
+         "Kurzliste", officeLabels},
         {"ligen",
          "\"mitgl\" JOIN \"mitglli\" ON \"mitgl\".\"mkqnr\" = \"mitglli\".\"mkqnr\""
          " JOIN \"lvve\" ON \"mitglli\".\"venr\" = \"lvve\".\"venr\""
@@ -552,19 +532,11 @@ engine::Result<ListQuery> buildListQuery(const ListChoices& c) {
     const bool needsMitgl = c.grouped ? spec.groupedNeedsMitgl : spec.plainNeedsMitgl;
     const bool useCondition =
         !c.condition.isEmpty() && (!needsMitgl || c.filterTable.trimmed() == QLatin1String("mitgl"));
-    QStringList where;
-    Frag conditions;
-    if (useCondition) {
-        conditions += Frag(u'(' + c.condition.sql() + u')', c.condition.params());
-        where << QString();
-    }
-    if (spec.fixed) {
-        conditions += Frag((useCondition ? QStringLiteral(" AND (") : QStringLiteral("(")) +
-                           QString::fromUtf8(spec.fixed) + u')');
-        where << QString();
-    }
-    if (!where.isEmpty())
-        sql += Frag(QStringLiteral(" WHERE ")) + conditions;
+    if (useCondition)
+        sql += Frag(QStringLiteral(" WHERE (") + c.condition.sql() + u')', c.condition.params());
+    if (spec.fixed)
+        sql += Frag((useCondition ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) +
+                    QString::fromUtf8(spec.fixed) + u')');
 
     QStringList orderCodes;
     if (c.grouped) {
