@@ -361,6 +361,10 @@ public:
                 (codes.contains(code.trimmed(), Qt::CaseInsensitive) || codes.contains(QStringLiteral("*"))))
                 rule = &r;
         }
+        if (!rule)
+            return engine::EngineError{
+                engine::ErrNotFound,
+                QStringLiteral("Das Sortierfeld %1 ist für diese Liste nicht vorgesehen.").arg(code), code};
         Frag out;
         const QString text = QString::fromUtf8(rule->label);
         int i = 0;
