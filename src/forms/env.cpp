@@ -23,11 +23,17 @@ namespace {
 const QString kHtml = QStringLiteral("HTML");
 
 // A name for a file of the TEMP folder: characters that would leave the folder or that Windows
-// refuses in file names become "_".
+// refuses in file names become "_", and blanks and dots at either end are dropped (Windows drops
+// them at the end itself; ".." alone would name the folder above).
 QString safeFileName(QString name) {
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
             c = u'_';
+    auto dropped = [](QChar c) { return c == u' ' || c == u'.'; };
+    while (!name.isEmpty() && dropped(name.front()))
+        name.remove(0, 1);
+    while (!name.isEmpty() && dropped(name.back()))
+        name.chop(1);
     return name;
 }
 
@@ -70,10 +76,12 @@ QString Env::m_printhtml(const QString& report, const QString& outputname, bool 
                        ui::Icon::Information);
         return {};
     }
-    const QString name = outputname.trimmed().isEmpty() ? bareReportName(report) : outputname.trimmed();
+    QString name = safeFileName(outputname);
+    if (name.isEmpty())
+        name = safeFileName(bareReportName(report));
     const QString folder = app::oApp().paths().temp();
     QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(safeFileName(name) + QStringLiteral(".HTML"));
+    const QString target = QDir(folder).filePath(name + QStringLiteral(".HTML"));
 
     ui::Status::wait(QStringLiteral("Erstelle HTML-Bericht ..."));
     if (QFileInfo::exists(target)) {

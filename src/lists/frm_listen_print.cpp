@@ -244,7 +244,7 @@ void FrmListenPrint::Init() {
 void FrmListenPrint::m_fill_typ(const QString& lcDataPool) {
     lstTyp->clear();
     static const QStringList four = {"Kurzliste", "Adressliste", "Geburtstagsliste", "Telefonliste"};
-    if (lcDataPool == QLatin1String("Mitglieder") || lcDataPool == QLatin1String("Funktionsträger"))
+    if (lcDataPool == QLatin1String("Mitglieder") || lcDataPool == QStringLiteral("Funktionsträger"))
         lstTyp->addItems(four);
     else if (std::any_of(printProcedures().begin(), printProcedures().end(),
                          [&](const auto& p) { return p.first == lcDataPool; }))

@@ -135,7 +135,7 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
         px.entries_.push_back({QStringLiteral("STATUS"), QStringLiteral("\"status\".\"status\""),
                                ValueKind::Number, QStringLiteral("status.status")});
     // The telephone kind of a member's contact entries (the phone lists join them).
-    if (name == QLatin1String("Mitglieder") || name == QLatin1String("Funktionsträger"))
+    if (name == QLatin1String("Mitglieder") || name == QStringLiteral("Funktionsträger"))
         px.entries_.push_back({QStringLiteral("mitgltel.telbez_id"),
                                QStringLiteral("\"mitgltel\".\"telbez_id\""), ValueKind::Number,
                                QStringLiteral("mitgltel.telbez_id")});

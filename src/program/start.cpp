@@ -18,6 +18,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "lists/list_outputs.h"
 #include "lists/lists_forms.h"
 #include "members/members_registration.h"
 #include "platform/AppPaths.h"
@@ -77,6 +78,7 @@ void register_program_parts() {
     forms::registerFrmPrintEnv();
     registerListForms();
     lists::registerListsForms();
+    lists::registerListOutputs();
     reference::registerReferenceForms();
     dues::registerDuesForms();
     dues::registerFibuForms();

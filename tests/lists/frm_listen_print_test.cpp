@@ -259,11 +259,12 @@ TEST_F(ListWizard, FertigChecksAndDispatchesByName) {
         .withIcon(ui::Icon::Information);
     w->cmdFertig->click();
 
+    // The print and export procedures run over the empty area.
     w->optAusrichten->button(1)->click();
-    dialogs.expectMessage("Die Funktion m_print_mitglieder ist noch nicht verfügbar.", "Hinweis");
+    dialogs.expectMessage("Keine Daten gefunden.", "Liste");
     w->cmdFertig->click();
     w->optAusrichten->button(3)->click();
-    dialogs.expectMessage("Die Funktion m_export_mitglieder ist noch nicht verfügbar.", "Hinweis");
+    dialogs.expectMessage("Keine Daten gefunden.", "Liste");
     w->cmdFertig->click();
 
     // A hand-typed text outside the grammar is refused before anything runs.
