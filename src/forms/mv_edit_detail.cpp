@@ -29,7 +29,13 @@ void mv_edit_detail::setupBar() {
     Nav_edit_detail1 = new nav_edit_detail(*this);
     layout->addWidget(Nav_edit_detail1);
     Nav_edit_detail1->setClick(QStringLiteral("cmdSave"), [this] {
-        return _confirmed_save ? saveConfirmed() : Nav_edit_detail1->runDefault(QStringLiteral("cmdSave"));
+        if (_confirmed_save)
+            return saveConfirmed();
+        const engine::Filter row = rowRestriction();
+        const bool ok = Nav_edit_detail1->runDefault(QStringLiteral("cmdSave"));
+        if (ok)
+            keepShown(row);
+        return ok;
     });
     Nav_edit_detail1->setClick(QStringLiteral("cmdAddNew"), [this] {
         if (!Nav_edit_detail1->runDefault(QStringLiteral("cmdAddNew")))
@@ -86,11 +92,26 @@ bool mv_edit_detail::openDetail(const QString& table, const engine::Filter& rest
 
 bool mv_edit_detail::checkdata() {
     writeBindings();
+    const engine::Filter row = rowRestriction();
     PerAliasRules rules;
     rules.onDuplicate = [this] { _doppelter_key(); };
     rules.refresh = [this] { Refresh(); };
+    rules.afterSave = [this, row](Cursor& c) {
+        if (c.alias() == _main_alias)
+            keepShown(row);
+    };
     lastCheck_ = checkEachAlias(session(), _acheckAlias, rules);
     return lastCheck_.proceed;
+}
+
+void mv_edit_detail::keepShown(const engine::Filter& row) {
+    Cursor* c = cursor(_main_alias);
+    if (!c || !c->eof() || row.isEmpty())
+        return;
+    restriction_ = row;
+    (void)c->setFilter(row);
+    (void)c->goTop();
+    Refresh();
 }
 
 bool mv_edit_detail::_doppelter_key() {

@@ -60,6 +60,9 @@ public:
     bool saveConfirmed();
     // What the last save question ended with.
     const CheckOutcome& lastCheck() const { return lastCheck_; }
+    // The restriction that shows the current row by its own key (the base: the opening's). After a
+    // write the form keeps showing the written row, also a new one outside the first restriction.
+    virtual engine::Filter rowRestriction() const { return restriction_; }
     // The defaults of a new row, written after the bar appended it.
     virtual void newRowDefaults() {}
     // The save question, then the restriction is lifted and the form goes.
@@ -70,6 +73,8 @@ protected:
 
 private:
     void setupBar();
+    // After a successful write: the written row stays shown.
+    void keepShown(const engine::Filter& row);
     QWidget* body_;
     engine::Filter restriction_;
     bool ownsMain_ = true;

@@ -80,4 +80,13 @@ ListEntries memberClubs(engine::Database& db, const QString& mkqnr) {
     return out;
 }
 
+engine::Filter memberAnd(const engine::Cursor* c, const QString& mkqnr, const QString& keyField) {
+    const engine::Filter member = engine::Filter::equals(QStringLiteral("mkqnr"), mkqnr.trimmed());
+    if (!c || c->eof() || c->bof())
+        return member;
+    const engine::Value key = c->value(keyField);
+    return member &&
+           engine::Filter::equals(keyField, key.isText() ? engine::Value(key.toText().trimmed()) : key);
+}
+
 } // namespace members

@@ -3,7 +3,9 @@
 // lists they offer (the member's clubs as club lines).
 #pragma once
 
+#include "engine/Cursor.h"
 #include "engine/Database.h"
+#include "engine/Filter.h"
 
 #include <QString>
 #include <QVariant>
@@ -47,6 +49,10 @@ void fillList(QComboBox* box, const ListEntries& entries);
 
 // The clubs of `lvve` that occur in the member's memberships, as club lines, storing `venr`.
 ListEntries memberClubs(engine::Database& db, const QString& mkqnr);
+
+// The member's row with the current row's value of `keyField` (the restriction that shows the
+// current row of a member detail form); the member alone off a row.
+engine::Filter memberAnd(const engine::Cursor* c, const QString& mkqnr, const QString& keyField);
 
 // The rows of a query (empty on failure).
 std::vector<engine::Row> queryRows(engine::Database& db, const QString& sql,

@@ -93,4 +93,8 @@ bool frm_edit_mitgl_dz::_doppelter_key() {
     return true;
 }
 
+engine::Filter frm_edit_mitgl_dz::rowRestriction() const {
+    return memberAnd(cursor(kTable), _feld_spalte1, QStringLiteral("dz"));
+}
+
 } // namespace members

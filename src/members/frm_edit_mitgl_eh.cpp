@@ -111,4 +111,8 @@ void frm_edit_mitgl_eh::Refresh() {
     txtVb_->setText(vb);
 }
 
+engine::Filter frm_edit_mitgl_eh::rowRestriction() const {
+    return memberAnd(cursor(kTable), _feld_spalte1, QStringLiteral("eh"));
+}
+
 } // namespace members

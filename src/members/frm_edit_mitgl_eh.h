@@ -19,6 +19,7 @@ public:
                                      const QString& caption);
     bool dataok() override;
     void newRowDefaults() override;
+    engine::Filter rowRestriction() const override;
     void Refresh() override;
 
 private:
@@ -37,6 +38,7 @@ public:
                                        const QString& caption);
     bool dataok() override;
     void newRowDefaults() override;
+    engine::Filter rowRestriction() const override;
     void Refresh() override;
     void writeVermerk();
 

@@ -75,4 +75,8 @@ void frm_edit_mitgl_li::leaguePicked() {
     Refresh();
 }
 
+engine::Filter frm_edit_mitgl_li::rowRestriction() const {
+    return memberAnd(cursor(kTable), _feld_spalte1, QStringLiteral("lidz"));
+}
+
 } // namespace members

@@ -137,4 +137,10 @@ bool frm_edit_mitgl_mldg::deleteReport() {
     return done;
 }
 
+engine::Filter frm_edit_mitgl_mldg::rowRestriction() const {
+    engine::Cursor* c = cursor(kTable);
+    return c && !c->eof() ? Filter::equals(QStringLiteral("mldg"), c->value(QStringLiteral("mldg")))
+                          : restriction();
+}
+
 } // namespace members

@@ -72,4 +72,8 @@ void frm_edit_mitgl_ve::newRowDefaults() {
     (void)c->set(QStringLiteral("eindat"), Value(today()));
 }
 
+engine::Filter frm_edit_mitgl_ve::rowRestriction() const {
+    return memberAnd(cursor(kTable), _feld_spalte1, QStringLiteral("venr"));
+}
+
 } // namespace members

@@ -18,6 +18,7 @@ public:
                                      const QString& caption);
     bool dataok() override;
     void newRowDefaults() override;
+    engine::Filter rowRestriction() const override;
 
 private:
     explicit frm_edit_mitgl_ve(engine::Database& db);
@@ -30,6 +31,7 @@ public:
     static frm_edit_mitgl_dz* create(engine::Database& db, const QString& mkqnr, const QString& dz,
                                      const QString& caption);
     void newRowDefaults() override;
+    engine::Filter rowRestriction() const override;
     // Besides the base's discarding: the member's stored row of the refused club and discipline
     // is shown.
     bool _doppelter_key() override;
@@ -47,6 +49,7 @@ public:
     static frm_edit_mitgl_li* create(engine::Database& db, const QString& mkqnr, int lidz, int li,
                                      const QString& caption);
     void newRowDefaults() override;
+    engine::Filter rowRestriction() const override;
 
 private:
     explicit frm_edit_mitgl_li(engine::Database& db);

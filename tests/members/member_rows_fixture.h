@@ -25,6 +25,8 @@ protected:
     template <class T> T* formOf(forms::ModalHost* host) {
         return host ? qobject_cast<T*>(host->form()) : nullptr;
     }
+
+public:
     // Clicks a button of a detail form's bar.
     static void bar(forms::mv_edit_detail* f, const char* button);
     // Types text into a box as the user does (written on leaving or before a save).
