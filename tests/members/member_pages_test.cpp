@@ -1,12 +1,16 @@
 // The member editor's pages of the member's rows: competition data with its two editable flags
 // and the flags cleared when the page is shown, and the grid texts of memberships, start
 // permissions, leagues, honours and association reports.
+#include "app/mainwindow.h"
 #include "member_rows_fixture.h"
 #include "members/page_grid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -17,6 +21,37 @@ using engine::Value;
 using members::frm_edit_mitgl;
 
 class MemberPagesTest : public MemberRowsTest {};
+
+QAction* findEntry(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions) {
+        if (a->text().remove(u'&').trimmed() == text && !a->menu())
+            return a;
+        if (a->menu())
+            if (QAction* inner = findEntry(a->menu()->actions(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(MemberPagesTest, MenuItemsShowTheFilledPages) {
+    frm_edit_mitgl* f = openEditor();
+    ASSERT_NE(f, nullptr);
+    const std::pair<const char*, const char*> items[] = {{"Mitgliedschaften", "grdVe"},
+                                                         {"Pass, Altersklasse...", "grdAk"},
+                                                         {"Startberechtigungen", "grdDz"},
+                                                         {"Ligen", "grdLi"},
+                                                         {"Ehrungen", "grdEh"},
+                                                         {"Verbandsmeldung", "grdMldg"}};
+    for (const auto& [entry, grid] : items) {
+        QAction* a = findEntry(app().window()->menuBar()->actions(), QString::fromUtf8(entry));
+        ASSERT_NE(a, nullptr) << entry;
+        a->trigger();
+        QCoreApplication::processEvents();
+        auto* view = f->pgf->currentWidget()->findChild<QTableView*>(QLatin1String(grid));
+        ASSERT_NE(view, nullptr) << entry;
+        EXPECT_FALSE(cells(view).isEmpty()) << entry;
+    }
+}
 
 TEST_F(MemberPagesTest, ShowingTheCompetitionPageClearsFlagsWithoutRowsBehindThem) {
     struct Case {
