@@ -7,8 +7,10 @@
 
 namespace forms {
 
-ModalHost::ModalHost(EditBase* form) : form_(form) {
+ModalHost::ModalHost(EditBase* form, bool windowMenu) : form_(form) {
     setModal(true);
+    if (!windowMenu)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setObjectName(form->objectName());
     setWindowTitle(form->windowTitle());
     setWindowIcon(form->windowIcon());

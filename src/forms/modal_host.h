@@ -14,8 +14,9 @@ class EditBase;
 class ModalHost : public QDialog {
     Q_OBJECT
 public:
-    // Takes `form` into the dialog; the dialog is modal and named after the form.
-    explicit ModalHost(EditBase* form);
+    // Takes `form` into the dialog; the dialog is modal and named after the form. Without
+    // `windowMenu` its title bar carries no window menu and close box (Escape still asks the form).
+    explicit ModalHost(EditBase* form, bool windowMenu = true);
 
     EditBase* form() const { return form_; }
 

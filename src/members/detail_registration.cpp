@@ -1,7 +1,11 @@
 #include "app/app.h"
+#include "forms/form_edit.h"
 #include "forms/modal_host.h"
+#include "members/frm_edit_mitgl_dz.h"
 #include "members/frm_edit_mitgl_eh.h"
+#include "members/frm_edit_mitgl_li.h"
 #include "members/frm_edit_mitgl_ll.h"
+#include "members/frm_edit_mitgl_mldg.h"
 #include "members/frm_edit_mitgl_ve.h"
 #include "members/members_registration.h"
 #include "ui/FormRegistry.h"
@@ -14,8 +18,9 @@ QVariant arg(const QVariantList& args, int i) {
     return i < args.size() ? args[i] : QVariant();
 }
 
+// The member detail forms have no window menu; the notes form has one.
 QWidget* modal(forms::EditBase* form) {
-    return form ? new forms::ModalHost(form) : nullptr;
+    return form ? new forms::ModalHost(form, qobject_cast<forms::form_edit*>(form) != nullptr) : nullptr;
 }
 
 } // namespace

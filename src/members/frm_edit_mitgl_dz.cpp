@@ -1,6 +1,6 @@
+#include "members/frm_edit_mitgl_dz.h"
 #include "forms/checkdata.h"
 #include "members/detail_controls.h"
-#include "members/frm_edit_mitgl_ve.h"
 #include "members/pick_texts.h"
 #include "ui/Dialogs.h"
 

@@ -1,13 +1,11 @@
-// The member detail forms of a member's honours and association reports: `frm_edit_mitgl_eh` (one honour,
-// on its own tables, its list of honours limited by a federation) and `frm_edit_mitgl_mldg` (one
-// association report, on the member editor's own open tables).
+// `frm_edit_mitgl_eh`: one honour of a member, on the form's own tables; its list of honours can
+// be limited to one federation.
 #pragma once
 
 #include "forms/mv_edit_detail.h"
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace members {
 
@@ -28,26 +26,6 @@ private:
     QComboBox* cboVb_ = nullptr;
     QComboBox* cboEh_ = nullptr;
     QLineEdit* txtVb_ = nullptr;
-};
-
-class frm_edit_mitgl_mldg : public forms::mv_edit_detail {
-    Q_OBJECT
-public:
-    // On `editor`'s open tables: the member's mid, the report's identity (0: none), caption.
-    static frm_edit_mitgl_mldg* create(engine::DataSession& editor, int64_t mid, int64_t mldg,
-                                       const QString& caption);
-    bool dataok() override;
-    void newRowDefaults() override;
-    engine::Filter rowRestriction() const override;
-    void Refresh() override;
-    void writeVermerk();
-
-private:
-    explicit frm_edit_mitgl_mldg(engine::DataSession& editor);
-    bool deleteReport();
-    int64_t mid_ = 0;
-    QPlainTextEdit* edtVermerk_ = nullptr;
-    bool loading_ = false;
 };
 
 } // namespace members

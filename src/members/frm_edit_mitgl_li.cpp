@@ -1,5 +1,5 @@
+#include "members/frm_edit_mitgl_li.h"
 #include "members/detail_controls.h"
-#include "members/frm_edit_mitgl_ve.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
+#include "members/frm_edit_mitgl_mldg.h"
 #include "forms/checkdata.h"
 #include "forms/edit_bars.h"
 #include "members/clock.h"
 #include "members/detail_controls.h"
-#include "members/frm_edit_mitgl_eh.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>

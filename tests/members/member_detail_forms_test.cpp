@@ -132,6 +132,7 @@ TEST_F(DetailFormTest, OpensOnTheMembersRowWithTheKeyOrOnAnEmptyRow) {
         forms::mv_edit_detail* f = open(c, c.matching);
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(host->isModal());
+        EXPECT_FALSE(host->windowFlags() & Qt::WindowSystemMenuHint);
         EXPECT_EQ(host->windowTitle(), kCaption);
         EXPECT_FALSE(main(f, c).eof());
         if (c.shownBox) {

@@ -2,7 +2,10 @@
 // start-permission form's discipline texts, flags and refused duplicate, the honours form's
 // federation, and the report form on the editor's own report rows, opened from page 12.
 #include "member_rows_fixture.h"
+#include "members/frm_edit_mitgl_dz.h"
 #include "members/frm_edit_mitgl_eh.h"
+#include "members/frm_edit_mitgl_li.h"
+#include "members/frm_edit_mitgl_mldg.h"
 #include "members/frm_edit_mitgl_ve.h"
 
 #include <QCheckBox>
