@@ -217,9 +217,7 @@ void frm_edit_mitgl::_get_mitgl_ve() {
     if (!r.ok())
         return;
     for (const engine::Row& row : *r) {
-        const QString name = row[1].isNull() ? row[2].toText().trimmed()
-                                             : row[1].toText().trimmed() + u' ' + row[2].toText().trimmed();
-        _amitglve.shown << row[0].toText() + QStringLiteral(" - ") + name;
+        _amitglve.shown << clubLine(row[0], row[1], row[2]);
         _amitglve.stored << row[0].toVariant();
     }
 }
@@ -244,6 +242,7 @@ void frm_edit_mitgl::Refresh() {
     mv_edit_mitgl::Refresh();
     setCaption();
     refreshPages();
+    refreshCompetitionPage();
     if (grdMitgl) {
         syncing_ = true;
         grdMitgl->selectCursorRow();

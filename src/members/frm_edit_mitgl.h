@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QLabel;
 class QTabWidget;
 class QTableView;
 
@@ -92,6 +93,14 @@ private:
     void pageShown(int index);
     void page5Shown();
     void gridCellChanged(int row);
+
+    // The pages of the member's rows: competition data, memberships, start permissions, leagues,
+    // honours and association reports, with the detail forms their "Bearbeiten" buttons open.
+    void buildRowPages();
+    void buildCompetitionPage(QWidget* page);
+    void refreshCompetitionPage();
+    void openDetailForm(const QString& name, const QVariantList& args, const QString& reread);
+    QLabel* lblWkName_ = nullptr;
 
     nav_mitgl* bar_ = nullptr;
     OverviewModel* model_ = nullptr;

@@ -50,6 +50,7 @@ void frm_edit_mitgl::buildPages() {
     // Association reports belong to a club's area.
     const bool club = app::hasOApp() && app::oApp().aktbereichkz == u"VE";
     pgf->setTabEnabled(11, club);
+    buildRowPages();
     layout->addWidget(pgf, 1);
 
     auto* below = new QHBoxLayout;

@@ -47,6 +47,7 @@ void registerMemberForms() {
             return nullptr;
         return new frm_sel_plz(app::oApp().db(), flag(args, 0));
     });
+    registerDetailForms();
 }
 
 } // namespace members

@@ -14,8 +14,19 @@ QString clubTextB(const engine::Value& kurzbez1, const engine::Value& kurzbez2) 
     return kurzbez1.toText().trimmed() + u' ' + kurzbez2.toText();
 }
 
+QString disciplineCode(const engine::Value& dz) {
+    return dz.toText().left(1) + u'.' + dz.toText().trimmed().mid(1, 3);
+}
+
 QString disciplineText(const engine::Value& dz, const engine::Value& dzbez) {
-    return dz.toText().left(1) + u'.' + dz.toText().trimmed().mid(1, 3) + u' ' + dzbez.toText();
+    return disciplineCode(dz) + u' ' + dzbez.toText();
+}
+
+QString clubLine(const engine::Value& venr, const engine::Value& kurzbez1, const engine::Value& kurzbez2) {
+    const QString first = kurzbez1.toText().trimmed();
+    const QString name =
+        first.isEmpty() ? kurzbez2.toText().trimmed() : first + u' ' + kurzbez2.toText().trimmed();
+    return venr.toText().trimmed() + QStringLiteral(" - ") + name;
 }
 
 } // namespace members

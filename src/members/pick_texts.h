@@ -15,5 +15,10 @@ QString clubTextB(const engine::Value& kurzbez1, const engine::Value& kurzbez2);
 // Discipline text: the first character of the code, a point, its characters 2 to 4 (trimmed
 // code), a blank and the name ("1101", "Luftgewehr" -> "1.101 Luftgewehr").
 QString disciplineText(const engine::Value& dz, const engine::Value& dzbez);
+// The code part of the discipline text ("110" -> "1.10", "1101" -> "1.101").
+QString disciplineCode(const engine::Value& dz);
+// Club line: the number, " - " and the name: the trimmed `kurzbez2` when `kurzbez1` is empty,
+// else the trimmed `kurzbez1`, a blank and the trimmed `kurzbez2`.
+QString clubLine(const engine::Value& venr, const engine::Value& kurzbez1, const engine::Value& kurzbez2);
 
 } // namespace members

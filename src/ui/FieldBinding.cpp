@@ -41,7 +41,12 @@ FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QLineEd
         if (f.type == FieldType::Char)
             edit->setMaxLength(f.width);
     }
-    connect(edit, &QLineEdit::editingFinished, this, [this] { (void)write(); });
+    // A read-only box is left without anything typed: leaving it writes nothing (an empty date
+    // would otherwise replace a NULL).
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        if (!edit->isReadOnly())
+            (void)write();
+    });
     refresh();
 }
 

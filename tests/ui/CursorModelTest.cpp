@@ -124,6 +124,18 @@ TEST_F(GridModel, BoundControlsFollowThePointerAndWriteCutToWidth) {
     EXPECT_EQ(place.currentText(), "Köln");
 }
 
+TEST_F(GridModel, LeavingAReadOnlyBoxWritesNothing) {
+    // The focus passes through a read-only box (a page's grid taking it, say): the row stays as read,
+    // whatever the box shows.
+    QLineEdit shown;
+    shown.setReadOnly(true);
+    ui::FieldBinding binding(*cursor, "fname", &shown);
+    shown.setText("anders");
+    emit shown.editingFinished();
+    EXPECT_EQ(cursor->value("fname").toText(), "Abel");
+    EXPECT_FALSE(cursor->rowChanged());
+}
+
 TEST_F(GridModel, TextTypedInOneBoxSurvivesAnotherBoxWritingTheRow) {
     QLineEdit name, place;
     ui::FieldBinding bName(*cursor, "fname", &name);
