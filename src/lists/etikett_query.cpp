@@ -72,7 +72,7 @@ int blankLabels(bool horizontal, int rowsPerSheet, int columns, int startRow, in
 }
 
 std::vector<LabelSortField> labelSortFields(const QString& pool) {
-    if (pool.trimmed() == QLatin1String("Verbände"))
+    if (pool.trimmed() == QStringLiteral("Verbände"))
         return {{"Verband", "vbbez"},
                 {"Zusatz 1", "vbzusatz1"},
                 {"Zusatz 2", "vbzusatz2"},

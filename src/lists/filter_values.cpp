@@ -107,6 +107,10 @@ ValueList labelFilterValues(const engine::Database& db, const FilterField& field
     ValueList out;
     if (sub.isEmpty()) {
         out.rows = distinctValues(db, field);
+        // Yes/no values as a condition writes them.
+        if (field.feld_typ.trimmed().toUpper() == QLatin1String("L"))
+            for (QStringList& r : out.rows)
+                r[0] = r[0] == QLatin1String("1") ? QStringLiteral(".t.") : QStringLiteral(".f.");
         return out;
     }
     for (const Lookup& l : label)

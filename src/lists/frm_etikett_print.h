@@ -66,6 +66,7 @@ public:
     bool _create_tmp_etikett();
 
     int page() const;
+    engine::DataSession& session() { return *session_; }
     bool horizontal() const;
     // The start label's number on the sheet.
     int startLabel() const;
