@@ -136,7 +136,7 @@ int roundedMean(qint64 sum, qint64 count) {
     return int(sum < 0 ? -q : q);
 }
 
-engine::Status m_erstellesql(engine::DataSession& session, const StatScope& scope, int year) {
+engine::Query statMemberQuery(const StatScope& scope, int year) {
     // Every value is bound; a scope choice of "all" binds NULL, which drops its condition.
     const bool circles = scope.bereichkz == QLatin1String("LV") || scope.bereichkz == QLatin1String("KR");
     const QString kreis = scope.kreis.trimmed();
@@ -177,6 +177,11 @@ engine::Status m_erstellesql(engine::DataSession& session, const StatScope& scop
         where.join(QStringLiteral(" AND "));
     q.params = std::move(params);
     q.fields = {engine::I("mialter")};
+    return q;
+}
+
+engine::Status m_erstellesql(engine::DataSession& session, const StatScope& scope, int year) {
+    const engine::Query q = statMemberQuery(scope, year);
     session.close(QStringLiteral("curStat"));
     auto c = session.openQuery(q, QStringLiteral("curStat"));
     if (!c)

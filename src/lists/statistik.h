@@ -34,6 +34,9 @@ struct StatResult {
 // The kind's name ("Altersstufen", …) for the caption; empty for an unknown kind.
 QString statKindName(int kind);
 
+// The member query of `scope`: one row per counted membership with the columns of curStat.
+engine::Query statMemberQuery(const StatScope& scope, int year);
+
 // Runs the member query of `scope` into the cursor `curStat` of the session; ages count from
 // `year` (the current year).
 engine::Status m_erstellesql(engine::DataSession& session, const StatScope& scope, int year);
