@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/cursotohtml.h"
 #include "forms/list_output.h"
+#include "frame/form_window.h"
 #include "lists/work_cursor.h"
 #include "report/CursorSource.h"
 #include "ui/CursorModel.h"
@@ -62,7 +63,7 @@ FrmStatistik::FrmStatistik(app::App& app)
     setObjectName(QStringLiteral("frm_statistik"));
     setWindowTitle(QStringLiteral("Statistik..."));
     // Left through its "Schließen" buttons only.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    frame::form_window::hideCloseButton(this);
     pages = new QStackedWidget(this);
     pages->addWidget(buildChoice());
     pages->addWidget(buildResult());
@@ -73,6 +74,15 @@ FrmStatistik::FrmStatistik(app::App& app)
 
 FrmStatistik::~FrmStatistik() {
     unbindGrid();
+}
+
+void FrmStatistik::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once it stands in its sub-window of the main window, that window loses its close box too.
+    if (!closeBoxHidden_ && parentWidget()) {
+        frame::form_window::hideCloseButton(this);
+        closeBoxHidden_ = true;
+    }
 }
 
 QWidget* FrmStatistik::buildChoice() {

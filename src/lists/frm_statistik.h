@@ -69,6 +69,9 @@ public:
     QPushButton* cmdHtmlTab;
     QPushButton* cmdHtmlDok;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildChoice();
     QWidget* buildResult();
@@ -79,6 +82,7 @@ private:
     app::App& app_;
     std::unique_ptr<engine::DataSession> session_;
     ui::CursorModel* model_ = nullptr;
+    bool closeBoxHidden_ = false;
 };
 
 } // namespace lists

@@ -180,6 +180,38 @@ TEST_F(EtikettWizard, PoolsPagesAndTheReducedFilterBuilder) {
     EXPECT_TRUE(w->cmdFertig->isEnabled());
 }
 
+TEST_F(EtikettWizard, ValueListsOfTheLabelLookupsAndYesNoValuesAsConditionsWriteThem) {
+    sql("DELETE FROM area.plz");
+    sql("INSERT INTO area.plz (plz, plzort) VALUES ('12345', 'Aachen'), ('54321', 'Bonn')");
+    sql("UPDATE area.mitgl SET markiert = (mkqnr = 'm2')");
+    pick(w->lstAdressPools, "Mitglieder");
+    w->cmdWeiter->click();
+    auto values = [this](const QString& field) {
+        pick(w->builder->lst_felder, field);
+        QStringList out;
+        for (int i = 0; i < w->builder->lst_werte->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = w->builder->lst_werte->topLevelItem(i);
+            QStringList cells;
+            for (int c = 0; c < item->columnCount(); ++c)
+                cells << item->text(c);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(values("Postleitzahl"), (QStringList{"12345|Aachen", "54321|Bonn"}));
+    EXPECT_EQ(values("Markiert"), (QStringList{".f.", ".t."}));
+    // A lookup table outside the label wizard's own gives no list: the value is typed.
+    EXPECT_TRUE(values("Alter").isEmpty());
+
+    condition("Markiert", "gleich", ".t.");
+    EXPECT_EQ(w->builder->filterText(), "mitgl.markiert == .t.");
+    while (w->page() < 4)
+        w->cmdWeiter->click();
+    w->chooseSheet(0);
+    w->cmdFertig->click();
+    EXPECT_EQ(addresses(), QStringList{"Bert Ärmel"});
+}
+
 TEST_F(EtikettWizard, AnotherPoolResetsFilterAndSortFields) {
     pick(w->lstAdressPools, "Mitglieder");
     w->cmdWeiter->click();

@@ -249,6 +249,7 @@ TEST_F(Statistik, CircleAndClubAreasCountTheirOwnScope) {
 }
 
 TEST_F(Statistik, HtmlTableGoesToTheClipboardAndTheDocumentToTheChosenFile) {
+    sql("UPDATE area.akhg SET akhgbez = 'Kind & <Jug>' WHERE akhg = 1");
     open("LV");
     run(2);
     dialogs
@@ -263,7 +264,7 @@ TEST_F(Statistik, HtmlTableGoesToTheClipboardAndTheDocumentToTheChosenFile) {
     const QString table = QGuiApplication::clipboard()->text();
     for (const char* heading : {"Gruppe", "Männlich", "Weiblich", "Gesamt"})
         EXPECT_TRUE(table.contains(QStringLiteral("<TH>%1</TH>").arg(QString::fromUtf8(heading)))) << heading;
-    EXPECT_TRUE(table.contains("<TD>Schüler</TD>")) << table.toStdString();
+    EXPECT_TRUE(table.contains("<TD>Kind &amp; &lt;Jug&gt;</TD>")) << table.toStdString();
     EXPECT_FALSE(table.contains("D.-Alter"));
 
     const QString file = homeFile("stat.html");
