@@ -25,15 +25,22 @@ void setDirectPreviewHook(DirectPreviewHook h) {
 bool previewReport(const QString& name, const engine::Cursor& rows, const report::ReportContext& context,
                    QWidget* parent) {
     const QString file = findLayout(name);
-    report::Layout layout;
-    report::Status s = file.isEmpty()
-                           ? report::Status::failure(QStringLiteral("Bericht nicht gefunden."), name)
-                           : layout.load(file);
-    report::Document document;
-    if (s) {
-        const report::CursorSource data(rows);
-        s = report::paginate(layout, data, context, document);
+    if (file.isEmpty()) {
+        ui::showErrorBox(0, 0, QStringLiteral("previewReport"), name,
+                         QStringLiteral("Bericht nicht gefunden."));
+        return false;
     }
+    const report::CursorSource data(rows);
+    return previewLayoutFile(file, data, context, parent);
+}
+
+bool previewLayoutFile(const QString& file, const report::DataSource& rows,
+                       const report::ReportContext& context, QWidget* parent) {
+    report::Layout layout;
+    report::Status s = layout.load(file);
+    report::Document document;
+    if (s)
+        s = report::paginate(layout, rows, context, document);
     if (!s) {
         ui::showErrorBox(0, 0, QStringLiteral("previewReport"), s.detail, s.message);
         return false;

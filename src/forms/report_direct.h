@@ -20,6 +20,10 @@ namespace forms {
 bool previewReport(const QString& report, const engine::Cursor& rows, const report::ReportContext& context,
                    QWidget* parent = nullptr);
 
+// The same for a layout file anywhere (a layout fitted at run time) over any data source.
+bool previewLayoutFile(const QString& file, const report::DataSource& rows,
+                       const report::ReportContext& context, QWidget* parent = nullptr);
+
 // Tests see the laid-out document instead of a preview window: the hook gets the layout file and
 // the document. An empty hook shows the preview again.
 using DirectPreviewHook = std::function<void(const QString& layoutFile, const report::Document& document)>;

@@ -31,13 +31,14 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
-FilterBuilder::FilterBuilder(engine::Database& db, QWidget* parent) : QWidget(parent), db_(db) {
+FilterBuilder::FilterBuilder(engine::Database& db, QWidget* parent, Variant variant)
+    : QWidget(parent), db_(db), variant_(variant) {
     setObjectName(QStringLiteral("filter_builder"));
     lst_felder = new QListWidget(this);
     lst_felder->setObjectName(QStringLiteral("lst_felder"));
     lst_vergleiche = new QListWidget(this);
     lst_vergleiche->setObjectName(QStringLiteral("lst_vergleiche"));
-    for (const auto& [shown, op] : filterComparisons())
+    for (const auto& [shown, op] : comparisons())
         lst_vergleiche->addItem(shown);
     lst_werte = new QTreeWidget(this);
     lst_werte->setObjectName(QStringLiteral("lst_werte"));
@@ -87,7 +88,15 @@ FilterBuilder::FilterBuilder(engine::Database& db, QWidget* parent) : QWidget(pa
     QObject::connect(cmdODER, &QPushButton::clicked, this, &FilterBuilder::cmdODER_Click);
     QObject::connect(cmdReset, &QPushButton::clicked, this, &FilterBuilder::cmdReset_Click);
     QObject::connect(cmdAppend, &QPushButton::clicked, this, &FilterBuilder::cmdAppend_Click);
+    if (variant_ == Variant::Label) {
+        txt_filter->setReadOnly(true);
+        cmdAppend->hide();
+    }
     setState(State::FirstCondition);
+}
+
+const std::vector<std::pair<QString, QString>>& FilterBuilder::comparisons() const {
+    return variant_ == Variant::Label ? labelFilterComparisons() : filterComparisons();
 }
 
 void FilterBuilder::setFields(std::vector<FilterField> fields) {
@@ -137,7 +146,8 @@ void FilterBuilder::fillValues() {
     const FilterField* f = currentField();
     if (!f)
         return;
-    const ValueList values = filterValues(db_, *f, QDate::currentDate().year());
+    const ValueList values = variant_ == Variant::Label ? labelFilterValues(db_, *f)
+                                                        : filterValues(db_, *f, QDate::currentDate().year());
     QStringList headers;
     for (int i = 0; i < values.columns; ++i)
         headers << QString();
@@ -146,8 +156,7 @@ void FilterBuilder::fillValues() {
 
 QString FilterBuilder::chosenOperator() const {
     const int row = lst_vergleiche->currentRow();
-    return row >= 0 && row < int(filterComparisons().size()) ? filterComparisons()[size_t(row)].second
-                                                             : QString();
+    return row >= 0 && row < int(comparisons().size()) ? comparisons()[size_t(row)].second : QString();
 }
 
 bool FilterBuilder::eventFilter(QObject* watched, QEvent* event) {
@@ -174,7 +183,8 @@ void FilterBuilder::cmdOK_Click() {
         ui::messageBox(QStringLiteral("Bedingung nicht vollständig."), kError, ui::Icon::Information);
         return;
     }
-    const WrittenCondition w = writeCondition(*f, op, value);
+    const WrittenCondition w =
+        variant_ == Variant::Label ? writeLabelCondition(*f, op, value) : writeCondition(*f, op, value);
     if (w.outcome == WriteOutcome::Incomplete) {
         ui::messageBox(QStringLiteral("Bedingung nicht vollständig."), kError, ui::Icon::Information);
         return;
@@ -200,7 +210,7 @@ void FilterBuilder::cmdODER_Click() {
 
 void FilterBuilder::cmdReset_Click() {
     const int pos = txt_filter->cursorPosition();
-    if (pos >= 1) {
+    if (pos >= 1 && variant_ == Variant::List) {
         txt_filter->setText(txt_filter->text().left(pos));
         setState(State::Connector);
         return;

@@ -1,6 +1,10 @@
 // Page 2 of the list wizard: the filter builder. From a field of the chosen pool, a comparison and
 // a value it adds conditions to the filter text and joins them with "AND" or "OR"; the text stays
 // editable and is what the wizard saves and the list query reads.
+//
+// The label wizard carries a reduced builder (Variant::Label): no "nicht gleich", its own value
+// lists, values of types other than text, date and money taken as typed, a filter text that is
+// not edited by hand, "Löschen..." always clearing the whole filter and no "Anfügen...".
 #pragma once
 
 #include "engine/Database.h"
@@ -23,7 +27,9 @@ public:
     // first-condition state, connector state (a connector is needed next), condition state
     enum class State { FirstCondition, Connector, Condition };
 
-    FilterBuilder(engine::Database& db, QWidget* parent = nullptr);
+    enum class Variant { List, Label };
+
+    FilterBuilder(engine::Database& db, QWidget* parent = nullptr, Variant variant = Variant::List);
 
     // The fields of the chosen pool (`_atabellenfelder`), shown with the first row selected.
     void setFields(std::vector<FilterField> fields);
@@ -69,7 +75,10 @@ private:
     void showValues(const QStringList& headers, const std::vector<QStringList>& rows);
     QString chosenOperator() const;
 
+    const std::vector<std::pair<QString, QString>>& comparisons() const;
+
     engine::Database& db_;
+    Variant variant_;
     std::vector<FilterField> fields_;
     State state_ = State::FirstCondition;
 };

@@ -90,6 +90,24 @@ WrittenCondition writeCondition(const FilterField& field, const QString& op, con
     return written(head + v);
 }
 
+const std::vector<std::pair<QString, QString>>& labelFilterComparisons() {
+    static const std::vector<std::pair<QString, QString>> all = [] {
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& c : filterComparisons())
+            if (c.second != QLatin1String("!="))
+                out.push_back(c);
+        return out;
+    }();
+    return all;
+}
+
+WrittenCondition writeLabelCondition(const FilterField& field, const QString& op, const QString& value) {
+    const QString type = field.feld_typ.trimmed().toUpper();
+    if (type == QLatin1String("C") || type == QLatin1String("D") || type == QLatin1String("Y"))
+        return writeCondition(field, op, value);
+    return written(field.feld_kurz.trimmed() + u' ' + op + u' ' + value.trimmed());
+}
+
 bool filterTextIsOpen(const QString& text) {
     const QString t = text.trimmed();
     return t.endsWith(QLatin1String("OR")) || t.endsWith(QLatin1String("AND"));

@@ -44,6 +44,13 @@ struct WrittenCondition {
 // One condition from the chosen field, operator ("==", "<", …, "like") and value.
 WrittenCondition writeCondition(const FilterField& field, const QString& op, const QString& value);
 
+// The label wizard's comparisons: those of the list wizard without "nicht gleich".
+const std::vector<std::pair<QString, QString>>& labelFilterComparisons();
+
+// One condition as the label wizard writes it: text, dates and money as writeCondition does; every
+// other type, yes/no included, takes the value as typed or chosen.
+WrittenCondition writeLabelCondition(const FilterField& field, const QString& op, const QString& value);
+
 // True when the text, surrounding blanks removed, ends in a connector still waiting for a condition.
 bool filterTextIsOpen(const QString& text);
 

@@ -68,7 +68,58 @@ const std::vector<Lookup>& lookups() {
     return all;
 }
 
+std::vector<QStringList> lookupRows(const engine::Database& db, const QString& table,
+                                    const QStringList& columns) {
+    QStringList cols;
+    for (const QString& c : columns)
+        cols << quoteIdent(c);
+    return rowsOf(db, QStringLiteral("SELECT %1 FROM %2")
+                          .arg(cols.join(QStringLiteral(", ")), engine::qualified(kArea, table)));
+}
+
+// The distinct values of the field over the rows of its main table (the bare column where the
+// main table has it, else the column of the table the name qualifies).
+std::vector<QStringList> distinctValues(const engine::Database& db, const FilterField& field) {
+    const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
+    QString table = field.kurzbez.trimmed().toLower();
+    const engine::TableDef* def = datastore::area_table(table);
+    if (!def || !def->field(column)) {
+        table = field.feld_kurz.trimmed().section(u'.', 0, 0).toLower();
+        def = datastore::area_table(table);
+    }
+    if (!def || !def->field(column))
+        return {};
+    return rowsOf(db, QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 WHERE v IS NOT NULL ORDER BY v")
+                          .arg(quoteIdent(column), engine::qualified(kArea, def->name)));
+}
+
 } // namespace
+
+ValueList labelFilterValues(const engine::Database& db, const FilterField& field) {
+    static const std::vector<Lookup> label = {
+        {"plz", {"plz", "plzort"}},       {"blz", {"blz", "bank"}},
+        {"abt", {"abt_id", "abteilung"}}, {"lvve", {"venr", "kurzbez1", "kurzbez2"}},
+        {"sb", {"sb", "sbbez"}},          {"sk", {"sk", "skbez"}},
+        {"grp", {"grp_id", "grp_bez"}},   {"fkt", {"fkt", "bez"}},
+        {"org", {"orgebene", "bez"}},
+    };
+    const QString sub = engine::rtrimBlanks(field.sub_tbl);
+    ValueList out;
+    if (sub.isEmpty()) {
+        out.rows = distinctValues(db, field);
+        // Yes/no values as a condition writes them.
+        if (field.feld_typ.trimmed().toUpper() == QLatin1String("L"))
+            for (QStringList& r : out.rows)
+                r[0] = r[0] == QLatin1String("1") ? QStringLiteral(".t.") : QStringLiteral(".f.");
+        return out;
+    }
+    for (const Lookup& l : label)
+        if (sub == QLatin1String(l.table)) {
+            out.columns = int(l.columns.size());
+            out.rows = lookupRows(db, QString::fromUtf8(l.table), l.columns);
+        }
+    return out;
+}
 
 ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear) {
     const QString key = engine::rtrimBlanks(field.feld_kurz.trimmed()).toUpper();
@@ -83,19 +134,7 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
             out.rows = {{QStringLiteral("Ja")}, {QStringLiteral("Nein")}};
             return out;
         }
-        // The distinct values of the field over the rows of its main table (the bare column
-        // where the main table has it, else the column of the table the name qualifies).
-        const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
-        QString table = field.kurzbez.trimmed().toLower();
-        const engine::TableDef* def = datastore::area_table(table);
-        if (!def || !def->field(column)) {
-            table = field.feld_kurz.trimmed().section(u'.', 0, 0).toLower();
-            def = datastore::area_table(table);
-        }
-        if (!def || !def->field(column))
-            return out;
-        out.rows = rowsOf(db, QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 WHERE v IS NOT NULL ORDER BY v")
-                                  .arg(quoteIdent(column), engine::qualified(kArea, def->name)));
+        out.rows = distinctValues(db, field);
         return out;
     }
     if (sub == QLatin1String("telbez")) {
@@ -126,13 +165,8 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
     for (const Lookup& l : lookups()) {
         if (sub != QLatin1String(l.table))
             continue;
-        QStringList cols;
-        for (const QString& c : l.columns)
-            cols << quoteIdent(c);
         out.columns = int(l.columns.size());
-        out.rows = rowsOf(db, QStringLiteral("SELECT %1 FROM %2")
-                                  .arg(cols.join(QStringLiteral(", ")),
-                                       engine::qualified(kArea, QString::fromUtf8(l.table))));
+        out.rows = lookupRows(db, QString::fromUtf8(l.table), l.columns);
     }
     return out;
 }

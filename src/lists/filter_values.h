@@ -18,4 +18,9 @@ struct ValueList {
 
 ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear);
 
+// The label wizard's value list: the rows of its own lookup tables (`plz`, `blz`, `abt`, `lvve`,
+// `sb`, `sk`, `grp`, `fkt`, `org`), nothing for any other lookup table, and the distinct values
+// of the field in its main table when it has none (yes/no fields included).
+ValueList labelFilterValues(const engine::Database& db, const FilterField& field);
+
 } // namespace lists

@@ -103,11 +103,21 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
     if (!found)
         return std::nullopt;
 
+    PoolExpressions px = forTables(found->tables);
+    // The telephone kind of a member's contact entries (the phone lists join them).
+    if (name == QLatin1String("Mitglieder") || name == QStringLiteral("Funktionsträger"))
+        px.entries_.push_back({QStringLiteral("mitgltel.telbez_id"),
+                               QStringLiteral("\"mitgltel\".\"telbez_id\""), ValueKind::Number,
+                               QStringLiteral("mitgltel.telbez_id")});
+    return px;
+}
+
+PoolExpressions PoolExpressions::forTables(const QStringList& tables) {
     PoolExpressions px;
-    px.tables_ = found->tables;
+    px.tables_ = tables;
     QHash<QString, int> unqualifiedCount;
     std::vector<PoolExpression> unqualified;
-    for (const QString& table : found->tables) {
+    for (const QString& table : tables) {
         const engine::TableDef* def = datastore::area_table(table);
         if (!def)
             continue;
@@ -123,7 +133,7 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
     for (PoolExpression& e : unqualified)
         if (unqualifiedCount.value(e.name) == 1)
             px.entries_.push_back(std::move(e));
-    if (found->tables.contains(QStringLiteral("mitgl"))) {
+    if (tables.contains(QStringLiteral("mitgl"))) {
         for (const Pseudo& p : kPseudo) {
             const QString sql = QString::fromUtf8(p.sql);
             const QString column = QString::fromUtf8(p.column);
@@ -131,14 +141,9 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
             px.entries_.push_back({QString::fromUtf8(p.written), sql, ValueKind::Number, column});
         }
     }
-    if (found->tables.contains(QStringLiteral("status")))
+    if (tables.contains(QStringLiteral("status")))
         px.entries_.push_back({QStringLiteral("STATUS"), QStringLiteral("\"status\".\"status\""),
                                ValueKind::Number, QStringLiteral("status.status")});
-    // The telephone kind of a member's contact entries (the phone lists join them).
-    if (name == QLatin1String("Mitglieder") || name == QStringLiteral("Funktionsträger"))
-        px.entries_.push_back({QStringLiteral("mitgltel.telbez_id"),
-                               QStringLiteral("\"mitgltel\".\"telbez_id\""), ValueKind::Number,
-                               QStringLiteral("mitgltel.telbez_id")});
     return px;
 }
 

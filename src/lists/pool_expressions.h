@@ -26,6 +26,9 @@ class PoolExpressions {
 public:
     // The table of `pool` (compared exactly, surrounding blanks aside); nullopt for an unknown pool.
     static std::optional<PoolExpressions> of(const QString& pool);
+    // The expressions over the columns of these area tables (with the pseudo fields when `mitgl`
+    // is among them), as the label queries read their conditions.
+    static PoolExpressions forTables(const QStringList& tables);
     // The pools that have a table.
     static QStringList pools();
 

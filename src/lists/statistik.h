@@ -1,0 +1,50 @@
+// The member statistics: the member query into `curStat` (one row per counted membership in
+// scope) and its grouping by age levels, age-class main groups, age classes or the total into the
+// rows of `curAusgabe`.
+#pragma once
+
+#include "engine/DataSession.h"
+
+#include <QString>
+#include <vector>
+
+namespace lists {
+
+// The choices of the statistics form.
+struct StatScope {
+    QString bereichkz;      // "LV", "KR", anything else: a club area
+    QString kreis;          // value of the circle list ("99": all)
+    QString verein;         // value of the club list ("9999" or empty: all)
+    bool austritte = false; // memberships left in the current year count too
+};
+
+// One output row; `groupfield` is the kind (1 age levels … 4 total).
+struct StatRow {
+    QString bez;
+    int mann = 0, frau = 0, gesamt = 0, mittel = 0, ug = 0, og = 0;
+    int groupfield = 0;
+};
+
+struct StatResult {
+    std::vector<StatRow> rows;
+    int mann = 0, frau = 0, gesamt = 0;
+    int mittel = 0; // average age over all rows of curStat
+};
+
+// The kind's name ("Altersstufen", …) for the caption; empty for an unknown kind.
+QString statKindName(int kind);
+
+// The member query of `scope`: one row per counted membership with the columns of curStat.
+engine::Query statMemberQuery(const StatScope& scope, int year);
+
+// Runs the member query of `scope` into the cursor `curStat` of the session; ages count from
+// `year` (the current year).
+engine::Status m_erstellesql(engine::DataSession& session, const StatScope& scope, int year);
+
+// Groups the rows of `curStat` for `kind` (1 … 4).
+engine::Result<StatResult> m_berechnestatistik(engine::DataSession& session, int kind);
+
+// The average of `count` ages summing to `sum`, rounded half away from zero; 0 when empty.
+int roundedMean(qint64 sum, qint64 count);
+
+} // namespace lists
