@@ -90,7 +90,8 @@ bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
             break;
         if (refusing_ && refusing_ != g->box)
             break; // the focus is only passing through on its way back to the refusing box
-        run(*g);
+        // A click that takes the focus away runs the check here, before the press is delivered.
+        refusedByPress_ = !run(*g) && reason == Qt::MouseFocusReason;
         break;
     }
     case QEvent::MouseButtonPress:
@@ -111,8 +112,10 @@ bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
         if (!g || g->box->isAncestorOf(static_cast<QWidget*>(watched)) || g->box == watched)
             break;
         // The refusing box has already refused this press when the press moved the focus away.
-        const bool focusMovedAway = refusing_ && focus != refusing_ && !refusing_->isAncestorOf(focus);
-        if (!focusMovedAway && run(*g))
+        const bool refusedAlready =
+            refusing_ && (refusedByPress_ || (focus != refusing_ && !refusing_->isAncestorOf(focus)));
+        refusedByPress_ = false;
+        if (!refusedAlready && run(*g))
             break;
         lastDropped_ = true;
         if (event->type() != QEvent::Shortcut && event->type() != QEvent::Wheel)

@@ -57,6 +57,7 @@ private:
     std::vector<Guarded> guarded_;
     QPointer<QWidget> refusing_;
     bool checking_ = false;
+    bool refusedByPress_ = false;       // the focus change of the press under way was refused
     QPointer<QObject> dropRelease_;     // the widget whose press was dropped: its release goes too
     const QEvent* lastEvent_ = nullptr; // the press decided last, and its time stamp
     quint64 lastStamp_ = 0;

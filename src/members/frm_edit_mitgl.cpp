@@ -244,6 +244,7 @@ void frm_edit_mitgl::Refresh() {
     mv_edit_mitgl::Refresh();
     setCaption();
     refreshPages();
+    refreshPersonalPages();
     if (grdMitgl) {
         syncing_ = true;
         grdMitgl->selectCursorRow();
