@@ -81,11 +81,12 @@ QString frm_edit_mitgl::_new_label_caption(const QString& caption, const QString
     const std::optional<QString> answer =
         ui::inputBox(QStringLiteral("Geben Sie den neuen Feldbezeichner ein."),
                      QStringLiteral("Feldbezeichner ändern"), caption);
-    if (!answer || answer->trimmed().isEmpty())
+    const QString shown = answer ? cleanCaption(*answer) : QString();
+    if (shown.isEmpty())
         return caption;
     // A caption that cannot be written still shows until the editor closes.
-    (void)writeCaption(section, key, *answer);
-    return answer->trimmed();
+    (void)writeCaption(section, key, shown);
+    return shown;
 }
 
 void frm_edit_mitgl::cmdAlleSelbstzahlerClick() {

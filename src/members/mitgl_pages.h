@@ -58,8 +58,9 @@ private:
 QString mvIniPath();
 // The stored caption of a key, or `builtIn` when the file, the key or its value is missing.
 QString storedCaption(const QString& section, const QString& key, const QString& builtIn);
-// Writes a caption as the user typed it, without line breaks or other control characters; false
-// when it could not be written.
+// A typed caption without line breaks and other control characters, trimmed.
+QString cleanCaption(const QString& typed);
+// Writes a caption as cleanCaption gives it; false when it could not be written.
 bool writeCaption(const QString& section, const QString& key, const QString& caption);
 
 class PageMitglied : public QObject {

@@ -54,8 +54,10 @@ PageBeitrag::PageBeitrag(frm_edit_mitgl& form, QWidget* page, forms::FieldGuard&
         for (const engine::Row& r : *rows) {
             auto* name = new QStandardItem(r[0].toText().trimmed());
             name->setData(r[2].toVariant(), Qt::UserRole);
-            auto* betrag = new QStandardItem(r[1].toMoney().toString(2));
-            betrag->setData(QVariant::fromValue(r[1].toMoney()), Qt::UserRole);
+            // The query hands the currency column on as its stored ten-thousandths.
+            const Money amount = Money::fromUnits(r[1].toInt());
+            auto* betrag = new QStandardItem(amount.toString(2));
+            betrag->setData(QVariant::fromValue(amount), Qt::UserRole);
             rates->appendRow({name, betrag, new QStandardItem(r[2].toText())});
         }
     rate_->setModel(rates);

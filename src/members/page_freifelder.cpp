@@ -38,14 +38,18 @@ QString storedCaption(const QString& section, const QString& key, const QString&
     return stored.isEmpty() ? builtIn : stored;
 }
 
-bool writeCaption(const QString& section, const QString& key, const QString& caption) {
+QString cleanCaption(const QString& typed) {
     // A line break in the value would end the INI line and start a line of its own.
     QString clean;
-    for (const QChar c : caption)
+    for (const QChar c : typed)
         if (c.category() != QChar::Other_Control)
             clean += c;
+    return clean.trimmed();
+}
+
+bool writeCaption(const QString& section, const QString& key, const QString& caption) {
     const QString ini = mvIniPath();
-    return !ini.isEmpty() && app::oApp().writeini(section, key, clean, ini);
+    return !ini.isEmpty() && app::oApp().writeini(section, key, cleanCaption(caption), ini);
 }
 
 PageFreifelder::PageFreifelder(frm_edit_mitgl& form, QWidget* freifelder, QWidget* sonstiges)
