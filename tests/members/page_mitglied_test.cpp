@@ -304,5 +304,31 @@ TEST_F(PageMitgliedTest, UndoLeavingNeedsAClubAreaAndALeavingDate) {
     click("cmdResetAustritt");
 }
 
+TEST_F(PageMitgliedTest, MenuEntriesShowTheFilledPages) {
+    ASSERT_NE(open(1), nullptr);
+    auto entry = [&](const QString& text) -> QAction* {
+        for (QAction* pad : app().window()->menuBar()->actions())
+            if (pad->text().remove(u'&') == u"Daten" && pad->menu())
+                for (QAction* a : pad->menu()->actions())
+                    if (a->menu())
+                        for (QAction* sub : a->menu()->actions())
+                            if (sub->text().remove(u'&') == text)
+                                return sub;
+        return nullptr;
+    };
+    const std::pair<const char*, const char*> entries[] = {{"Adresse, pers. Daten", "txtVname"},
+                                                           {"Telefon, EMail...", "grdTel"},
+                                                           {"Mitgliedsbeitrag", "txtBetragges"}};
+    for (const auto& [text, control] : entries) {
+        SCOPED_TRACE(text);
+        QAction* a = entry(QString::fromUtf8(text));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        settle();
+        EXPECT_TRUE(w(QString::fromLatin1(control))->isVisible());
+    }
+    EXPECT_EQ(box("txtVname")->text(), "Anna");
+}
+
 } // namespace
 } // namespace mtest
