@@ -364,5 +364,19 @@ TEST_F(PageBeitragTest, AlleSelbstzahlerOverEveryMemberUnderAFilter) {
     EXPECT_EQ(w("cmdAlleSelbstzahler")->toolTip(), "Alle Mitglieder auf Sebstzahler setzen");
 }
 
+TEST_F(PageBeitragTest, AlleSelbstzahlerAlsoClearsAPayerChosenButNotSaved) {
+    ASSERT_NE(open(9), nullptr);
+    pickNext("frm_sel_mitgl", "Berg");
+    click("cmdZahler");
+    ASSERT_EQ(field("zahler").toInt(), 2);
+    dialogs.expectMessage("Wirklich alle als Selbstzahler markieren?", "Frage", ui::Answer::Ok);
+    dialogs.expectMessage("Alle Mitglieder als Selbstzahler gekennzeichnet.", "Hinweis");
+    click("cmdAlleSelbstzahler");
+    EXPECT_EQ(box("txtZahler")->text(), "< Selbstzahler >");
+    save();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("SELECT count(*) FROM area.mitgl WHERE zahler <> 0"), 0);
+}
+
 } // namespace
 } // namespace mtest
