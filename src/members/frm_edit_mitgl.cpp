@@ -243,6 +243,7 @@ void frm_edit_mitgl::Refresh() {
     setCaption();
     refreshPages();
     refreshCompetitionPage();
+    refreshPersonalPages();
     if (grdMitgl) {
         syncing_ = true;
         grdMitgl->selectCursorRow();

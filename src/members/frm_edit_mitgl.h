@@ -13,8 +13,13 @@
 #include <QVariantList>
 
 class QLabel;
+class QBoxLayout;
 class QTabWidget;
 class QTableView;
+
+namespace forms {
+class FieldGuard;
+}
 
 namespace ui {
 class FrozenGrid;
@@ -24,6 +29,10 @@ namespace members {
 
 class nav_mitgl;
 class OverviewModel;
+class PageBeitrag;
+class PageFreifelder;
+class PageMitglied;
+class PageTelefon;
 
 class frm_edit_mitgl : public mv_edit_mitgl {
     Q_OBJECT
@@ -67,6 +76,17 @@ public:
     // The header picture of a grid column (1 to 9): "sort_o.bmp", "sort_d.bmp" or "sort_a.bmp".
     QString headerPicture(int column) const;
 
+    // Pages "Mitglied" to "Sonstiges": the payer's name ("< Selbstzahler >" for none), the bank
+    // list rebuilt, the total of the dues amounts, a renamed caption (the one to show).
+    QString _get_zahler_name(int64_t mid) const;
+    void _get_bank_name();
+    void _berechne_gesamtbetrag();
+    QString _new_label_caption(const QString& caption, const QString& key, const QString& section);
+    // "Alle Selbstzahler": after the question every stored member pays for himself.
+    void cmdAlleSelbstzahlerClick();
+    // The guard of the boxes whose leave check can keep the focus.
+    forms::FieldGuard* fieldGuard() const { return guard_; }
+
     void Refresh() override;
     void showPageMitglied() override;
     void showOverviewPage() override;
@@ -76,9 +96,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     // The payer box of page "Beitrag" (filled on opening, after moves and on showing the page).
-    virtual void fillZahler() {}
+    virtual void fillZahler();
     // The required-field checks that run before the bar's save; false stops the save.
-    virtual bool requiredFieldsOk() { return true; }
+    virtual bool requiredFieldsOk();
     // What the pages show of the current member beyond the bound controls (the name on page 5,
     // the age boxes of pages 2 and 9).
     virtual void refreshPages() {}
@@ -93,6 +113,9 @@ private:
     void pageShown(int index);
     void page5Shown();
     void gridCellChanged(int row);
+    void buildPersonalPages(QBoxLayout* below);
+    void refreshPersonalPages();
+    void focusSalutation();
 
     // The pages of the member's rows: competition data, memberships, start permissions, leagues,
     // honours and association reports, with the detail forms their "Bearbeiten" buttons open.
@@ -106,6 +129,11 @@ private:
     OverviewModel* model_ = nullptr;
     bool switching_ = false; // a page step is showing another page
     bool syncing_ = false;   // the grid follows the cursor
+    forms::FieldGuard* guard_ = nullptr;
+    PageMitglied* pageMitglied_ = nullptr;
+    PageTelefon* pageTelefon_ = nullptr;
+    PageBeitrag* pageBeitrag_ = nullptr;
+    PageFreifelder* pageFreifelder_ = nullptr;
 };
 
 } // namespace members

@@ -68,6 +68,7 @@ void frm_edit_mitgl::buildPages() {
     merken->setObjectName(QStringLiteral("chkMarkiert"));
     bind(QStringLiteral("mitgl"), QStringLiteral("markiert"), merken);
     below->addWidget(merken);
+    buildPersonalPages(below);
     below->addStretch();
     layout->addLayout(below);
 
@@ -158,6 +159,7 @@ void frm_edit_mitgl::_activate_page_nr(int code) {
 
 void frm_edit_mitgl::showPageMitglied() {
     pgf->setCurrentIndex(1);
+    focusSalutation();
 }
 
 void frm_edit_mitgl::showOverviewPage() {

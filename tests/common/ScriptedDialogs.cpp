@@ -55,6 +55,11 @@ Expectation& Expectation::textContaining(const QString& part) {
     return *this;
 }
 
+Expectation& Expectation::withProposed(const QString& proposed) {
+    m_proposed = proposed;
+    return *this;
+}
+
 ScriptedDialogs::ScriptedDialogs() {
     m_previous = ui::Dialogs::setInstance(this);
 }
@@ -146,6 +151,9 @@ std::optional<Expectation> ScriptedDialogs::take(const ShownDialog& dialog) {
         mismatch += "\n  caption differs";
     if (e.m_text && (e.m_containing ? !dialog.text.contains(*e.m_text) : *e.m_text != dialog.text))
         mismatch += "\n  text differs";
+    if (e.m_proposed && *e.m_proposed != dialog.proposed)
+        mismatch += "\n  proposed text differs: expected \"" + e.m_proposed->toStdString() + "\", shown \"" +
+                    dialog.proposed.toStdString() + "\"";
     if (e.m_icon && *e.m_icon != dialog.icon)
         mismatch += "\n  icon differs: expected " + ui::toString(*e.m_icon).toStdString();
     if (e.m_buttons && *e.m_buttons != dialog.buttons)
@@ -165,7 +173,7 @@ std::optional<Expectation> ScriptedDialogs::take(const ShownDialog& dialog) {
 
 ui::Answer ScriptedDialogs::message(const QString& text, const QString& caption, ui::Icon icon,
                                     ui::Buttons buttons, ui::Answer) {
-    ShownDialog shown{ui::DialogKind::Message, caption, text, icon, buttons, {}};
+    ShownDialog shown{ui::DialogKind::Message, caption, text, icon, buttons, {}, {}};
     const auto e = take(shown);
     if (!e)
         return ui::Answer::Cancel;
@@ -174,8 +182,8 @@ ui::Answer ScriptedDialogs::message(const QString& text, const QString& caption,
 }
 
 std::optional<QString> ScriptedDialogs::answerValue(ui::DialogKind kind, const QString& caption,
-                                                    const QString& text) {
-    ShownDialog shown{kind, caption, text, ui::Icon::None, ui::Buttons::Ok, {}};
+                                                    const QString& text, const QString& proposed) {
+    ShownDialog shown{kind, caption, text, ui::Icon::None, ui::Buttons::Ok, {}, proposed};
     const auto e = take(shown);
     if (!e || !e->m_value)
         return std::nullopt;
@@ -183,8 +191,9 @@ std::optional<QString> ScriptedDialogs::answerValue(ui::DialogKind kind, const Q
     return e->m_value;
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& caption, const QString&) {
-    return answerValue(ui::DialogKind::Input, caption, prompt);
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& caption,
+                                              const QString& initial) {
+    return answerValue(ui::DialogKind::Input, caption, prompt, initial);
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(const QString& caption, const QString& path,

@@ -32,6 +32,7 @@ struct ShownDialog {
     ui::Icon icon = ui::Icon::None;        // messages only
     ui::Buttons buttons = ui::Buttons::Ok; // messages only
     QString answer;                        // the answer given: "Yes", "Cancel", a path, ...
+    QString proposed;                      // input boxes: the text proposed in the box
 };
 
 class Expectation {
@@ -43,6 +44,8 @@ public:
     Expectation& withText(const QString& text);
     // Only a part of the text is checked (for messages that carry a system's error text).
     Expectation& textContaining(const QString& part);
+    // Input boxes: the exact text proposed in the box.
+    Expectation& withProposed(const QString& proposed);
 
 private:
     friend class ScriptedDialogs;
@@ -54,6 +57,7 @@ private:
     std::optional<ui::Buttons> m_buttons;
     ui::Answer m_answer = ui::Answer::Ok;
     std::optional<QString> m_value; // answer of non-message dialogs; nullopt = cancelled
+    std::optional<QString> m_proposed;
     std::source_location m_where;
 };
 
@@ -105,7 +109,8 @@ private:
     // Records the dialog and takes the next expectation when it matches; reports and gives
     // nullopt otherwise.
     std::optional<Expectation> take(const ShownDialog& dialog);
-    std::optional<QString> answerValue(ui::DialogKind kind, const QString& caption, const QString& text);
+    std::optional<QString> answerValue(ui::DialogKind kind, const QString& caption, const QString& text,
+                                       const QString& proposed = {});
 
     std::deque<Expectation> m_expected;
     std::vector<ShownDialog> m_shown;
