@@ -14,8 +14,12 @@ QString clubTextB(const engine::Value& kurzbez1, const engine::Value& kurzbez2) 
     return kurzbez1.toText().trimmed() + u' ' + kurzbez2.toText();
 }
 
+QString disciplineCode(const engine::Value& dz) {
+    return dz.toText().left(1) + u'.' + dz.toText().trimmed().mid(1, 3);
+}
+
 QString disciplineText(const engine::Value& dz, const engine::Value& dzbez) {
-    return dz.toText().left(1) + u'.' + dz.toText().trimmed().mid(1, 3) + u' ' + dzbez.toText();
+    return disciplineCode(dz) + u' ' + dzbez.toText();
 }
 
 } // namespace members

@@ -15,5 +15,7 @@ QString clubTextB(const engine::Value& kurzbez1, const engine::Value& kurzbez2);
 // Discipline text: the first character of the code, a point, its characters 2 to 4 (trimmed
 // code), a blank and the name ("1101", "Luftgewehr" -> "1.101 Luftgewehr").
 QString disciplineText(const engine::Value& dz, const engine::Value& dzbez);
+// The code part of it: "1101" -> "1.101", "110" -> "1.10".
+QString disciplineCode(const engine::Value& dz);
 
 } // namespace members
