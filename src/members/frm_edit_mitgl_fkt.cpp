@@ -219,6 +219,7 @@ bool frm_edit_mitgl_fkt::deleteOrEnd() {
             Refresh();
             return false;
         }
+        (void)c->refresh();
         (void)c->goTop();
         checkrecord();
         ui::messageBox(QStringLiteral("Datensatz endgültig gelöscht."), kDelete, ui::Icon::Information);

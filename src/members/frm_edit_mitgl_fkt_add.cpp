@@ -53,11 +53,14 @@ std::optional<engine::Date> dateOf(const QLineEdit* box) {
     return engine::Date::parseGerman(text);
 }
 
-QStringList pieces(const engine::Row& row) {
+// A list entry: the row's values, trimmed, one blank between them.
+QString entry(const engine::Row& row) {
     QStringList out;
     for (const Value& v : row)
-        out << t(v);
-    return out;
+        if (const QString piece = v.kind() == Value::Kind::Integer ? QString::number(v.toInt()) : t(v);
+            !piece.isEmpty())
+            out << piece;
+    return out.join(u' ');
 }
 
 } // namespace
@@ -114,7 +117,7 @@ frm_edit_mitgl_fkt_add::frm_edit_mitgl_fkt_add(engine::Database& db, const QStri
                                           " ORDER BY o.bez COLLATE UNIQWT"));
         r.ok())
         for (const engine::Row& row : *r)
-            cboOrg->addItem(pieces(row).join(u' '), t(row[0]));
+            cboOrg->addItem(entry(row), t(row[0]));
     cboOrg->setCurrentIndex(-1);
 
     connect(cboOrg, &QComboBox::currentIndexChanged, this, [this] { levelChosen(); });
@@ -135,10 +138,10 @@ void frm_edit_mitgl_fkt_add::levelChosen() {
                            {Value(level)});
         r.ok())
         for (const engine::Row& row : *r)
-            cboFkt->addItem(pieces(row).join(u' '), QVariant::fromValue(row[0].toInt()));
+            cboFkt->addItem(entry(row), QVariant(int(row[0].toInt())));
     if (auto r = db_.query(unitSql(level.isEmpty() ? QChar() : level.at(0).toUpper())); r.ok())
         for (const engine::Row& row : *r)
-            cboVe->addItem(pieces(row).join(u' '), t(row[0]));
+            cboVe->addItem(entry(row), t(row[0]));
     cboFkt->setCurrentIndex(-1);
     cboVe->setCurrentIndex(-1);
 }

@@ -215,11 +215,17 @@ void frm_edit_wbk::m_read_data() {
     setCaption();
 }
 
+// The caller's current row is the owner's (the caller passed its key); otherwise the owner's row is
+// read from the store.
+bool frm_edit_wbk::ownersRow(const Cursor* c, const QString& keyField) const {
+    return c && !c->eof() && !c->bof() && trimmed(c->value(keyField)) == _main_key.trimmed();
+}
+
 void frm_edit_wbk::setCaption() {
     QString names;
     if (_var == u"V") {
         Value k1, k2;
-        if (Cursor* ve = cursor(QStringLiteral("ve")); ve && !ve->eof() && !ve->bof()) {
+        if (Cursor* ve = cursor(QStringLiteral("ve")); ownersRow(ve, QStringLiteral("venr"))) {
             k1 = ve->value(QStringLiteral("kurzbez1"));
             k2 = ve->value(QStringLiteral("kurzbez2"));
         } else if (auto r = session().database().query(
@@ -232,7 +238,7 @@ void frm_edit_wbk::setCaption() {
         names = orDash(k1) + u' ' + orDash(k2);
     } else {
         Value vname, fname;
-        if (Cursor* m = cursor(QStringLiteral("mitgl")); m && !m->eof() && !m->bof()) {
+        if (Cursor* m = cursor(QStringLiteral("mitgl")); ownersRow(m, QStringLiteral("mkqnr"))) {
             vname = m->value(QStringLiteral("vname"));
             fname = m->value(QStringLiteral("fname"));
         } else if (auto r = session().database().query(

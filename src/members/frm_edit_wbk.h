@@ -64,6 +64,7 @@ private:
     // Makes the card with this id current (0: none) and shows its entries.
     void showCard(int64_t id);
     void setCaption();
+    bool ownersRow(const engine::Cursor* c, const QString& keyField) const;
     bool saveButton();
     bool addCard();
     bool deleteCard();
