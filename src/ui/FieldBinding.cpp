@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace ui {
 
 using engine::FieldType;
@@ -107,6 +109,9 @@ engine::Result<Value> FieldBinding::parse(const QString& text) const {
     case FieldType::Memo:
         return Value(text); // cut to the width by the cursor
     case FieldType::Date: {
+        // A date box's mask leaves only its dots when nothing is typed: the empty date.
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); }))
+            return Value(engine::Date::empty());
         auto d = engine::Date::parseGerman(t);
         if (!d)
             return bad();
