@@ -4,11 +4,12 @@
 #include "engine/Database.h"
 #include "engine/Transaction.h"
 #include "forms/controls.h"
+#include "forms/field_guard.h"
+#include "forms/input_boxes.h"
 #include "members/clock.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,14 +46,6 @@ QString unitSql(QChar letter) {
     }
 }
 
-// The date typed into a masked box; an untouched mask is the empty date.
-std::optional<engine::Date> dateOf(const QLineEdit* box) {
-    QString text = box->text();
-    if (QString(text).remove(u'.').trimmed().isEmpty())
-        text.clear();
-    return engine::Date::parseGerman(text);
-}
-
 // A list entry: the row's values, trimmed, one blank between them.
 QString entry(const engine::Row& row) {
     QStringList out;
@@ -80,11 +73,11 @@ frm_edit_mitgl_fkt_add::frm_edit_mitgl_fkt_add(engine::Database& db, const QStri
     cboVe->setObjectName(QStringLiteral("cboVe"));
     txtStatus = new forms::txt_reo(this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
-    txtDatum = new forms::txt(this);
+    txtDatum = new forms::DateBox(this);
     txtDatum->setObjectName(QStringLiteral("txtDatum"));
-    txtDatum->setInputMask(QStringLiteral("99.99.9999"));
-    txtDatum->setText(today().toGerman());
-    txtDatum->installEventFilter(this);
+    txtDatum->setDate(today());
+    // The focus stays in the box while its date lies in the future.
+    (new forms::FieldGuard(this))->guard(txtDatum, [this] { return dateOk(); });
     cmdOK = new QPushButton(QStringLiteral("Übernehmen"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
@@ -216,7 +209,7 @@ void frm_edit_mitgl_fkt_add::unitChosen() {
 }
 
 std::optional<engine::Date> frm_edit_mitgl_fkt_add::takeOverDate() const {
-    return dateOf(txtDatum);
+    return txtDatum->date();
 }
 
 bool frm_edit_mitgl_fkt_add::dateOk() {
@@ -227,14 +220,6 @@ bool frm_edit_mitgl_fkt_add::dateOk() {
         return false;
     }
     return true;
-}
-
-bool frm_edit_mitgl_fkt_add::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtDatum && event->type() == QEvent::FocusOut && !dateOk()) {
-        QMetaObject::invokeMethod(txtDatum, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-        return false;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frm_edit_mitgl_fkt_add::uebernehmen() {

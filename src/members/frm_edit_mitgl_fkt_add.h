@@ -19,6 +19,10 @@ namespace engine {
 class Database;
 }
 
+namespace forms {
+class DateBox;
+}
+
 namespace members {
 
 class frm_edit_mitgl_fkt_add : public QDialog {
@@ -28,13 +32,13 @@ public:
 
     QString _mid; // the member's number
 
-    QComboBox* cboOrg;      // level: code and name, value the code
-    QComboBox* cboFkt;      // office: number, name and level, value the number
-    QComboBox* cboVe;       // unit: venr and the short names, value venr
-    QLineEdit* txtStatus;   // who holds the office
-    QLineEdit* txtDatum;    // "Übernahme am"
-    QPushButton* cmdOK;     // "Übernehmen"
-    QPushButton* cmdCancel; // "Abbrechen", "Schließen" after an assignment without a holder
+    QComboBox* cboOrg;        // level: code and name, value the code
+    QComboBox* cboFkt;        // office: number, name and level, value the number
+    QComboBox* cboVe;         // unit: venr and the short names, value venr
+    QLineEdit* txtStatus;     // who holds the office
+    forms::DateBox* txtDatum; // "Übernahme am", may stay empty
+    QPushButton* cmdOK;       // "Übernehmen"
+    QPushButton* cmdCancel;   // "Abbrechen", "Schließen" after an assignment without a holder
 
     // The unit lists by the level's first letter (upper case).
     void levelChosen();
@@ -46,9 +50,6 @@ public:
     bool dateOk();
     // The date in "Übernahme am"; nullopt when it is no date.
     std::optional<engine::Date> takeOverDate() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Office {

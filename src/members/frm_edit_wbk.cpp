@@ -4,6 +4,7 @@
 #include "engine/Database.h"
 #include "forms/checkdata.h"
 #include "forms/controls.h"
+#include "forms/input_boxes.h"
 #include "forms/nav.h"
 #include "ui/CursorModel.h"
 #include "ui/Dialogs.h"
@@ -127,7 +128,7 @@ void frm_edit_wbk::buildControls() {
     for (const Line& l :
          {Line{"txtWbknr", "wbknr", "WBK-Nummer"}, Line{"txtAusort", "ausort", "Ausstellungsort"},
           Line{"txtAusdat", "ausdat", "Ausgestellt am"}}) {
-        auto* box = new forms::txt(this);
+        forms::txt* box = QByteArray(l.field) == "ausdat" ? new forms::DateBox(this) : new forms::txt(this);
         box->setObjectName(QLatin1String(l.name));
         bind(kCards, QLatin1String(l.field), box);
         fields->addRow(QString::fromUtf8(l.caption), box);

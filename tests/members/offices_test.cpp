@@ -3,6 +3,7 @@
 // handing over), reached by name through the program's own wiring.
 #include "datastore/index_rebuild.h"
 #include "engine/Cursor.h"
+#include "forms/input_boxes.h"
 #include "forms/nav.h"
 #include "members/frm_edit_mitgl_fkt.h"
 #include "members/frm_edit_mitgl_fkt_add.h"
@@ -378,6 +379,24 @@ TEST_F(OfficesTest, UebernehmenAddsHandsOverOrRefuses) {
                   c.changed);
         dialogs.verifyAllConsumed();
     }
+}
+
+TEST_F(OfficesTest, AFutureTakeOverDateKeepsTheFocusInItsBox) {
+    frm_edit_mitgl_fkt_add dialog(db(), kCarl);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.txtDatum->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.txtDatum->hasFocus());
+    dialog.txtDatum->setText("15.06.2024");
+    dialogs.expectMessage("Datum in der Zukunft nicht möglich.", "Hinweis");
+    dialog.cboOrg->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.txtDatum->hasFocus());
+    dialog.txtDatum->setText("");
+    dialog.cboOrg->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.cboOrg->hasFocus()) << "the box may stay empty";
 }
 
 TEST_F(OfficesTest, AHandOverTheStoreRefusesLeavesBothRowsAsTheyWere) {

@@ -63,6 +63,8 @@ protected:
     }
     void TearDown() override {
         forms::setDirectPreviewHook({});
+        // A released card form goes before the tables of its caller.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         caller.reset();
         MembersTest::TearDown();
     }
