@@ -78,6 +78,8 @@ TEST_F(CardOfficeWiringTest, TheEditorsBarOpensTheCardsOnItsTablesAndItsMenuTheO
     auto* cards = qobject_cast<members::frm_edit_wbk*>(ui::FormRegistry::instance().find("frm_wbk"));
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(&cards->session(), &app().datasession());
+    EXPECT_EQ(cards->parentWidget(), nullptr) << "a modal window of its own, not a sub-window";
+    EXPECT_NE(cards->windowModality(), Qt::NonModal);
     EXPECT_EQ(cards->windowTitle(), "Waffenbesitzkarte -> Anna Adler");
     EXPECT_EQ(cards->lstWbk->count(), 1);
     delete cards;

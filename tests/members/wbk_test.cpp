@@ -285,6 +285,15 @@ TEST_F(WbkTest, PrintoutInThePreviewHasEveryCardWithEntriesInOrder) {
     EXPECT_TRUE(shown[1].contains("Vereinsgewehr"));
     EXPECT_TRUE(shown[1].contains("SG Nord"));
     delete f;
+    // An owner whose only card has no entries has nothing to print.
+    sql("INSERT INTO area.wbk (wbknr, mkqnr_venr) VALUES ('C-1', ?)", {Value(kCarl)});
+    f = open(kCarl, "M");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(cardList(*f), QStringList{"C-1"});
+    dialogs.expectMessage("Bericht enthält keine Daten.", "Drucken");
+    f->Nav1->click("cmdPrint");
+    EXPECT_EQ(shown.size(), 2u);
+    delete f;
 }
 
 TEST_F(WbkTest, WithThePdfPrinterTheCardsGoToWbkPdfInTheListFolderEachTimeAnew) {
