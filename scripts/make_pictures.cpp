@@ -213,6 +213,14 @@ int main(int argc, char** argv) {
         // the account viewer's tree: a group of accounts, an account
         {"fibu_gruppe.png", kOrange, glyph(QStringLiteral("▤"), false)},
         {"fibu_konto.png", kBlue, glyph(QStringLiteral("K"))},
+        // the member explorer's tree: letter, member, honour, home club, other club, discipline, league
+        {"expl_buchstabe.png", kBlue, glyph(QStringLiteral("A"))},
+        {"expl_mitglied.png", kTeal, glyph(QStringLiteral("M"))},
+        {"expl_ehrung.png", kOrange, glyph(QStringLiteral("★"), false)},
+        {"expl_stammverein.png", kGreen, glyph(QStringLiteral("V"))},
+        {"expl_verein.png", kGrey, glyph(QStringLiteral("V"))},
+        {"expl_disziplin.png", kGreen, target()},
+        {"expl_liga.png", kViolet, glyph(QStringLiteral("L"))},
     };
     for (const auto& t : tiles)
         ok &= save(tile(t.colour, t.sign), out.filePath(QString::fromLatin1(t.file)));

@@ -139,13 +139,22 @@ engine::ViewDef v_vevorstand() {
     return v;
 }
 
-engine::ViewDef v_wbk_ve() {
+// The cards of one owner with the owner's two names: the club form joins the association's club
+// directory on the club number, the member form the members on the member number (first name as
+// kurzbez1, surname as kurzbez2).
+engine::ViewDef wbkOwnerView(bool club) {
     engine::ViewDef v;
     v.name = QStringLiteral("v_wbk_ve");
-    v.select = QStringLiteral("SELECT %1, l.kurzbez1 AS kurzbez1, l.kurzbez2 AS kurzbez2"
-                              " FROM wbk w JOIN lvve l ON short_eq(%2, %3)")
-                   .arg(allFields(QStringLiteral("wbk"), QStringLiteral("w")).join(QStringLiteral(", ")),
-                        padded(QStringLiteral("w.mkqnr_venr"), 12), padded(QStringLiteral("l.venr"), 4));
+    const QString cards = allFields(QStringLiteral("wbk"), QStringLiteral("w")).join(QStringLiteral(", "));
+    if (club)
+        v.select =
+            QStringLiteral("SELECT %1, l.kurzbez1 AS kurzbez1, l.kurzbez2 AS kurzbez2"
+                           " FROM wbk w JOIN lvve l ON short_eq(%2, %3)")
+                .arg(cards, padded(QStringLiteral("w.mkqnr_venr"), 12), padded(QStringLiteral("l.venr"), 4));
+    else
+        v.select = QStringLiteral("SELECT %1, m.vname AS kurzbez1, m.fname AS kurzbez2"
+                                  " FROM wbk w JOIN mitgl m ON m.mkqnr = w.mkqnr_venr")
+                       .arg(cards);
     v.params = {{QStringLiteral("v_venr"),
                  QStringLiteral("short_eq(%1, :v_venr)").arg(padded(QStringLiteral("mkqnr_venr"), 12))}};
     v.updatable = true;
@@ -153,6 +162,10 @@ engine::ViewDef v_wbk_ve() {
     v.keyFields = {QStringLiteral("id")};
     v.updatableFields = fieldNamesExcept(QStringLiteral("wbk"), {QStringLiteral("id")});
     return v;
+}
+
+engine::ViewDef v_wbk_ve() {
+    return wbkOwnerView(true);
 }
 
 engine::ViewDef v_ligadz() {
@@ -170,6 +183,12 @@ const std::vector<engine::ViewDef>& area_views() {
                                                     vfunktionen(),  v_wkmitgl(), v_wbk_eintr(),
                                                     v_vevorstand(), v_wbk_ve(),  v_ligadz()};
     return views;
+}
+
+std::optional<engine::ViewDef> v_wbk_ve_form(const QString& kind) {
+    if (kind == u"V" || kind == u"M")
+        return wbkOwnerView(kind == u"V");
+    return std::nullopt;
 }
 
 const engine::ViewDef* area_view(const QString& name) {

@@ -8,6 +8,7 @@
 #include "engine/ViewDef.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace datastore {
@@ -26,6 +27,9 @@ void DisplayStatus(const QString& lcmessage);
 const std::vector<engine::ViewDef>& area_views();
 // One view by name (case-insensitive); nullptr for an unknown name.
 const engine::ViewDef* area_view(const QString& name);
+// The view v_wbk_ve over the firearm cards in its club form (kind "V", the form a new database
+// gets) or its member form ("M"); nullopt for any other kind.
+std::optional<engine::ViewDef> v_wbk_ve_form(const QString& kind);
 // Creates the views of area_views() in `schema`, showing "Creating view <VIEW>..." before each.
 engine::Status create_area_views(engine::Database& db, const QString& schema);
 

@@ -187,8 +187,37 @@ int64_t nextVisibleRecNo(const Cursor& c) {
     return 0;
 }
 
-engine::Status deleteCurrentRow(engine::DataSession& session, Cursor& main, const QStringList& checkAlias) {
+namespace {
+
+// Marks every row of `table` whose `field` equals `value` deleted and writes them (inside the
+// caller's transaction).
+engine::Status deleteRowsWhere(engine::Database& db, const DependentRows& rows) {
+    auto c = Cursor::openTable(db, engine::kAreaSchema, rows.table, QStringLiteral("_del_") + rows.table);
+    if (!c)
+        return c.status();
+    if (engine::Status s = (*c)->setFilter(engine::Filter::equals(rows.field, rows.value)); !s)
+        return s;
+    if (engine::Status s = (*c)->goTop(); !s)
+        return s;
+    while (!(*c)->eof()) {
+        if (engine::Status s = (*c)->deleteRow(); !s)
+            return s;
+        if (engine::Status s = (*c)->skip(1); !s)
+            return s;
+    }
+    return {};
+}
+
+} // namespace
+
+engine::Status deleteCurrentRow(engine::DataSession& session, Cursor& main, const QStringList& checkAlias,
+                                std::vector<DependentRows> dependents) {
     const bool club = checkAlias.size() == 2 && checkAlias.first().compare("VE", Qt::CaseInsensitive) == 0;
+    if (club) {
+        Cursor* ve = session.cursor(QStringLiteral("VE"));
+        dependents.push_back({QStringLiteral("mitgltel"), QStringLiteral("venr"),
+                              ve ? ve->value(QStringLiteral("venr")) : Value()});
+    }
     engine::Database& db = session.database();
     engine::Transaction tx(db);
     if (!tx.begun())
@@ -198,33 +227,18 @@ engine::Status deleteCurrentRow(engine::DataSession& session, Cursor& main, cons
         main.revert(CommitScope::CurrentRow);
         return s;
     };
-    if (club) {
-        Cursor* ve = session.cursor(QStringLiteral("VE"));
-        const Value venr = ve ? ve->value(QStringLiteral("venr")) : Value();
-        auto tel = Cursor::openTable(db, engine::kAreaSchema, QStringLiteral("mitgltel"),
-                                     QStringLiteral("_del_mitgltel"));
-        if (!tel)
-            return fail(tel.status());
-        if (engine::Status s = (*tel)->setFilter(engine::Filter::equals(QStringLiteral("venr"), venr)); !s)
+    for (const DependentRows& rows : dependents)
+        if (engine::Status s = deleteRowsWhere(db, rows); !s)
             return fail(s);
-        if (engine::Status s = (*tel)->goTop(); !s)
-            return fail(s);
-        while (!(*tel)->eof()) {
-            if (engine::Status s = (*tel)->deleteRow(); !s)
-                return fail(s);
-            if (engine::Status s = (*tel)->skip(1); !s)
-                return fail(s);
-        }
-    }
     if (engine::Status s = main.deleteRow(); !s)
         return fail(s);
     if (engine::Status s = main.commit(CommitScope::AllRows, true); !s)
         return fail(s);
     if (engine::Status s = tx.commit(); !s)
         return fail(s);
-    if (club)
-        if (Cursor* tel = session.cursor(QStringLiteral("mitgltel")))
-            (void)tel->refresh();
+    for (const DependentRows& rows : dependents)
+        if (Cursor* c = session.cursor(rows.table))
+            (void)c->refresh();
     return {};
 }
 

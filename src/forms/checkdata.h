@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -82,11 +83,20 @@ bool doppelterKey(engine::DataSession& session, const QString& mainAlias, const 
 // put back onto the last row. The pointer otherwise stays.
 void setMoveButtons(engine::Cursor* c, QWidget* top, QWidget* prev, QWidget* bot, QWidget* next);
 
-// Deletes the current row of `main` and commits all its buffered rows, forced. When `checkAlias`
-// is exactly {"VE", x} the club's contact rows in `mitgltel` (venr of the current `VE` row) go in
-// the same transaction. On failure nothing is deleted and the delete mark is taken back.
+// Rows of an area table that go with a deleted row: those whose `field` equals `value`.
+struct DependentRows {
+    QString table;
+    QString field;
+    engine::Value value;
+};
+
+// Deletes the current row of `main` and commits all its buffered rows, forced, together with the
+// `dependents` in one transaction. When `checkAlias` is exactly {"VE", x} the club's contact rows
+// in `mitgltel` (venr of the current `VE` row) go as well. On failure nothing is deleted and the
+// delete mark is taken back; on success the session's cursors of the dependent tables read their
+// rows again.
 engine::Status deleteCurrentRow(engine::DataSession& session, engine::Cursor& main,
-                                const QStringList& checkAlias);
+                                const QStringList& checkAlias, std::vector<DependentRows> dependents = {});
 
 // The id of the next visible row after the current one (0: none), to step forward once the
 // current row is deleted and gone from the list.

@@ -1,10 +1,16 @@
 #include "members/members_registration.h"
 
 #include "app/app.h"
+#include "app/procedures.h"
 #include "forms/caller_session.h"
 #include "members/frm_edit_mitgl.h"
+#include "members/frm_edit_mitgl_fkt.h"
+#include "members/frm_edit_mitgl_fkt_add.h"
+#include "members/frm_edit_wbk.h"
 #include "members/frm_search_mitgl.h"
 #include "members/frm_sel.h"
+#include "members/frmve_mitgl.h"
+#include "members/wbk_view.h"
 #include "ui/FormRegistry.h"
 
 namespace members {
@@ -28,6 +34,34 @@ void registerMemberForms() {
         if (!app::hasOApp() || app::oApp().aktdb.isEmpty())
             return nullptr;
         return frm_edit_mitgl::open(app::oApp().datasession());
+    });
+    registry.registerForm(QStringLiteral("frm_edit_mitgl_fkt"), [](const QVariantList& args) -> QWidget* {
+        if (!app::hasOApp() || app::oApp().aktdb.isEmpty())
+            return nullptr;
+        return frm_edit_mitgl_fkt::open(app::oApp().db(), arg(args, 0).toString(), arg(args, 1).toString());
+    });
+    registry.registerForm(QStringLiteral("frm_edit_mitgl_fkt_add"), [](const QVariantList& args) -> QWidget* {
+        if (!app::hasOApp() || app::oApp().aktdb.isEmpty())
+            return nullptr;
+        return new frm_edit_mitgl_fkt_add(app::oApp().db(), arg(args, 0).toString());
+    });
+    // The cards work on the tables of the form that opened them (member editor, club form set).
+    registry.registerForm(QStringLiteral("frm_edit_wbk"), [](const QVariantList& args) -> QWidget* {
+        engine::DataSession* session = forms::sessionHolding(QStringLiteral("wbk"), nullptr);
+        if (!session)
+            return nullptr;
+        return frm_edit_wbk::open(*session, arg(args, 0).toString(), arg(args, 1).toString(),
+                                  arg(args, 2).toString());
+    });
+    registry.registerForm(QStringLiteral("frmve_mitgl"), [](const QVariantList&) -> QWidget* {
+        if (!app::hasOApp() || app::oApp().aktdb.isEmpty())
+            return nullptr;
+        return new frmve_mitgl(app::oApp().db());
+    });
+    app::Procedures::registerProcedure(kWbkView, [](const QVariantList& args) -> QVariant {
+        if (app::hasOApp() && !app::oApp().aktdb.isEmpty())
+            wbk_view(app::oApp().db(), arg(args, 0).toString());
+        return {};
     });
     registry.registerForm(QStringLiteral("frm_search_mitgl"), [](const QVariantList& args) -> QWidget* {
         const QString alias = arg(args, 0).toString().trimmed();

@@ -67,6 +67,12 @@ QWidget* FormRegistry::doform(const QString& name, const Args& args) {
         return dialog;
     }
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (form->windowModality() != Qt::NonModal) {
+        // A modal edit form is a window of its own above the others, never a sub-window.
+        form->setWindowFlag(Qt::Dialog);
+        form->show();
+        return form;
+    }
     if (host_) {
         QMdiSubWindow* sub = host_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 // (frm_edit_mitgl, frmLogin, about, ...); menus, toolbars and code open forms by that name, so the
 // frame needs no knowledge of the subsystems. Names compare without regard to case.
 //
+// - Modal widgets that are no dialog (windowModality set) open as windows of their own.
 // - Modeless forms become sub-windows of the host area of the main window (top-level windows when
 //   no host is set) and are released when they close.
 // - Modal forms run with QDialog::exec(); their answer is the dynamic property "returnValue" when

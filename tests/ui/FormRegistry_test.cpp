@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,25 @@ TEST_F(FormRegistryTest, ModelessFormOpensByNameIgnoringCaseInTheHost) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(forms.find("frm_edit_mitgl"), nullptr);
     EXPECT_TRUE(forms.openForms().isEmpty());
+}
+
+TEST_F(FormRegistryTest, AModalEditFormOpensAsAWindowOfItsOwnBesideTheHost) {
+    QMdiArea host;
+    forms.setHost(&host);
+    forms.registerForm("frm_wbk", [](const QVariantList&) {
+        auto* w = new QWidget;
+        w->setWindowModality(Qt::ApplicationModal);
+        return w;
+    });
+    QPointer<QWidget> form = forms.doform("frm_wbk");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(host.subWindowList().isEmpty());
+    EXPECT_EQ(form->parentWidget(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isWindow());
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "closing releases it";
 }
 
 TEST_F(FormRegistryTest, ModalFormAnswersItsReturnValueOrWhetherItWasAccepted) {
