@@ -31,7 +31,8 @@ TEST(BoardLine, NamesArePaddedOrCutToTheirWidthsWithUmlautsAsOneCharacter) {
         const BoardRow row{c.bez, c.vname, c.fname, Date::of(2019, 3, 1), Date::of(2023, 12, 31), true};
         const QString current = reference::boardLine(row, true);
         const QString past = reference::boardLine(row, false);
-        EXPECT_EQ(current, c.office.leftJustified(20) + ": " + c.holder.leftJustified(50) + " seit: 01.03.2019")
+        EXPECT_EQ(current,
+                  c.office.leftJustified(20) + ": " + c.holder.leftJustified(50) + " seit: 01.03.2019")
             << c.bez.toStdString();
         EXPECT_EQ(past, c.office.leftJustified(20) + ": " + c.holder.leftJustified(50) +
                             " von : 01.03.2019 bis: 31.12.2023");
@@ -55,7 +56,8 @@ TEST(BoardLine, AnOfficeIsCurrentWhileHeldAndNotEndedByToday) {
     };
     for (const auto& c : cases) {
         const BoardRow row{"Kassier", "A", "B", Date::of(2019, 1, 1), c.bisdat, c.aktiv};
-        EXPECT_EQ(reference::isCurrentOffice(row, today), c.current) << c.aktiv << ' ' << c.bisdat.toGerman().toStdString();
+        EXPECT_EQ(reference::isCurrentOffice(row, today), c.current)
+            << c.aktiv << ' ' << c.bisdat.toGerman().toStdString();
     }
 }
 
@@ -68,8 +70,9 @@ protected:
     static QStringList nodes(QTreeWidget* tree) {
         QStringList out;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            out << forms::nodeKey((*it)->parent()) + u'>' + (*it)->text(0).trimmed().section(u':', 0, 0).trimmed() +
-                       u'|' + (*it)->text(0).section(u':', -1).trimmed();
+            out << forms::nodeKey((*it)->parent()) + u'>' +
+                       (*it)->text(0).trimmed().section(u':', 0, 0).trimmed() + u'|' +
+                       (*it)->text(0).section(u':', -1).trimmed();
         return out;
     }
 };
@@ -80,7 +83,8 @@ TEST_F(ClubBoard, TodaysHoldersAreCurrentAndEndedTermsHistoryInViewOrder) {
     auto iso = [&](int days) { return today.addDays(days).toString(Qt::ISODate); };
     sql("INSERT INTO area.fkt (fkt, bez) VALUES (1, 'Vorsitzender'), (2, 'Kassier'), (3, 'Jugendleiter'), "
         "(4, 'Sportleiter')");
-    sql("INSERT INTO area.mitgl (mkqnr, fname, vname) VALUES ('KQ2', 'Schmitz', 'Anna'), ('KQ3', 'Öz', 'Ülkü')");
+    sql("INSERT INTO area.mitgl (mkqnr, fname, vname) VALUES ('KQ2', 'Schmitz', 'Anna'), ('KQ3', 'Öz', "
+        "'Ülkü')");
     sql("INSERT INTO area.mitglfkt (venr, fkt, mkqnr, vondat, bisdat, aktiv) VALUES "
         "('2101', 2, 'KQ2', '2018-01-01', '', 1), "
         "('2101', 1, 'KQ1', '2010-01-01', ?, 1), "
@@ -100,12 +104,12 @@ TEST_F(ClubBoard, TodaysHoldersAreCurrentAndEndedTermsHistoryInViewOrder) {
                                         "A_>Kassier|" + QStringLiteral("01.01.2018"),
                                         "A_>Jugendleiter|01.01.2015", ">Historie|Historie",
                                         "H_>Vorsitzender|" + endedYesterday, "H_>Sportleiter|31.12.2016"}));
-    EXPECT_EQ(forms::findNode(tree, "1_")->text(0),
-              QString("Vorsitzender").leftJustified(20) + ": " + QString("Jürgen Müller").leftJustified(50) +
-                  " von : 01.01.2010 bis: " + endedYesterday);
-    EXPECT_EQ(forms::findNode(tree, "2_")->text(0),
-              QString("Kassier").leftJustified(20) + ": " + QString("Anna Schmitz").leftJustified(50) +
-                  " seit: 01.01.2018");
+    EXPECT_EQ(forms::findNode(tree, "1_")->text(0), QString("Vorsitzender").leftJustified(20) + ": " +
+                                                        QString("Jürgen Müller").leftJustified(50) +
+                                                        " von : 01.01.2010 bis: " + endedYesterday);
+    EXPECT_EQ(forms::findNode(tree, "2_")->text(0), QString("Kassier").leftJustified(20) + ": " +
+                                                        QString("Anna Schmitz").leftJustified(50) +
+                                                        " seit: 01.01.2018");
     EXPECT_FALSE(app().datasession().isOpen("v_vevorstand"));
     board->findChild<QPushButton*>("cmdSchliessen")->click();
     settle();
@@ -117,8 +121,8 @@ TEST_F(ClubBoard, AClubWithoutOfficesShowsOnlyTheTwoTopNodes) {
     ASSERT_NE(openSet(), nullptr);
     reference::FrmVevorstand* board = openBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(nodes(board->oTree), QStringList({">Aktuelle Vorstandschaft|Aktuelle Vorstandschaft",
-                                                ">Historie|Historie"}));
+    EXPECT_EQ(nodes(board->oTree),
+              QStringList({">Aktuelle Vorstandschaft|Aktuelle Vorstandschaft", ">Historie|Historie"}));
 }
 
 } // namespace

@@ -96,10 +96,10 @@ TEST_F(ClubMaster, OpensInClubModeOnTheCurrentClubAndGoesBackToTheMainBarsOnClos
 TEST_F(ClubMaster, TreeLeavesOutClubsWithoutAKnownCircleAndAnEmptyTableShowsOnlyDistrictsAndCircles) {
     fill();
     ASSERT_NE(openSet(), nullptr);
-    EXPECT_EQ(treeShape(), QStringList({"M1_>|1 - Nordbezirk", "K10_>M1_|10 - Kreis Mitte",
-                                        "S2101_>K10_|2101 - SV Tell", "K11_>M1_|11 - Kreis Ost",
-                                        "M2_>|2 - Südbezirk", "K20_>M2_|20 - Kreis Süd",
-                                        "S2102_>K20_|2102 - SG Südstern"}));
+    EXPECT_EQ(treeShape(),
+              QStringList({"M1_>|1 - Nordbezirk", "K10_>M1_|10 - Kreis Mitte", "S2101_>K10_|2101 - SV Tell",
+                           "K11_>M1_|11 - Kreis Ost", "M2_>|2 - Südbezirk", "K20_>M2_|20 - Kreis Süd",
+                           "S2102_>K20_|2102 - SG Südstern"}));
 }
 
 TEST_F(ClubMaster, EmptyClubTableOpensWithEmptyFieldsAndBlocksNothing) {
@@ -222,13 +222,14 @@ TEST_F(ClubMaster, SearchStopsOnEveryMatchingNodeWhateverItsCaseAndOnlyClubNodes
         search->txt_search_string->setText(c.text);
         QStringList stops, shown;
         for (int i = 0; i < c.stops.size(); ++i)
-            dialogs.expectMessage("Weitersuchen?", "Suchen", i + 1 < c.stops.size() ? ui::Answer::Yes : ui::Answer::No)
+            dialogs
+                .expectMessage("Weitersuchen?", "Suchen",
+                               i + 1 < c.stops.size() ? ui::Answer::Yes : ui::Answer::No)
                 .withIcon(ui::Icon::Question)
                 .withButtons(ui::Buttons::YesNo);
         // Each stop is seen from the node click it raises.
-        QObject::connect(set->oTree, &QTreeWidget::currentItemChanged, set, [&](QTreeWidgetItem* now) {
-            stops << forms::nodeKey(now);
-        });
+        QObject::connect(set->oTree, &QTreeWidget::currentItemChanged, set,
+                         [&](QTreeWidgetItem* now) { stops << forms::nodeKey(now); });
         search->cmdSearch->click();
         QObject::disconnect(set->oTree, &QTreeWidget::currentItemChanged, set, nullptr);
         stops.removeAll("S2101_");
@@ -284,9 +285,14 @@ TEST_F(ClubMaster, AddressCopyTakesTheMembersAddressAsUnsavedEditsCutToTheClubsW
     pick->click();
     EXPECT_EQ(set->ve()->value("straße").toText(), "Lange Straße der Schützenbrüde");
     EXPECT_EQ(box("straße")->text(), "Lange Straße der Schützenbrüde");
-    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{
-             {"anrede", "Herr"}, {"titel", "Dr."}, {"fname", "Müller"}, {"vname", "Jürgen"},
-             {"zusatz1", "c/o Vereinsheim"}, {"land", "D"}, {"plz", "74613"}, {"ort", "Öhringen"}})
+    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{{"anrede", "Herr"},
+                                                                               {"titel", "Dr."},
+                                                                               {"fname", "Müller"},
+                                                                               {"vname", "Jürgen"},
+                                                                               {"zusatz1", "c/o Vereinsheim"},
+                                                                               {"land", "D"},
+                                                                               {"plz", "74613"},
+                                                                               {"ort", "Öhringen"}})
         EXPECT_EQ(set->ve()->value(field).toText(), value) << field.toStdString();
     EXPECT_EQ(stored("ve", "fname", "venr = '2101'"), Value());
     expectSave(ui::Answer::Yes);
@@ -382,7 +388,8 @@ TEST_F(ClubMaster, ContactLinesBelongToTheClubOnlyAndDeleteWritesAtOnce) {
 
 TEST_F(ClubMaster, PrintHandsVeDatenTheShownClubAndTheLayoutPrintsItsPages) {
     fill();
-    sql("UPDATE area.ve SET straße = 'Am Schießstand 1', plz = '74613', ort = 'Öhringen', kontonr = '123456', "
+    sql("UPDATE area.ve SET straße = 'Am Schießstand 1', plz = '74613', ort = 'Öhringen', kontonr = "
+        "'123456', "
         "blz = '60050101', bank = 'Kreissparkasse', eintrag = 1, gemeinntz = 0, freistdat = '2019-05-04', "
         "absender = 'SV Tell · Am Schießstand 1', sonstig = 'Größe L' WHERE venr = '2101'");
     ASSERT_NE(openSet(), nullptr);
@@ -407,13 +414,45 @@ TEST_F(ClubMaster, PrintHandsVeDatenTheShownClubAndTheLayoutPrintsItsPages) {
     for (const report::Item& item : doc.pages[0].items)
         if (const auto* t = std::get_if<report::TextItem>(&item))
             texts << t->text;
-    for (const char* s :
-         {"Vereinsdaten", "Verein Nr.:", "2101", "Kurzbezeichnung:", "SV Tell", "Vereinsname:", "Schützenverein Tell",
-          "Adresse", "Straße / Nr:", "Am Schießstand 1", "PLZ / Ort:", "74613 Öhringen", "Telefon / Fax...",
-          "Gründung", "Gründungsjahr:", "1890", "Eingetragen:", "Ja", "Gemeinnützig:", "Nein",
-          "Freistellung am:", "04.05.2019", "Hausbank", "Konto-Nr.:", "123456", "Bankleitzahl:", "60050101",
-          "Bank:", "Kreissparkasse", "Sonstiges", "Schützenbezirk:", "1", "Schützenkreis:", "10",
-          "Etikett-Absender:", "SV Tell · Am Schießstand 1", "Info:", "Größe L", "Seite 1"})
+    for (const char* s : {"Vereinsdaten",
+                          "Verein Nr.:",
+                          "2101",
+                          "Kurzbezeichnung:",
+                          "SV Tell",
+                          "Vereinsname:",
+                          "Schützenverein Tell",
+                          "Adresse",
+                          "Straße / Nr:",
+                          "Am Schießstand 1",
+                          "PLZ / Ort:",
+                          "74613 Öhringen",
+                          "Telefon / Fax...",
+                          "Gründung",
+                          "Gründungsjahr:",
+                          "1890",
+                          "Eingetragen:",
+                          "Ja",
+                          "Gemeinnützig:",
+                          "Nein",
+                          "Freistellung am:",
+                          "04.05.2019",
+                          "Hausbank",
+                          "Konto-Nr.:",
+                          "123456",
+                          "Bankleitzahl:",
+                          "60050101",
+                          "Bank:",
+                          "Kreissparkasse",
+                          "Sonstiges",
+                          "Schützenbezirk:",
+                          "1",
+                          "Schützenkreis:",
+                          "10",
+                          "Etikett-Absender:",
+                          "SV Tell · Am Schießstand 1",
+                          "Info:",
+                          "Größe L",
+                          "Seite 1"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(s))) << s << " in " << texts.join('|').toStdString();
     EXPECT_FALSE(texts.contains("Schützengilde Südstern"));
 }
