@@ -164,6 +164,17 @@ TEST_F(ClubAddressBook, ClosingAsksAboutEveryPendingRowAndAFailedSaveKeepsThem) 
     EXPECT_EQ(count("mitgltel", "adr_id = 6 AND vermerk = 'Zentrale'"), 1);
 }
 
+TEST_F(ClubAddressBook, ClosingDoesNotCheckTheRequiredFields) {
+    ASSERT_NE(openBook(), nullptr);
+    press("cmdAddNew");
+    ASSERT_TRUE(book->statusaddnew);
+    expectSave(ui::Answer::No);
+    press("cmdClose");
+    settle();
+    EXPECT_FALSE(book);
+    EXPECT_EQ(count("adr", "venr = '2101'"), 2);
+}
+
 TEST_F(ClubAddressBook, PrintHandsAdrDatenTheShownEntry) {
     ASSERT_NE(openBook(), nullptr);
     std::vector<std::pair<QString, QString>> printed;

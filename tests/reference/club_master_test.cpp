@@ -109,7 +109,14 @@ TEST_F(ClubMaster, EmptyClubTableOpensWithEmptyFieldsAndBlocksNothing) {
         printed.push_back(report);
         return true;
     });
-    ASSERT_NE(openSet(), nullptr);
+    // This time through the main toolbar's "Verein".
+    QAction* verein = toolButton("tlb_mv", "cmdVerein");
+    ASSERT_NE(verein, nullptr);
+    verein->trigger();
+    settle();
+    auto* face = qobject_cast<reference::FrmTblVeForm*>(app()._o_form.data());
+    ASSERT_NE(face, nullptr);
+    set = &face->set();
     forms::setDefaultPrintHook({});
     EXPECT_EQ(treeShape().size(), 5);
     EXPECT_EQ(box("venr")->text(), "");
