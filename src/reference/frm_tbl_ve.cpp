@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "engine/Cursor.h"
 #include "engine/DataSession.h"
+#include "engine/Date.h"
 #include "forms/buttonbar.h"
 #include "forms/controls.h"
 #include "forms/edit_bars.h"
@@ -272,7 +273,21 @@ void FrmTblVe::buildPages(QWidget* body) {
     grForm->addRow(QStringLiteral("Amtsgericht"), line(gr, QStringLiteral("gericht")));
     grForm->addRow(QStringLiteral("Landkreis"), line(gr, QStringLiteral("landkreis")));
     grForm->addRow(QString(), check(gr, QStringLiteral("gemeinntz"), QStringLiteral("Gemeinnützig")));
-    grForm->addRow(QStringLiteral("Freistellung am"), line(gr, QStringLiteral("freistdat")));
+    // A date that does not exist is named with its caption, and the stored date stays.
+    auto* freist = new forms::txt(gr);
+    freist->setObjectName(QStringLiteral("txt_freistdat"));
+    connect(freist, &QLineEdit::editingFinished, this, [this, freist] {
+        const QString typed = freist->text().trimmed();
+        if (typed.isEmpty() || engine::Date::parseGerman(typed))
+            return;
+        ui::messageBox(QStringLiteral("Das Datum \"%1\" bei \"Freistellung am\" ist ungültig.").arg(typed),
+                       QStringLiteral("Hinweis"), ui::Icon::Information);
+        freist->setText(ve() && !ve()->eof() ? ve()->value(QStringLiteral("freistdat")).toDate().toGerman()
+                                             : QString());
+        freist->setModified(false);
+    });
+    frm_edit->bind(kVe, QStringLiteral("freistdat"), freist);
+    grForm->addRow(QStringLiteral("Freistellung am"), freist);
 
     // "Hausbank": account number of at most 10 digits, bank code of 8.
     auto [bank, bankForm] = page(QStringLiteral("Hausbank"));

@@ -328,10 +328,13 @@ TEST_F(ClubMaster, BadInputIsRefusedOrCutAndNothingWrongIsStored) {
     set->Refresh();
 
     set->frm_edit->findChild<QTabWidget*>("pgf1")->setCurrentIndex(2);
-    expectInfo("Die Eingabe \"31.02.2020\" passt nicht zum Feld freistdat.", "Hinweis");
-    typeField("freistdat", "31.02.2020");
-    EXPECT_FALSE(set->ve()->value("freistdat").toDate().hasValue());
-    EXPECT_EQ(box("freistdat")->text(), "");
+    for (const char* bad : {"31.02.2020", "1.13.2020", "gestern"}) {
+        expectInfo(QStringLiteral("Das Datum \"%1\" bei \"Freistellung am\" ist ungültig.").arg(bad),
+                   "Hinweis");
+        typeField("freistdat", bad);
+        EXPECT_FALSE(set->ve()->value("freistdat").toDate().hasValue()) << bad;
+        EXPECT_EQ(box("freistdat")->text(), "") << bad;
+    }
     typeField("freistdat", "01.03.2020");
     EXPECT_EQ(set->ve()->value("freistdat").toDate().toGerman(), "01.03.2020");
 
