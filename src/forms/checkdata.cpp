@@ -42,7 +42,7 @@ CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& ali
     };
     for (const QString& alias : aliases) {
         Cursor* c = session.cursor(alias);
-        if (!c || !rowShowsChange(*c))
+        if (!c || !(rules.anyPendingRow ? c->hasChanges() : rowShowsChange(*c)))
             continue;
         switch (askSave()) {
         case Answer::Yes: {

@@ -59,6 +59,7 @@ struct PerAliasRules {
     std::function<void()> onDuplicate;              // the form's duplicate-key handler, if any
     std::function<void()> refresh;                  // the form's redisplay
     std::function<void(engine::Cursor&)> afterSave; // after a successful commit of an alias
+    bool anyPendingRow = false; // a pending change in any row of an alias counts, not only the current row
 };
 CheckOutcome checkEachAlias(engine::DataSession& session, const QStringList& aliases,
                             const PerAliasRules& rules);

@@ -115,6 +115,20 @@ treesearch::treesearch(QWidget* parent) : QWidget(parent) {
     connect(cmdSearch, &QPushButton::clicked, this, &treesearch::search);
 }
 
+std::vector<QTreeWidgetItem*> treesearch::nodesInAddedOrder(QTreeWidget* tree) {
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        nodes.push_back(*it);
+    std::stable_sort(nodes.begin(), nodes.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const QVariant x = a->data(0, kAddedOrderRole);
+        const QVariant y = b->data(0, kAddedOrderRole);
+        if (x.isValid() != y.isValid())
+            return x.isValid();
+        return x.isValid() && x.toInt() < y.toInt();
+    });
+    return nodes;
+}
+
 QTreeWidget* treesearch::tree() {
     QWidget* form = holdingForm(this);
     return form ? form->findChild<QTreeWidget*>(QStringLiteral("oTree")) : nullptr;
@@ -125,16 +139,7 @@ void treesearch::search() {
     QTreeWidget* t = tree();
     if (wanted.isEmpty() || !t)
         return;
-    std::vector<QTreeWidgetItem*> nodes;
-    for (QTreeWidgetItemIterator it(t); *it; ++it)
-        nodes.push_back(*it);
-    std::stable_sort(nodes.begin(), nodes.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const QVariant x = a->data(0, kAddedOrderRole);
-        const QVariant y = b->data(0, kAddedOrderRole);
-        if (x.isValid() != y.isValid())
-            return x.isValid();
-        return x.isValid() && x.toInt() < y.toInt();
-    });
+    const std::vector<QTreeWidgetItem*> nodes = nodesInAddedOrder(t);
     auto* host = dynamic_cast<TreeNodeClick*>(holdingForm(this));
     for (QTreeWidgetItem* node : nodes) {
         if (!node->text(0).contains(wanted, Qt::CaseInsensitive))

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -115,6 +116,8 @@ class treesearch : public QWidget {
 public:
     static constexpr int kAddedOrderRole = Qt::UserRole + 77;
     static void noteAdded(QTreeWidgetItem* node);
+    // Every node of the tree in the order the nodes were added (nodes not noted last).
+    static std::vector<QTreeWidgetItem*> nodesInAddedOrder(QTreeWidget* tree);
 
     explicit treesearch(QWidget* parent = nullptr);
     txt* txt_search_string;

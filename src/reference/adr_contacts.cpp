@@ -40,8 +40,9 @@ Choices clubChoices(engine::Database& db) {
 }
 
 AdrContacts::AdrContacts(engine::DataSession& session, std::function<Value()> entryId,
-                         std::function<bool()> askEntry, QWidget* parent)
-    : QWidget(parent), session_(session), entryId_(std::move(entryId)), askEntry_(std::move(askEntry)) {
+                         std::function<bool()> askEntry, QWidget* parent, const QString& ownerField)
+    : QWidget(parent), session_(session), entryId_(std::move(entryId)), askEntry_(std::move(askEntry)),
+      owner_(ownerField) {
     setObjectName(QStringLiteral("adr_contacts"));
     engine::Cursor* c = session_.cursor(kContacts);
     Choices kinds;
@@ -52,7 +53,7 @@ AdrContacts::AdrContacts(engine::DataSession& session, std::function<Value()> en
             for (const engine::Row& r : *rows)
                 if (r.size() == 2)
                     kinds.push_back({r[1].toText().trimmed(), r[0]});
-        (void)c->setOrder(QStringLiteral("adr_id"));
+        (void)c->setOrder(owner_);
     }
     GridColumn kind{QStringLiteral("Kontaktart"), QStringLiteral("telbez_id"), true};
     kind.choices = kinds;
@@ -107,8 +108,9 @@ void AdrContacts::follow() {
                 return;
             }
         shownId_ = id;
-        const Filter own =
-            id.isNull() ? Filter::isNull(QStringLiteral("id")) : Filter::equals(QStringLiteral("adr_id"), id);
+        const Filter own = id.isNull() || id.toText().trimmed().isEmpty()
+                               ? Filter::isNull(QStringLiteral("id"))
+                               : Filter::equals(owner_, id.isText() ? Value(id.toText().trimmed()) : id);
         if (engine::Status s = c->setFilter(own); !s) {
             ui::showErrorBox(s.error(), objectName());
             return;
@@ -124,13 +126,15 @@ void AdrContacts::addContact() {
         return;
     engine::Cursor* c = session_.cursor(kContacts);
     const Value id = entryId_();
-    if (!c || id.isNull())
+    if (!c || id.isNull() || id.toText().trimmed().isEmpty())
         return;
     follow();
-    if (engine::Status s = c->appendRow({{QStringLiteral("adr_id"), id},
-                                         {QStringLiteral("mkqnr"), Value(QString())},
-                                         {QStringLiteral("venr"), Value(QString())}});
-        !s) {
+    std::vector<std::pair<QString, Value>> row{{QStringLiteral("mkqnr"), Value(QString())}};
+    if (owner_ == QLatin1String("venr"))
+        row.emplace_back(owner_, Value(id.toText().trimmed()));
+    else
+        row.insert(row.end(), {{owner_, id}, {QStringLiteral("venr"), Value(QString())}});
+    if (engine::Status s = c->appendRow(row); !s) {
         ui::showErrorBox(s.error(), objectName());
         return;
     }
@@ -157,6 +161,8 @@ void AdrContacts::deleteContact() {
     }
     ui::messageBox(QStringLiteral("Löschen ausgeführt."), QStringLiteral("Löschen"), ui::Icon::Information,
                    ui::Buttons::Ok);
+    if (afterDelete)
+        afterDelete();
     grid_->viewport()->update();
     grid_->showCursorState();
     grid_->setFocus();

@@ -18,8 +18,9 @@ namespace reference {
 // missing part), and the club number in a second, narrow column.
 Choices clubChoices(engine::Database& db);
 
-// The contact rows of one entry (owner `adr_id` only), edited in place; kinds from `telbez`.
-// Rows are buffered row by row: a changed row is written when the grid moves to another row.
+// The contact rows of one owner, edited in place; kinds from `telbez`. The owner field is
+// `adr_id` for an address-book entry or `venr` for a club; a new row carries only that owner.
+// Row-buffered contacts are written when the grid moves to another row.
 class AdrContacts : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,11 @@ public:
     // `askEntry` is the changed-data question for the entry before a contact is added (false: no
     // contact is added).
     AdrContacts(engine::DataSession& session, std::function<engine::Value()> entryId,
-                std::function<bool()> askEntry, QWidget* parent = nullptr);
+                std::function<bool()> askEntry, QWidget* parent = nullptr,
+                const QString& ownerField = QStringLiteral("adr_id"));
+
+    // Runs after a contact row was deleted and written (the form redraws itself).
+    std::function<void()> afterDelete;
 
     RefGrid* grid() const { return grid_; }
     QPushButton* newButton() const { return new_; }
@@ -42,6 +47,7 @@ private:
     engine::DataSession& session_;
     std::function<engine::Value()> entryId_;
     std::function<bool()> askEntry_;
+    QString owner_;
     engine::Value shownId_;
     RefGrid* grid_ = nullptr;
     RefGridModel* model_ = nullptr;

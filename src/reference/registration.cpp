@@ -1,11 +1,46 @@
 #include "reference/registration.h"
 
+#include "app/app.h"
+#include "reference/frm_adr_ve.h"
+#include "reference/frm_tbl_ve.h"
 #include "reference/frm_tblbox.h"
+#include "reference/frm_vevorstand.h"
 #include "reference/ref_edit_form.h"
 #include "reference/ref_list_form.h"
 #include "ui/FormRegistry.h"
 
 namespace reference {
+
+namespace {
+
+QString clubArg(const QVariantList& args) {
+    return args.isEmpty() ? QString() : args.front().toString().trimmed();
+}
+
+// The club form set, its board and its address book.
+void registerClubForms() {
+    auto& registry = ui::FormRegistry::instance();
+    // The set shows its edit form itself; the registry places and shows its list form.
+    registry.registerForm(QStringLiteral("frm_tbl_ve"), [](const QVariantList&) -> QWidget* {
+        if (!app::hasOApp())
+            return nullptr;
+        FrmTblVe* set = FrmTblVe::open(app::oApp().datasession());
+        return set ? set->frm_list : nullptr;
+    });
+    registry.registerForm(QStringLiteral("frm_vevorstand"), [](const QVariantList& args) -> QWidget* {
+        if (!app::hasOApp())
+            return nullptr;
+        return new FrmVevorstand(app::oApp().datasession(), clubArg(args),
+                                 engine::Date::fromQDate(QDate::currentDate()));
+    });
+    registry.registerForm(QStringLiteral("frm_adr_ve"), [](const QVariantList& args) -> QWidget* {
+        if (!app::hasOApp())
+            return nullptr;
+        return FrmAdrVe::open(app::oApp().db(), clubArg(args));
+    });
+}
+
+} // namespace
 
 void registerReferenceForms() {
     auto& registry = ui::FormRegistry::instance();
@@ -22,6 +57,7 @@ void registerReferenceForms() {
             return RefEditForm::create(*def, args);
         });
     }
+    registerClubForms();
 }
 
 } // namespace reference
