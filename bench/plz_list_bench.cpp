@@ -141,9 +141,16 @@ int main(int argc, char** argv) {
         sqlite3_prepare_v2(app.db().handle(),
                            "SELECT plzid, plz, plzort, plzbereich, la FROM area.plz ORDER BY rowid", -1, &st,
                            nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
+        long long bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 1; c < 5; ++c)
+                bytes += sqlite3_column_bytes(st, c);
+            bytes += sqlite3_column_int64(st, 0) & 1;
             ++n;
+        }
         sqlite3_finalize(st);
+        if (bytes <= 0)
+            n = -1;
         rawOpen.push_back(r.nsecsElapsed() / 1e6);
         rawPlace.push_back(rawRead(app.db(), QStringLiteral("plzort"), n));
         rawCode.push_back(rawRead(app.db(), QStringLiteral("plz"), n));

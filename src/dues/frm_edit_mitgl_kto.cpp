@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "dues/konto_model.h"
 #include "engine/Cursor.h"
+#include "engine/ReadScope.h"
 #include "engine/Transaction.h"
 #include "forms/controls.h"
 #include "forms/list_output.h"
@@ -272,6 +273,8 @@ bool FrmEditMitglKto::Init(const QVariantList& args) {
     settle_ = false;
     settleId_ = 0;
 
+    // The lists, the member's postings and their sums are read under one read lock.
+    engine::ReadScope reads(db_);
     if (engine::Status s = lists_.refresh(db_); !s)
         ui::showErrorBox(s.error(), kForm + QStringLiteral(".init"));
     fillYears();

@@ -92,6 +92,12 @@ public:
     // changes it committed at that level. A rollback keeps every auto-increment value reserved
     // meanwhile, so a number once handed out is never handed out again.
     Result<int64_t> beginLevel();
+    // A read scope: the reads that follow share one read transaction, so the files are locked
+    // and checked once instead of once per statement. Begins only outside every transaction
+    // (false otherwise); a level begun inside it ends it first, so writes keep their own
+    // transaction. ReadScope uses these.
+    bool beginReadScope();
+    void endReadScope();
     Status commitLevel(int64_t level);
     Status rollbackLevel(int64_t level);
     int64_t currentLevel() const { return levels_.empty() ? 0 : levels_.back().id; }
@@ -204,6 +210,7 @@ private:
     QString areaPath_;
     int tempCounter_ = 0;
     std::vector<Level> levels_;
+    bool readScope_ = false;
     int64_t nextLevel_ = 0;
     int64_t rollbacks_ = 0;
     std::vector<Cursor*> cursors_;

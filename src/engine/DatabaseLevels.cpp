@@ -75,9 +75,30 @@ int64_t Database::totalChanges() const {
     return db_ ? int64_t(sqlite3_total_changes64(db_)) : 0;
 }
 
+bool Database::beginReadScope() {
+    if (!db_ || readScope_ || !levels_.empty() || inTransaction())
+        return false;
+    auto st = cached(QStringLiteral("BEGIN"));
+    readScope_ = st && (*st)->run();
+    return readScope_;
+}
+
+void Database::endReadScope() {
+    if (!readScope_)
+        return;
+    readScope_ = false;
+    if (!inTransaction())
+        return;
+    // Nothing was written inside: a failed COMMIT only leaves the read lock to give back.
+    auto st = cached(QStringLiteral("COMMIT"));
+    if (!st || !(*st)->run())
+        (void)exec(QStringLiteral("ROLLBACK"));
+}
+
 Result<int64_t> Database::beginLevel() {
     if (!db_)
         return EngineError{ErrGeneric, QStringLiteral("Die Datenbank ist nicht geöffnet."), {}};
+    endReadScope();
     // A transaction opened by plain SQL (a brief lock check) counts as a level of its own kind:
     // what is opened inside it is a savepoint.
     const bool outermost = levels_.empty() && !inTransaction();

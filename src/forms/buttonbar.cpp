@@ -5,6 +5,7 @@
 #include "platform/PathLookup.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QPushButton>
 
@@ -13,8 +14,18 @@ namespace forms {
 QIcon graphicsPicture(const QString& relative) {
     if (!app::hasOApp())
         return {};
-    const auto path = platform::paths::resolve(app::oApp().paths().graphics(), relative);
-    return path ? QIcon(*path) : QIcon();
+    // Every form's bar shows the same few pictures: each file is looked up and read once.
+    static QHash<QString, QIcon> loaded;
+    const QString graphics = app::oApp().paths().graphics();
+    const QString key = graphics + QLatin1Char('\n') + relative;
+    if (const auto it = loaded.constFind(key); it != loaded.constEnd())
+        return *it;
+    const auto path = platform::paths::resolve(graphics, relative);
+    if (!path)
+        return {};
+    const QIcon icon(*path);
+    loaded.insert(key, icon);
+    return icon;
 }
 
 QIcon barPicture(const QString& file) {

@@ -3,12 +3,12 @@
 #include "members/frm_edit_mitgl.h"
 #include "ui/Dialogs.h"
 #include "ui/FrozenGrid.h"
+#include "ui/GridCellDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,9 +25,9 @@ const QStringList kTags = {"FNAME", "VNAME", "GESCHLECHT", "GEBOREN", "STRASSE",
 const QString kNeutral = QStringLiteral("sort_o.bmp");
 
 // The home-club cell: its text in a closed drop-down box (it never opens).
-class DropDownCell : public QStyledItemDelegate {
+class DropDownCell : public ui::GridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ui::GridCellDelegate::GridCellDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionComboBox box;

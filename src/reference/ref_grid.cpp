@@ -3,11 +3,11 @@
 #include "engine/Database.h"
 #include "engine/Sql.h"
 #include "forms/controls.h"
+#include "ui/GridCellDelegate.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
 namespace reference {
 
@@ -19,10 +19,10 @@ namespace {
 const QString kEmptyMark = QStringLiteral("<...>");
 
 // A drop-down with the column's choices for an editable column.
-class ChoiceDelegate : public QStyledItemDelegate {
+class ChoiceDelegate : public ui::GridCellDelegate {
 public:
     ChoiceDelegate(const Choices& choices, QObject* parent)
-        : QStyledItemDelegate(parent), choices_(choices) {}
+        : ui::GridCellDelegate(parent), choices_(choices) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* combo = new forms::cbo(parent);

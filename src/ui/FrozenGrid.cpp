@@ -1,5 +1,7 @@
 #include "ui/FrozenGrid.h"
 
+#include "ui/GridCellDelegate.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -7,7 +9,30 @@
 
 namespace ui {
 
+namespace {
+
+// The row numbers left of the grid. Its width follows the number of digits of the last row, so
+// it is known without measuring the texts of the first and last hundred rows, which the standard
+// header does on every change of the row count.
+class RowNumbers : public QHeaderView {
+public:
+    explicit RowNumbers(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+        const int digits = int(QString::number(std::max(rows, 1)).size());
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return {fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))) + 4 * margin,
+                defaultSectionSize()};
+    }
+};
+
+} // namespace
+
 FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
+    setVerticalHeader(new RowNumbers(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -17,8 +42,13 @@ FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTable
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    frozen_->setFrameShape(QFrame::NoFrame);
     viewport()->stackUnder(frozen_);
+    // The grid's own cells under the frozen part are covered by it: they are never painted.
+    setItemDelegate(new GridCellDelegate(this));
+    frozen_->setItemDelegate(itemDelegate());
+    for (int c = 0; c < kFrozenColumns; ++c)
+        setItemDelegateForColumn(c, new HiddenCellDelegate(this));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
@@ -39,7 +69,7 @@ FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTable
 }
 
 int FrozenGrid::frozenCount() const {
-    return model_ ? std::min(2, model_->columnCount()) : 0;
+    return model_ ? std::min(kFrozenColumns, model_->columnCount()) : 0;
 }
 
 void FrozenGrid::setCursorModel(CursorModel* model) {
@@ -71,7 +101,8 @@ void FrozenGrid::fitFrozenColumns() {
 }
 
 void FrozenGrid::setColumnDelegate(int column, QAbstractItemDelegate* delegate) {
-    setItemDelegateForColumn(column, delegate);
+    if (column >= kFrozenColumns)
+        setItemDelegateForColumn(column, delegate);
     frozen_->setItemDelegateForColumn(column, delegate);
 }
 

@@ -32,6 +32,7 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    static constexpr int kFrozenColumns = 2;
     void placeFrozen();
     void fitFrozenColumns();
     int frozenCount() const;

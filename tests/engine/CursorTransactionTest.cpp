@@ -2,6 +2,7 @@
 // back, reserved numbers across rollbacks, and rows that keep their identity across a pack.
 #include "CursorFixture.h"
 
+#include "engine/ReadScope.h"
 #include "engine/Transaction.h"
 
 using namespace engine;
@@ -196,3 +197,41 @@ TEST_F(CursorTx, RowsKeepTheirIdentityAcrossAPack) {
 }
 
 } // namespace
+
+// Reads in a read scope share one read transaction; a write begun inside ends the scope first,
+// so it is stored for good when its own transaction commits, and a second connection sees it
+// while the scope object still lives.
+TEST_F(CursorTx, ReadScopeSharesOneReadAndNeverHoldsBackAWrite) {
+    EXPECT_FALSE(db.inTransaction());
+    {
+        ReadScope reads(db);
+        EXPECT_EQ(count("SELECT count(*) FROM area.mitgl"), 2);
+        EXPECT_TRUE(db.inTransaction());
+        {
+            ReadScope nested(db); // inside a scope: nothing of its own
+            EXPECT_EQ(count("SELECT count(*) FROM area.mitgl"), 2);
+        }
+        EXPECT_TRUE(db.inTransaction());
+        {
+            Transaction tx(db);
+            ASSERT_OK(tx.begun());
+            ASSERT_OK(db.exec("UPDATE area.mitgl SET ort = 'Jena' WHERE mkqnr = 'KQ0001'"));
+            ASSERT_OK(tx.commit());
+        }
+        EXPECT_FALSE(db.inTransaction());
+        Database other;
+        ASSERT_OK(other.open(path("tblglb.db"), path("tblsys.db")));
+        ASSERT_OK(other.attachArea(path("mv9999.dbc")));
+        EXPECT_EQ(other.queryValue("SELECT ort FROM area.mitgl WHERE mkqnr = 'KQ0001'")->toText(), "Jena");
+    }
+    EXPECT_FALSE(db.inTransaction());
+    // Inside a write transaction a scope does nothing either.
+    Transaction tx(db);
+    {
+        ReadScope reads(db);
+        EXPECT_EQ(count("SELECT count(*) FROM area.mitgl"), 2);
+    }
+    EXPECT_TRUE(db.inTransaction());
+    ASSERT_OK(tx.rollback());
+    EXPECT_FALSE(db.inTransaction());
+}
