@@ -4,11 +4,8 @@
 #include "lists/frm_etikett_print.h"
 #include "lists/frm_etikett_sel.h"
 #include "lists/frm_listen_print.h"
-<<<<<<< HEAD
 #include "lists/fs_editor.h"
-=======
 #include "lists/frm_statistik.h"
->>>>>>> p08
 #include "ui/FormRegistry.h"
 
 namespace lists {
@@ -17,9 +14,7 @@ void registerListsForms() {
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_listen_print"),
         [](const QVariantList&) -> QWidget* { return FrmListenPrint::create(app::oApp()); });
-<<<<<<< HEAD
     registerEditorForms();
-=======
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_statistik"),
         [](const QVariantList&) -> QWidget* { return new FrmStatistik(app::oApp()); });
@@ -29,7 +24,6 @@ void registerListsForms() {
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_etikett_print"),
         [](const QVariantList&) -> QWidget* { return FrmEtikettPrint::create(app::oApp()); });
->>>>>>> p08
 }
 
 } // namespace lists
