@@ -4,8 +4,8 @@
 #include "lists/frm_etikett_print.h"
 #include "lists/frm_etikett_sel.h"
 #include "lists/frm_listen_print.h"
-#include "lists/fs_editor.h"
 #include "lists/frm_statistik.h"
+#include "lists/fs_editor.h"
 #include "ui/FormRegistry.h"
 
 namespace lists {
