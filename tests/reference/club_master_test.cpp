@@ -10,6 +10,7 @@
 #include "forms/print_report.h"
 #include "forms/printhook.h"
 #include "forms/tree_nodes.h"
+#include "members/frm_edit_wbk.h"
 #include "reference/adr_contacts.h"
 #include "reference/frm_adr_ve.h"
 #include "ui/FormRegistry.h"
@@ -58,7 +59,7 @@ TEST_F(ClubMaster, OpensInClubModeOnTheCurrentClubAndGoesBackToTheMainBarsOnClos
     EXPECT_EQ(box("venr")->text(), "2101");
     EXPECT_EQ(box("langbez")->text(), "Schützenverein Tell");
     EXPECT_TRUE(set->frm_edit->isVisible());
-    // The toolbar reads the shown club; "WBK's" stays with the registry's message for now.
+    // The toolbar reads the shown club; "WBK's" opens the club's firearm cards on the set's tables.
     clickNode("S2102_");
     pressClubTool("cmdAdressen");
     auto* book = qobject_cast<reference::FrmAdrVe*>(ui::FormRegistry::instance().find("frm_adr_ve"));
@@ -66,8 +67,14 @@ TEST_F(ClubMaster, OpensInClubModeOnTheCurrentClubAndGoesBackToTheMainBarsOnClos
     EXPECT_EQ(book->_venr, "2102");
     book->release();
     settle();
-    expectInfo(ui::FormRegistry::unavailableText("frm_edit_wbk"));
     pressClubTool("cmdWbk");
+    {
+        auto* cards = qobject_cast<members::frm_edit_wbk*>(ui::FormRegistry::instance().find("frm_wbk"));
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(&cards->session(), &app().datasession());
+        EXPECT_EQ(cards->_var, "V");
+        delete cards;
+    }
     for (const char* disabled : {"cmdAddNew", "cmdDelete"})
         EXPECT_FALSE(set->frm_edit->Nav_tbl1->button(disabled)->isEnabled()) << disabled;
     EXPECT_TRUE(app().datasession().isOpen("wbk"));
