@@ -17,6 +17,8 @@ namespace reference {
 // text, in stored order: both parts of the short name trimmed and joined by a blank ("..." for a
 // missing part), and the club number in a second, narrow column.
 Choices clubChoices(engine::Database& db);
+// The same clubs in club-number order.
+Choices clubChoicesByNumber(engine::Database& db);
 
 // The contact rows of one entry (owner `adr_id` only), edited in place; kinds from `telbez`.
 // Rows are buffered row by row: a changed row is written when the grid moves to another row.
