@@ -176,6 +176,14 @@ void FrmAdr::bindFields() {
 
 void FrmAdr::Refresh() {
     forms::FormEditNoNav::Refresh();
+    // Without a current entry there is nothing to type into.
+    engine::Cursor* c = cursor(kAdr);
+    const bool row = c && !c->eof() && !c->bof();
+    txtAdresse->setEnabled(row);
+    cboGruppe->setEnabled(row);
+    cboVerein->setEnabled(row);
+    for (const auto& [field, edit] : lines_)
+        edit->setEnabled(row);
     if (contacts)
         contacts->follow();
 }

@@ -95,6 +95,13 @@ void FrmStatus::Activate() {
     txtStatusbez->setFocus();
 }
 
+void FrmStatus::Refresh() {
+    forms::FormEditNoNav::Refresh();
+    // Without a current row (the table after its last row) there is nothing to type into.
+    engine::Cursor* c = cursor(kStatus);
+    txtStatusbez->setEnabled(c && !c->eof() && !c->bof());
+}
+
 void FrmStatus::showEvent(QShowEvent* e) {
     forms::FormEditNoNav::showEvent(e);
     FrmTblview::placeBeside(this);

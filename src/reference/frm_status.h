@@ -23,6 +23,7 @@ public:
 
     bool dataok() override;
     void Activate() override;
+    void Refresh() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
