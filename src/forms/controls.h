@@ -115,6 +115,8 @@ class treesearch : public QWidget {
 public:
     static constexpr int kAddedOrderRole = Qt::UserRole + 77;
     static void noteAdded(QTreeWidgetItem* node);
+    // Reserves the next `count` stamps for nodes that answer the role themselves; the first.
+    static int reserveAdded(int count);
 
     explicit treesearch(QWidget* parent = nullptr);
     txt* txt_search_string;

@@ -4,6 +4,7 @@
 #include "engine/Cursor.h"
 #include "engine/DataSession.h"
 #include "engine/Database.h"
+#include "engine/Sql.h"
 #include "forms/buttonbar.h"
 #include "forms/edit_bars.h"
 #include "forms/form_edit_no_nav.h"
@@ -96,6 +97,36 @@ QIcon pictureOf(int image) {
     }
 }
 
+// A node of the built tree: key, picture and the order it was added in are its own members,
+// answered through the roles the trees' helpers read, so building thousands of rows sets only
+// their texts.
+class BuiltNode : public QTreeWidgetItem {
+public:
+    BuiltNode(QString key, int image, int stamp) : key_(std::move(key)), image_(image), stamp_(stamp) {}
+    QVariant data(int column, int role) const override {
+        if (column == 0) {
+            switch (role) {
+            case forms::kNodeKeyRole:
+                return key_;
+            case forms::kNodeImageRole:
+                return image_;
+            case forms::treesearch::kAddedOrderRole:
+                return stamp_;
+            case Qt::DecorationRole:
+                return pictureOf(image_);
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString key_;
+    int image_;
+    int stamp_;
+};
+
 } // namespace
 
 FrmTblview::FrmTblview(const QString& tree, QWidget* parent) : QWidget(parent), tree_(tree) {
@@ -158,15 +189,12 @@ void FrmTblview::openTables() {
 }
 
 QTreeWidgetItem* FrmTblview::newNode(const QString& key, const QString& text, int image) {
-    if (nodes_.contains(key))
+    QTreeWidgetItem*& slot = nodes_[key];
+    if (slot)
         return nullptr;
-    auto* n = new QTreeWidgetItem;
+    auto* n = new BuiltNode(key, image, forms::treesearch::reserveAdded(1));
     n->setText(0, text);
-    n->setData(0, forms::kNodeKeyRole, key);
-    n->setData(0, forms::kNodeImageRole, image);
-    n->setIcon(0, pictureOf(image));
-    forms::treesearch::noteAdded(n);
-    nodes_.insert(key, n);
+    slot = n;
     return n;
 }
 
@@ -220,27 +248,28 @@ void FrmTblview::buildTree() {
             ui::Status::wait(kWait + t->table.toUpper());
         }
 
-        auto rows = db.query(t->select);
+        auto rows = db.prepare(t->select);
         if (!rows.ok()) {
             ui::showErrorBox(rows.status().error(), objectName());
             continue;
         }
+        engine::Statement& st = *rows;
         walked.insert(t->table);
         const int image = t->carriesRows ? kMasterRowImage : kRowImage;
         // New rows go to their parents in one step per parent, in the order read.
         std::map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
         std::vector<QTreeWidgetItem*> parents;
         const QString rowPrefix = QStringLiteral("DS") + t->code;
-        for (const engine::Row& row : *rows) {
-            const QString key = row[0].toText();
-            const QString label = row[3].toText();
+        for (auto step = st.step(); step.ok() && *step; step = st.step()) {
+            const QString key = st.column(0).toText();
+            const QString label = st.column(3).toText();
             QTreeWidgetItem* parent = nullptr;
             QString nodeKey;
             if (t->hang == Hang::TableNode) {
                 parent = tableNode;
                 nodeKey = rowPrefix + key + u'_';
             } else {
-                const QString m1 = row[1].toText().trimmed();
+                const QString m1 = st.column(1).toText().trimmed();
                 if (m1.isEmpty())
                     continue;
                 if (t->hang == Hang::UnderRow) {
@@ -248,7 +277,7 @@ void FrmTblview::buildTree() {
                     if (parent)
                         nodeKey = QStringLiteral("U") + forms::nodeKey(parent).chopped(1) + u'#' + key + u'_';
                 } else {
-                    const QString m2 = row[2].toText().trimmed();
+                    const QString m2 = st.column(2).toText().trimmed();
                     parent = nodes_.value(QStringLiteral("UDS") + r.usubkey + m1 + u'#' + m2 + u'_');
                     if (parent)
                         nodeKey = QStringLiteral("V") + forms::nodeKey(parent).chopped(1) + u'X' + key + u'_';

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -170,16 +171,72 @@ struct Resolved {
     std::vector<int> fields; // per part: field index, -1 for a literal
 };
 
+// The rows of a source, one after the other, with the values of the current one (each read once).
 class Source {
 public:
-    explicit Source(const Cursor& c) : c_(c) {}
-    QString part(int field) const { return shown(c_.layout().fields[size_t(field)], value(field)).trimmed(); }
+    explicit Source(const engine::TableDef& def)
+        : def_(def), values_(def.fields.size()), read_(def.fields.size()) {}
+    virtual ~Source() = default;
+    bool next() {
+        std::fill(read_.begin(), read_.end(), char(0));
+        return advance();
+    }
+    const Value& value(int field) const {
+        if (!read_[size_t(field)]) {
+            values_[size_t(field)] = fetch(field);
+            read_[size_t(field)] = 1;
+        }
+        return values_[size_t(field)];
+    }
+    const engine::TableDef& layout() const { return def_; }
+    QString part(int field) const { return shown(def_.fields[size_t(field)], value(field)).trimmed(); }
     bool isNull(int field) const { return value(field).isNull(); }
-    QString asStored(int field) const { return shown(c_.layout().fields[size_t(field)], value(field)); }
-    Value value(int field) const { return c_.value(field); }
+    QString asStored(int field) const { return shown(def_.fields[size_t(field)], value(field)); }
+
+protected:
+    virtual bool advance() = 0;
+    virtual Value fetch(int field) const = 0;
+
+private:
+    const engine::TableDef& def_;
+    mutable std::vector<Value> values_;
+    mutable std::vector<char> read_;
+};
+
+// The rows of an open cursor in its order and filter, read where they stand in its list (the
+// pointer does not move); rows marked deleted are skipped.
+class CursorRows : public Source {
+public:
+    explicit CursorRows(const Cursor& c) : Source(c.layout()), c_(c) {}
+    bool advance() override {
+        while (++position_ < c_.size())
+            if (!c_.isDeletedAt(position_))
+                return true;
+        return false;
+    }
+    Value fetch(int field) const override { return c_.valueAt(position_, field); }
 
 private:
     const Cursor& c_;
+    int position_ = -1;
+};
+
+// The stored rows of a table in stored order (rows marked deleted are not among them).
+class StoredRows : public Source {
+public:
+    StoredRows(const engine::TableDef& def, engine::Statement& st) : Source(def), st_(st) {}
+    bool advance() override {
+        auto more = st_.step();
+        if (!more.ok())
+            failed_ = more.status();
+        return more.ok() && *more;
+    }
+    Value fetch(int field) const override { return st_.column(field, layout().fields[size_t(field)]); }
+    engine::Status failed() const { return failed_; }
+
+private:
+    engine::Statement& st_;
+    engine::Status failed_;
 };
 
 QString valueOf(const Resolved& r, const Source& row) {
@@ -228,37 +285,52 @@ engine::Status makePrinttbl(engine::Database& db) {
     return s ? db.exec(QStringLiteral("DELETE FROM temp.printtbl")) : s;
 }
 
-engine::Status writeBlocks(engine::Database& db, Cursor& source, const ListDef& list) {
+engine::Status writeBlocks(engine::Database& db, Source& row, const ListDef& list) {
+    const engine::TableDef& source = row.layout();
     std::vector<Resolved> lines;
+    std::vector<Value> labels;
     for (const Line& line : list.lines) {
+        labels.emplace_back(QString::fromUtf8(line.label));
         Resolved r{&line, {}};
         for (const Part& p : line.parts)
             r.fields.push_back(p.literal ? -1 : source.fieldIndex(QString::fromUtf8(p.text)));
         lines.push_back(std::move(r));
     }
     const int key = source.fieldIndex(QString::fromUtf8(list.kennung));
-    auto insert = db.prepare(QStringLiteral("INSERT INTO temp.printtbl (kennung, bezeichng, wert, gruppe) "
-                                            "VALUES (?, ?, ?, ?)"));
+    // One statement writes a whole block.
+    QStringList tuples;
+    for (size_t i = 0; i < lines.size(); ++i)
+        tuples << QStringLiteral("(?, ?, ?, ?)");
+    auto insert =
+        db.prepare(QStringLiteral("INSERT INTO temp.printtbl (kennung, bezeichng, wert, gruppe) VALUES ") +
+                   tuples.join(QStringLiteral(", ")));
     if (!insert.ok())
         return insert.status();
     engine::Statement& st = *insert;
     engine::Transaction t(db);
     if (engine::Status s = t.begun(); !s)
         return s;
-    const Source row(source);
-    for (engine::Status s = source.goTop(); !source.eof(); s = source.skip(1)) {
-        if (!s)
-            return s;
+    // Label and kind of each line are the same in every block: bound once.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        engine::Status b = st.bind(int(i) * 4 + 2, labels[i]);
+        if (b)
+            b = st.bind(int(i) * 4 + 4, Value(int64_t(lines[i].line->gruppe)));
+        if (!b)
+            return b;
+    }
+    while (row.next()) {
         const Value kennung(key < 0 ? QString() : row.asStored(key));
-        for (const Resolved& r : lines) {
-            st.reset();
-            engine::Status w = st.bindAll({kennung, Value(QString::fromUtf8(r.line->label)),
-                                           Value(valueOf(r, row)), Value(int64_t(r.line->gruppe))});
+        st.rewind();
+        engine::Status w;
+        for (size_t i = 0; w && i < lines.size(); ++i) {
+            w = st.bind(int(i) * 4 + 1, kennung);
             if (w)
-                w = st.run();
-            if (!w)
-                return w;
+                w = st.bind(int(i) * 4 + 3, Value(valueOf(lines[i], row)));
         }
+        if (w)
+            w = st.run();
+        if (!w)
+            return w;
     }
     return t.commit();
 }
@@ -279,16 +351,28 @@ engine::Status fillPrinttbl(engine::DataSession& session, int list) {
         const bool atEnd = open->eof() || open->bof();
         const int64_t row = open->recNo();
         (void)session.select(table);
-        engine::Status s = writeBlocks(db, *open, def);
+        CursorRows rows(*open);
+        engine::Status s = writeBlocks(db, rows, def);
         const engine::Status back = atEnd ? open->goTop() : open->goTo(row);
         if (!back)
             (void)open->goTop();
         return s;
     }
-    auto opened = Cursor::openTable(db, engine::kAreaSchema, table, table);
-    if (!opened.ok())
-        return opened.status();
-    return writeBlocks(db, **opened, def);
+    // Not open: the table in its stored order, read once from start to end.
+    auto layout = db.tableDef(engine::kAreaSchema, table);
+    if (!layout.ok())
+        return layout.status();
+    QStringList fields;
+    for (const engine::FieldDef& f : layout->fields)
+        fields << engine::quoteIdent(f.name);
+    auto read = db.prepare(
+        QStringLiteral("SELECT %1 FROM %2.%3 ORDER BY rowid")
+            .arg(fields.join(QStringLiteral(", ")), engine::kAreaSchema, engine::quoteIdent(layout->name)));
+    if (!read.ok())
+        return read.status();
+    StoredRows rows(*layout, *read);
+    engine::Status s = writeBlocks(db, rows, def);
+    return s ? rows.failed() : s;
 }
 
 bool menu_tbl_print(int list) {
