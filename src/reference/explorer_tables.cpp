@@ -115,21 +115,21 @@ const TreeTable* nestedTable(const QString& masterCode, Hang hang) {
     return nullptr;
 }
 
-const std::vector<OpenedTable>& explorerTables() {
-    static const std::vector<OpenedTable> all = [] {
+const std::vector<ExplorerTable>& explorerTables() {
+    static const std::vector<ExplorerTable> all = [] {
         const QString area = engine::kAreaSchema;
         auto row = [&area](const char* table, const char* order = "") {
-            return OpenedTable{area, QString::fromUtf8(table), true, QString::fromUtf8(order)};
+            return ExplorerTable{area, QString::fromUtf8(table), true, QString::fromUtf8(order)};
         };
-        return std::vector<OpenedTable>{
+        return std::vector<ExplorerTable>{
             row("abt", "abt"), row("grp", "grp_id"), row("akhg", "akhg"), row("ak", "ak"), row("as", "as"),
             row("blz", "blz"), row("dz", "dz"), row("la"), row("li", "li"), row("sb", "sb"), row("sk", "sk"),
             row("lidz", "lidz"), row("org", "orgebene"), row("adr", "adr_id"), row("mitgltel"),
             // plz: the stored order is the order of its row identity plzid.
             row("plz"), row("status", "status"), row("vb"), row("eh", "eh"), row("fkt", "fkt"),
             row("lvve", "venr"), row("telbez"),
-            OpenedTable{area, QStringLiteral("ve"), false, QStringLiteral("venr")},
-            OpenedTable{engine::kSysSchema, QStringLiteral("tblview"), true, {}}};
+            ExplorerTable{area, QStringLiteral("ve"), false, QStringLiteral("venr")},
+            ExplorerTable{engine::kSysSchema, QStringLiteral("tblview"), true, {}}};
     }();
     return all;
 }

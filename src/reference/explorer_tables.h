@@ -37,13 +37,13 @@ const TreeTable* treeTableByCode(const QString& code);
 const TreeTable* nestedTable(const QString& masterCode, Hang hang);
 
 // A table the explorer opens in the shared session, with its buffering and order.
-struct OpenedTable {
+struct ExplorerTable {
     QString schema;
     QString table;
     bool buffered = true; // optimistic row buffering
     QString order;        // tag; empty: stored order
 };
-const std::vector<OpenedTable>& explorerTables();
+const std::vector<ExplorerTable>& explorerTables();
 
 // A detail form the explorer may open: its table, the tables its save check watches and the
 // key field and kind of the rows it shows.

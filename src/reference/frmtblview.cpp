@@ -166,7 +166,7 @@ engine::DataSession& FrmTblview::session() const {
 
 void FrmTblview::openTables() {
     engine::DataSession& s = session();
-    for (const OpenedTable& t : explorerTables()) {
+    for (const ExplorerTable& t : explorerTables()) {
         engine::Cursor* c = s.cursor(t.table);
         engine::Status st;
         if (!c) {
