@@ -299,8 +299,9 @@ engine::Status writeBlocks(engine::Database& db, Source& row, const ListDef& lis
     const int key = source.fieldIndex(QString::fromUtf8(list.kennung));
     // One statement writes a whole block.
     QStringList tuples;
+    // ?1 is the block's key, then label, value and kind of each line.
     for (size_t i = 0; i < lines.size(); ++i)
-        tuples << QStringLiteral("(?, ?, ?, ?)");
+        tuples << QStringLiteral("(?1, ?%1, ?%2, ?%3)").arg(2 + 3 * i).arg(3 + 3 * i).arg(4 + 3 * i);
     auto insert =
         db.prepare(QStringLiteral("INSERT INTO temp.printtbl (kennung, bezeichng, wert, gruppe) VALUES ") +
                    tuples.join(QStringLiteral(", ")));
@@ -312,21 +313,18 @@ engine::Status writeBlocks(engine::Database& db, Source& row, const ListDef& lis
         return s;
     // Label and kind of each line are the same in every block: bound once.
     for (size_t i = 0; i < lines.size(); ++i) {
-        engine::Status b = st.bind(int(i) * 4 + 2, labels[i]);
+        engine::Status b = st.bind(int(i) * 3 + 2, labels[i]);
         if (b)
-            b = st.bind(int(i) * 4 + 4, Value(int64_t(lines[i].line->gruppe)));
+            b = st.bind(int(i) * 3 + 4, Value(int64_t(lines[i].line->gruppe)));
         if (!b)
             return b;
     }
     while (row.next()) {
         const Value kennung(key < 0 ? QString() : row.asStored(key));
         st.rewind();
-        engine::Status w;
-        for (size_t i = 0; w && i < lines.size(); ++i) {
-            w = st.bind(int(i) * 4 + 1, kennung);
-            if (w)
-                w = st.bind(int(i) * 4 + 3, Value(valueOf(lines[i], row)));
-        }
+        engine::Status w = st.bind(1, kennung);
+        for (size_t i = 0; w && i < lines.size(); ++i)
+            w = st.bind(int(i) * 3 + 3, Value(valueOf(lines[i], row)));
         if (w)
             w = st.run();
         if (!w)
