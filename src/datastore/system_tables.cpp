@@ -26,6 +26,13 @@ std::vector<TableDef> build() {
                    {C("langbez", 30), C("feld_lang", 40), C("feld_kurz", 40), C("kurzbez", 20),
                     C("sub_tbl", 20), C("feld_typ", 1), L("for_list"), L("for_adr")},
                    {}});
+    // The tree of the table explorer: groups (level "1") and their tables (level "2"), the codes
+    // the explorer binds to tables, the table a nested table hangs under, the node labels and the
+    // detail form of a table.
+    all.push_back({"tblview",
+                   {C("ebene", 1), C("mainkey", 2), C("subkey", 2), C("usubkey", 2), C("bezeichn", 40),
+                    C("tabelle", 10), C("formular", 20)},
+                   {}});
     return all;
 }
 

@@ -93,10 +93,22 @@ void cmd_sel::pick() {
         form->setProperty("_return", *answer);
 }
 
-void treesearch::noteAdded(QTreeWidgetItem* node) {
+namespace {
+int& addedStamp() {
     static int next = 0;
+    return next;
+}
+} // namespace
+
+void treesearch::noteAdded(QTreeWidgetItem* node) {
     if (node)
-        node->setData(0, kAddedOrderRole, ++next);
+        node->setData(0, kAddedOrderRole, ++addedStamp());
+}
+
+int treesearch::reserveAdded(int count) {
+    const int first = addedStamp() + 1;
+    addedStamp() += std::max(0, count);
+    return first;
 }
 
 treesearch::treesearch(QWidget* parent) : QWidget(parent) {

@@ -118,6 +118,8 @@ public:
     static void noteAdded(QTreeWidgetItem* node);
     // Every node of the tree in the order the nodes were added (nodes not noted last).
     static std::vector<QTreeWidgetItem*> nodesInAddedOrder(QTreeWidget* tree);
+    // Reserves the next `count` stamps for nodes that answer the role themselves; the first.
+    static int reserveAdded(int count);
 
     explicit treesearch(QWidget* parent = nullptr);
     txt* txt_search_string;

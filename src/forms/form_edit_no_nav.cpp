@@ -145,17 +145,32 @@ bool FormEditNoNav::Init(const QString& nodeKey, const QString& aliasList,
 
 bool FormEditNoNav::checkdata() {
     writeBindings();
+    // The controls show what the buffer holds (a text cut to its field), which labels the node.
+    EditBase::Refresh();
+    saved_ = {true, rowKeyText(), controlValue(_primary_txt_control)};
+    const bool adding = statusaddnew;
     PerAliasRules rules;
     rules.refresh = [this] { Refresh(); };
     rules.afterSave = [this](Cursor&) {
-        if (statusaddnew)
+        if (statusaddnew) {
+            // The new row has its node: the adding ends.
             _add_node();
-        else
+            statusaddnew = false;
+        } else
             _edit_node();
         _fill_indexvalues();
     };
     const CheckOutcome outcome = checkEachAlias(session(), _acheckAlias, rules);
     _lastcheck_discarded = outcome.discarded;
+    // A new row the restriction does not hold stays the form's row.
+    Cursor* c = mainCursor();
+    if (outcome.proceed && adding && !outcome.discarded && c && c->eof() && !saved_.key.isEmpty()) {
+        const Value key = keyIsNumber() ? Value(int64_t(saved_.key.toLongLong())) : Value(saved_.key);
+        if (c->setFilter(engine::Filter::equals(_primary_key, key)).ok())
+            (void)c->goTop();
+        Refresh();
+    }
+    saved_ = {};
     return outcome.proceed;
 }
 
@@ -281,11 +296,15 @@ bool FormEditNoNav::_key_used(const QString& master, const QString& child, const
 }
 
 QString FormEditNoNav::rowKeyText() const {
+    if (saved_.taken)
+        return saved_.key;
     Cursor* c = mainCursor();
     return c ? digits(c->value(_primary_key)) : QString();
 }
 
 QString FormEditNoNav::controlValue(const QString& name) const {
+    if (saved_.taken && name == _primary_txt_control)
+        return saved_.text;
     QWidget* w = findChild<QWidget*>(name);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         return edit->text().trimmed();

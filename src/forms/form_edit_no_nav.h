@@ -77,6 +77,14 @@ protected:
 
 private:
     void build();
+    // The key and node text of the row the save check writes, taken before the write: a new row
+    // that the table's restriction does not hold leaves the table's rows when it is written.
+    struct SavedRow {
+        bool taken = false;
+        QString key;
+        QString text;
+    };
+    SavedRow saved_;
     engine::Cursor* mainCursor() const;
     QString rowKeyText() const; // the current row's key: a number as digits, a text trimmed
     QString controlValue(const QString& name) const;

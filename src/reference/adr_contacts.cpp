@@ -26,10 +26,13 @@ QString part(const Value& v) {
 
 } // namespace
 
-Choices clubChoices(engine::Database& db) {
+namespace {
+
+Choices clubsOrdered(engine::Database& db, const QString& order) {
     Choices out;
     auto rows = db.query(QStringLiteral("SELECT venr, kurzbez1, kurzbez2 FROM area.lvve "
-                                        "WHERE rtrim(venr) > ? AND rtrim(venr) < ? ORDER BY rowid"),
+                                        "WHERE rtrim(venr) > ? AND rtrim(venr) < ? ORDER BY ") +
+                             order,
                          {Value(QStringLiteral("1100")), Value(QStringLiteral("6000"))});
     if (!rows.ok())
         return out;
@@ -37,6 +40,16 @@ Choices clubChoices(engine::Database& db) {
         if (r.size() == 3)
             out.push_back({part(r[1]) + u' ' + part(r[2]), Value(r[0].toText().trimmed())});
     return out;
+}
+
+} // namespace
+
+Choices clubChoices(engine::Database& db) {
+    return clubsOrdered(db, QStringLiteral("rowid"));
+}
+
+Choices clubChoicesByNumber(engine::Database& db) {
+    return clubsOrdered(db, QStringLiteral("venr, rowid"));
 }
 
 AdrContacts::AdrContacts(engine::DataSession& session, std::function<Value()> entryId,

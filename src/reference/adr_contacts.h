@@ -17,6 +17,8 @@ namespace reference {
 // text, in stored order: both parts of the short name trimmed and joined by a blank ("..." for a
 // missing part), and the club number in a second, narrow column.
 Choices clubChoices(engine::Database& db);
+// The same clubs in club-number order.
+Choices clubChoicesByNumber(engine::Database& db);
 
 // The contact rows of one owner, edited in place; kinds from `telbez`. The owner field is
 // `adr_id` for an address-book entry or `venr` for a club; a new row carries only that owner.

@@ -1,10 +1,15 @@
 #include "reference/registration.h"
 
 #include "app/app.h"
+#include "app/procedures.h"
+#include "reference/frm_adr.h"
 #include "reference/frm_adr_ve.h"
+#include "reference/frm_status.h"
 #include "reference/frm_tbl_ve.h"
 #include "reference/frm_tblbox.h"
 #include "reference/frm_vevorstand.h"
+#include "reference/frmtblview.h"
+#include "reference/menu_tbl_print.h"
 #include "reference/ref_edit_form.h"
 #include "reference/ref_list_form.h"
 #include "ui/FormRegistry.h"
@@ -46,6 +51,20 @@ void registerReferenceForms() {
     auto& registry = ui::FormRegistry::instance();
     registry.registerForm(QStringLiteral("frm_tblbox"),
                           [](const QVariantList&) -> QWidget* { return new FrmTblbox; });
+    // The table explorer (argument: the tree, "ALLE" by default) and its detail forms; a second
+    // opening brings the open explorer to the front.
+    registry.registerForm(QStringLiteral("frmtblview"), [](const QVariantList& args) -> QWidget* {
+        if (QWidget* open = ui::FormRegistry::instance().find(QStringLiteral("frmtblview"))) {
+            open->activateWindow();
+            return nullptr;
+        }
+        return new FrmTblview(args.isEmpty() ? QStringLiteral("ALLE") : args[0].toString());
+    });
+    registry.registerForm(QStringLiteral("frm_status"), &FrmStatus::open);
+    registry.registerForm(QStringLiteral("frm_adr"), &FrmAdr::open);
+    app::Procedures::registerProcedure(QStringLiteral("menu_tbl_print"), [](const QVariantList& args) {
+        return QVariant(menu_tbl_print(args.isEmpty() ? 0 : args[0].toInt()));
+    });
     for (const RefTableDef* def : allTables()) {
         // The list form's argument is the calling form (the box); without one it works alone.
         registry.registerForm(def->listForm, [def](const QVariantList& args) -> QWidget* {
