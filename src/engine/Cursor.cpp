@@ -211,6 +211,7 @@ Status Cursor::readList() const {
 }
 
 void Cursor::rebuildIndex() const {
+    scansWhileDirty_ = 0;
     index_.clear();
     index_.reserve(ids_.size());
     for (size_t i = 0; i < ids_.size(); ++i)
@@ -219,8 +220,16 @@ void Cursor::rebuildIndex() const {
 }
 
 int Cursor::posOf(int64_t id) const {
-    if (indexDirty_)
+    if (indexDirty_) {
+        // A list read anew is mostly asked for one row (the pointer's): a few plain scans are
+        // cheaper than hashing every id; the index is built once the lookups go on.
+        if (scansWhileDirty_ < kScansBeforeIndex) {
+            ++scansWhileDirty_;
+            const auto it = std::find(ids_.begin(), ids_.end(), id);
+            return it == ids_.end() ? -1 : int(it - ids_.begin());
+        }
         rebuildIndex();
+    }
     auto it = index_.find(id);
     return it == index_.end() ? -1 : it->second;
 }

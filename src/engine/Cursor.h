@@ -355,6 +355,8 @@ private:
     mutable bool stale_ = true;
     mutable bool indexDirty_ = true;
     mutable std::unordered_map<int64_t, int> index_;
+    static constexpr int kScansBeforeIndex = 8;
+    mutable int scansWhileDirty_ = 0;
     mutable std::unordered_map<int64_t, std::vector<Value>> cache_;
     mutable ReadStamp cacheStamp_; // when the oldest row in the cache was read
     mutable bool cacheStamped_ = false;
