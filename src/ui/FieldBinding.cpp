@@ -11,6 +11,16 @@
 
 namespace ui {
 
+namespace {
+
+// What a date box shows when nothing is typed: blanks and the mask's dots.
+bool isBlankDate(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); });
+}
+
+} // namespace
+
 using engine::FieldType;
 using engine::Value;
 
@@ -43,11 +53,19 @@ FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QLineEd
         if (f.type == FieldType::Char)
             edit->setMaxLength(f.width);
     }
-    // A read-only box is left without anything typed: leaving it writes nothing (an empty date
-    // would otherwise replace a NULL).
+    // A box left as it shows the field writes nothing: an empty text or date would otherwise
+    // replace a NULL and mark the row changed although nothing was typed (a read-only box is
+    // never typed into).
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-        if (!edit->isReadOnly())
-            (void)write();
+        if (edit->isReadOnly() || !cursor_ || fieldIndex_ < 0)
+            return;
+        const engine::FieldDef& f = cursor_->layout().fields[fieldIndex_];
+        const Value current = cursor_->value(fieldIndex_);
+        if (edit->text() == CursorModel::displayText(f, current))
+            return;
+        if (current.isNull() && f.type == FieldType::Date && isBlankDate(edit->text()))
+            return;
+        (void)write();
     });
     refresh();
 }
@@ -115,7 +133,7 @@ engine::Result<Value> FieldBinding::parse(const QString& text) const {
         return Value(text); // cut to the width by the cursor
     case FieldType::Date: {
         // A date box's mask leaves only its dots when nothing is typed: the empty date.
-        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); }))
+        if (isBlankDate(t))
             return Value(engine::Date::empty());
         auto d = engine::Date::parseGerman(t);
         if (!d)

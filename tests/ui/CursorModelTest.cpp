@@ -136,6 +136,40 @@ TEST_F(GridModel, LeavingAReadOnlyBoxWritesNothing) {
     EXPECT_FALSE(cursor->rowChanged());
 }
 
+TEST_F(GridModel, LeavingABoxAsItShowsTheFieldWritesNothing) {
+    // A NULL text or date left without typing stays NULL and the row unchanged, also behind a
+    // date mask that leaves only its dots; what is typed is written.
+    engine::TableDef notes;
+    notes.name = QStringLiteral("notiz");
+    notes.fields = {engine::IAuto("id"), engine::C("text", 20), engine::D("datum")};
+    ASSERT_OK(db.createTable(engine::kAreaSchema, notes));
+    ASSERT_OK(db.exec("INSERT INTO area.notiz (text, datum) VALUES (NULL, NULL)"));
+    auto row = open("notiz", Buffering::Row);
+    ASSERT_TRUE(row);
+    ASSERT_OK(row->goTop());
+    struct Case {
+        const char* field;
+        const char* mask;
+        const char* typed;
+    } cases[] = {{"text", "", "Dr."}, {"datum", "", "01.02.1990"}, {"datum", "99.99.9999", "01.02.1990"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.mask);
+        ASSERT_TRUE(row->value(c.field).isNull());
+        QLineEdit box;
+        if (*c.mask)
+            box.setInputMask(c.mask);
+        ui::FieldBinding binding(*row, c.field, &box);
+        emit box.editingFinished();
+        EXPECT_TRUE(row->value(c.field).isNull());
+        EXPECT_FALSE(row->rowChanged());
+        box.setText(c.typed);
+        emit box.editingFinished();
+        EXPECT_FALSE(row->value(c.field).isNull());
+        EXPECT_TRUE(row->rowChanged());
+        row->revert();
+    }
+}
+
 TEST_F(GridModel, TextTypedInOneBoxSurvivesAnotherBoxWritingTheRow) {
     QLineEdit name, place;
     ui::FieldBinding bName(*cursor, "fname", &name);
