@@ -270,7 +270,10 @@ TEST_F(MenuBars, EntriesOpenFormsWithTheirArgumentsAndRunProcedures) {
     choose(QStringLiteral("dbtools"), 1);
     EXPECT_EQ(backupArgs, QVariantList{QStringLiteral("Sicherung durch Benutzer")});
 
-    // A form or procedure nobody provides yet says so and opens nothing.
+    // A form or procedure nobody provides says so and opens nothing (another test of this process
+    // may have run the program's wiring, which provides both).
+    ui::FormRegistry::instance().unregisterForm(QStringLiteral("frm_zip"));
+    Procedures::registerProcedure(QStringLiteral("tools"), {});
     dialogs.expectMessage(QStringLiteral("Das Formular frm_zip ist noch nicht verfügbar."),
                           QStringLiteral("Hinweis"));
     choose(QStringLiteral("dbtools"), 5);
