@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -55,6 +56,18 @@ std::vector<engine::FieldDef> ausgabeFields() {
     return {C("bez", 50), I("mann"),       I("frau"),        I("gesamt"),      I("mittel"),     I("ug"),
             I("og"),      I("groupfield"), C("ListBE", 100), C("ListKR", 100), C("ListVE", 100)};
 }
+
+// The result grid: the counts and the average age with the thousands separator ("12.345").
+class AusgabeModel : public ui::CursorModel {
+public:
+    using ui::CursorModel::CursorModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant v = ui::CursorModel::data(index, role);
+        if (role != Qt::DisplayRole || index.column() == 0 || v.toString().isEmpty())
+            return v;
+        return QLocale(QLocale::German).toString(v.toString().toLongLong());
+    }
+};
 
 } // namespace
 
@@ -309,7 +322,7 @@ bool FrmStatistik::m_berechnestatistik(int kind) {
         return false;
     }
     (void)(*out)->goTop();
-    model_ = new ui::CursorModel(**out, this);
+    model_ = new AusgabeModel(**out, this);
     model_->setColumns({"bez", "mann", "frau", "gesamt", "mittel"},
                        {QStringLiteral("Gruppe"), QStringLiteral("Männlich"), QStringLiteral("Weiblich"),
                         QStringLiteral("Gesamt"), QStringLiteral("D.-Alter")});

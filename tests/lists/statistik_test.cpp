@@ -8,6 +8,7 @@
 #include "report/ReportPreview.h"
 #include "ui/FormRegistry.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 
 namespace ltest {
@@ -188,6 +190,30 @@ TEST_F(Statistik, EveryKindCountsTheFixtureAsTheRulesSay) {
         EXPECT_EQ(totals(), c.totals);
     }
     EXPECT_EQ(f->windowTitle(), "Statistik - Mitgliederbestand  / Bezirk -  / Kreis - 99 / Verein - ");
+}
+
+TEST_F(Statistik, GridAndTotalsShowLargeCountsWithTheThousandsSeparator) {
+    // 1 200 further men of 30 in club 1201 beside the fixture's four counted men.
+    const char* more = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) ";
+    sql(QString::fromUtf8(more) + "INSERT INTO area.mitgl (mkqnr, fname, geschlecht, geboren) "
+                                  "SELECT 'x' || i, 'x' || i, 'M', ? FROM n",
+        {Value(born(30))});
+    sql(QString::fromUtf8(more) + "INSERT INTO area.mitglve (mkqnr, venr, status, ausdat) "
+                                  "SELECT 'x' || i, '1201', 'A', '' FROM n");
+    sql(QString::fromUtf8(more) + "INSERT INTO area.mitglak (mkqnr, akprim, hauptak, wahlak) "
+                                  "SELECT 'x' || i, 'A10', 1, 1 FROM n");
+    sql(QString::fromUtf8(more) + "INSERT INTO area.mitglwk (mkqnr, behindert, wk_aktiv, wkpass) "
+                                  "SELECT 'x' || i, 0, 0, 0 FROM n");
+    open("LV");
+    ASSERT_EQ(run(4), QStringList{"Mitgliederbestand|1204|3|1207|30|1|2"});
+    QAbstractItemModel* grid = f->grdAusgabe->model();
+    ASSERT_NE(grid, nullptr);
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        cells << grid->index(0, c).data().toString();
+    EXPECT_EQ(cells, (QStringList{"Mitgliederbestand", "1.204", "3", "1.207", "30"}));
+    EXPECT_EQ(grid->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+    EXPECT_EQ(totals(), "1.204|3|1.207|30");
 }
 
 TEST_F(Statistik, AssociationAreaOffersCirclesAndNarrowsToTheChosenCircleAndClub) {
