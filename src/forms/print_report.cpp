@@ -268,7 +268,8 @@ void PrintReport::printer() {
         return;
     }
     QPrinter device(QPrinter::HighResolution);
-    if (ui::Dialogs::instance().choosePrinter(device, kDrucken) && !report::printDocument(document, device))
+    if (ui::Dialogs::instance().choosePrinter(device, kDrucken, ui::PrintPages::Choosable) &&
+        !report::printDocument(document, device))
         ui::messageBox(QStringLiteral("Der Bericht konnte nicht gedruckt werden."), kDrucken,
                        ui::Icon::Information);
     accept();

@@ -13,9 +13,11 @@
 #include "ui/ErrorBox.h"
 #include "ui/FormRegistry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -23,8 +25,11 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextList>
 #include <QToolBar>
+
+#include <memory>
 
 namespace lists {
 
@@ -51,7 +56,20 @@ PrintJob& letterPrintJob() {
 }
 
 void printLetter(QTextDocument& document, QPrinter& printer) {
-    document.print(&printer);
+    // A copy laid out to the printer's page prints as the letter stands: a document without a page
+    // size would be laid out anew by the print with a frame of 2 cm and a page number under every
+    // page. The copy is laid out at 96 dpi, the resolution the editor's margins are measured in.
+    std::unique_ptr<QTextDocument> page(document.clone());
+    QImage resolution(1, 1, QImage::Format_RGB32);
+    resolution.setDotsPerMeterX(3780);
+    resolution.setDotsPerMeterY(3780);
+    page->documentLayout()->setPaintDevice(&resolution);
+    QTextFrameFormat frame = page->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    page->rootFrame()->setFrameFormat(frame);
+    page->setPageSize(QSizeF(printer.width() * 96.0 / printer.logicalDpiX(),
+                             printer.height() * 96.0 / printer.logicalDpiY()));
+    page->print(&printer);
 }
 
 MyForm* FsEditor::create() {
@@ -405,7 +423,7 @@ void FsEditor::print() {
     if (_text_changed)
         _checkdata();
     QPrinter printer(QPrinter::HighResolution);
-    if (!ui::Dialogs::instance().choosePrinter(printer, QStringLiteral("Drucken")))
+    if (!ui::Dialogs::instance().choosePrinter(printer, QStringLiteral("Drucken"), ui::PrintPages::All))
         return;
     const QTextCursor cursor = editor()->textCursor();
     if (cursor.hasSelection()) {

@@ -14,7 +14,7 @@ namespace lists {
 
 bool FsEditor::_text_merge() {
     QPrinter printer(QPrinter::HighResolution);
-    if (!ui::Dialogs::instance().choosePrinter(printer, QStringLiteral("Drucken")))
+    if (!ui::Dialogs::instance().choosePrinter(printer, QStringLiteral("Drucken"), ui::PrintPages::All))
         return false;
     QTextDocument* document = editor()->document();
     const QByteArray unfilled = platform::rtf::write(*document);

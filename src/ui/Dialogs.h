@@ -15,6 +15,9 @@ namespace ui {
 
 enum class DialogKind { Message, Input, SaveFile, OpenFile, Folder, Printer, Font };
 
+// Whether the printer dialog lets the user choose the pages (from, to) or prints them all.
+enum class PrintPages { Choosable, All };
+
 enum class Icon { None, Information, Question, Warning, Critical };
 
 // The button sets of a message box. The first button is the default unless another is named.
@@ -67,7 +70,8 @@ public:
     // Folder pick starting in `path`; nullopt when cancelled.
     virtual std::optional<QString> pickFolder(const QString& caption, const QString& path) = 0;
     // Printer dialog on `printer`; true when the user confirmed (the printer is then set up).
-    virtual bool choosePrinter(QPrinter& printer, const QString& caption) = 0;
+    // With PrintPages::All the dialog offers no page range and every page is printed.
+    virtual bool choosePrinter(QPrinter& printer, const QString& caption, PrintPages pages) = 0;
     // Font dialog starting with `initial`; nullopt when cancelled.
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) = 0;
 };

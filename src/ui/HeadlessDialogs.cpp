@@ -57,7 +57,7 @@ std::optional<QString> HeadlessDialogs::pickFolder(const QString& caption, const
     return path;
 }
 
-bool HeadlessDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
+bool HeadlessDialogs::choosePrinter(QPrinter& printer, const QString& caption, PrintPages) {
     write(caption, printer.printerName());
     return true;
 }

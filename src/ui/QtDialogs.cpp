@@ -155,9 +155,13 @@ std::optional<QString> QtDialogs::pickFolder(const QString& caption, const QStri
     return runFileDialog(dialog);
 }
 
-bool QtDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
+bool QtDialogs::choosePrinter(QPrinter& printer, const QString& caption, PrintPages pages) {
     QPrintDialog dialog(&printer, dialogParent());
     dialog.setWindowTitle(caption);
+    if (pages == PrintPages::All) {
+        printer.setPrintRange(QPrinter::AllPages);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

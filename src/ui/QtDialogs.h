@@ -17,7 +17,7 @@ public:
     std::optional<QString> openFile(const QString& caption, const QString& path,
                                     const QString& filter) override;
     std::optional<QString> pickFolder(const QString& caption, const QString& path) override;
-    bool choosePrinter(QPrinter& printer, const QString& caption) override;
+    bool choosePrinter(QPrinter& printer, const QString& caption, ui::PrintPages pages) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override;
 };
 

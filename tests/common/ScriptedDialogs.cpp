@@ -210,7 +210,8 @@ std::optional<QString> ScriptedDialogs::pickFolder(const QString& caption, const
     return answerValue(ui::DialogKind::Folder, caption, path);
 }
 
-bool ScriptedDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
+bool ScriptedDialogs::choosePrinter(QPrinter& printer, const QString& caption, ui::PrintPages pages) {
+    m_printPages = pages;
     const auto value = answerValue(ui::DialogKind::Printer, caption, printer.printerName());
     if (value)
         m_shown.back().answer = QStringLiteral("Ok");
@@ -225,6 +226,14 @@ std::optional<QFont> ScriptedDialogs::chooseFont(const QFont& initial, const QSt
     if (!font.fromString(*value))
         ADD_FAILURE() << "Scripted font answer is not a font: " << value->toStdString();
     return font;
+}
+
+bool PdfPrinterDialogs::choosePrinter(QPrinter& printer, const QString& caption, ui::PrintPages pages) {
+    const bool ok = ScriptedDialogs::choosePrinter(printer, caption, pages);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!file_.isEmpty())
+        printer.setOutputFileName(file_);
+    return ok;
 }
 
 } // namespace vtest

@@ -87,6 +87,8 @@ public:
 
     // Every dialog shown so far, in order.
     const std::vector<ShownDialog>& shown() const { return m_shown; }
+    // What the last printer dialog offered: a page range or all pages only.
+    std::optional<ui::PrintPages> lastPrintPages() const { return m_printPages; }
     // Expectations not yet consumed.
     size_t pending() const { return m_expected.size(); }
     // Fails the running test once for every expectation not consumed, then forgets them.
@@ -101,7 +103,7 @@ public:
     std::optional<QString> openFile(const QString& caption, const QString& path,
                                     const QString& filter) override;
     std::optional<QString> pickFolder(const QString& caption, const QString& path) override;
-    bool choosePrinter(QPrinter& printer, const QString& caption) override;
+    bool choosePrinter(QPrinter& printer, const QString& caption, ui::PrintPages pages) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override;
 
 private:
@@ -115,6 +117,18 @@ private:
     std::deque<Expectation> m_expected;
     std::vector<ShownDialog> m_shown;
     ui::Dialogs* m_previous = nullptr;
+    std::optional<ui::PrintPages> m_printPages;
+};
+
+// Scripted dialogs whose printer dialog points the printer at PDF output (into `file` when one is
+// given; else the caller names the file of each job).
+class PdfPrinterDialogs : public ScriptedDialogs {
+public:
+    explicit PdfPrinterDialogs(QString file = QString()) : file_(std::move(file)) {}
+    bool choosePrinter(QPrinter& printer, const QString& caption, ui::PrintPages pages) override;
+
+private:
+    QString file_;
 };
 
 } // namespace vtest

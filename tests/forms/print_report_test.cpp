@@ -301,20 +301,7 @@ TEST_F(PrintReportTest, UnknownFieldInTheConditionShowsTheErrorBoxAndPrintsNothi
     EXPECT_EQ(mitgl().rowCount(), 3);
 }
 
-// Scripted dialogs whose printer dialog points the printer at a PDF file.
-class PdfPrinterDialogs : public vtest::ScriptedDialogs {
-public:
-    explicit PdfPrinterDialogs(QString file) : file_(std::move(file)) {}
-    bool choosePrinter(QPrinter& printer, const QString& caption) override {
-        const bool ok = vtest::ScriptedDialogs::choosePrinter(printer, caption);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
-        return ok;
-    }
-
-private:
-    QString file_;
-};
+using vtest::PdfPrinterDialogs;
 
 TEST_F(PrintReportTest, PrinterModeAsksForThePrinterAndPrintsTheCondition) {
     const QString pdf = homeFile("drucker.pdf");

@@ -18,14 +18,6 @@
 
 namespace ltest {
 
-bool PdfPrinterDialogs::choosePrinter(QPrinter& printer, const QString& caption) {
-    const bool ok = vtest::ScriptedDialogs::choosePrinter(printer, caption);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    if (!file_.isEmpty())
-        printer.setOutputFileName(file_);
-    return ok;
-}
-
 void settle() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -44,16 +44,7 @@ protected:
     QPointer<lists::MyForm> form_;
 };
 
-// Scripted dialogs whose printer dialog points the printer at PDF output (into `file` when one is
-// given; else the caller names the file of each job).
-class PdfPrinterDialogs : public vtest::ScriptedDialogs {
-public:
-    explicit PdfPrinterDialogs(QString file = QString()) : file_(std::move(file)) {}
-    bool choosePrinter(QPrinter& printer, const QString& caption) override;
-
-private:
-    QString file_;
-};
+using vtest::PdfPrinterDialogs;
 
 // Runs the posted events, deferred deletions included.
 void settle();

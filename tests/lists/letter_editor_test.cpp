@@ -447,8 +447,13 @@ TEST_F(LetterEditor, PrintsTheSelectionOrTheWholeLetterAndCancelsQuietly) {
     printers.expectMessage("Änderungen speichern?", "Schließen", ui::Answer::No);
     printers.expectPrinter("Drucken", true);
     code("16");
-    EXPECT_TRUE(pdfText(pdf).contains("Erster Absatz"));
-    EXPECT_TRUE(pdfText(pdf).contains("Zweiter Absatz"));
+    // The letter alone, all its pages: no page range to choose, no page number under the text.
+    EXPECT_EQ(printers.lastPrintPages(), ui::PrintPages::All);
+    QStringList lines;
+    for (const QString& line : pdfText(pdf).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    EXPECT_EQ(lines, (QStringList{"Erster Absatz", "Zweiter Absatz"}));
 
     QTextCursor second = text()->textCursor();
     second.movePosition(QTextCursor::End);

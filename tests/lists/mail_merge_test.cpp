@@ -62,6 +62,7 @@ TEST_F(MailMerge, StandardOrderPrintsOneLetterPerMarkedMemberWithItsValues) {
     printers.expectMessage("Druck Serienbrief abgeschlossen.", "Seriendruck");
     merge(standard);
     printers.verifyAllConsumed();
+    EXPECT_EQ(printers.lastPrintPages(), ui::PrintPages::All);
     EXPECT_EQ(fs()->sortString(), "FName, VName");
     ASSERT_EQ(jobs_.size(), 3);
     EXPECT_TRUE(jobs_[0].startsWith(

@@ -189,8 +189,8 @@ TEST(ScriptedDialogs, CancelledFileAndPrinterDialogs) {
     dialogs.expectPrinter("Drucken");
     QPrinter printer;
     EXPECT_EQ(ui::Dialogs::instance().openFile("Datei öffnen", {}, {}), std::nullopt);
-    EXPECT_FALSE(ui::Dialogs::instance().choosePrinter(printer, "Drucken"));
-    EXPECT_TRUE(ui::Dialogs::instance().choosePrinter(printer, "Drucken"));
+    EXPECT_FALSE(ui::Dialogs::instance().choosePrinter(printer, "Drucken", ui::PrintPages::Choosable));
+    EXPECT_TRUE(ui::Dialogs::instance().choosePrinter(printer, "Drucken", ui::PrintPages::Choosable));
 }
 
 } // namespace
