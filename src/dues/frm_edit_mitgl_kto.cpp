@@ -128,6 +128,7 @@ FrmEditMitglKto::FrmEditMitglKto(engine::Database& db) : db_(db), session_(db) {
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     auto* close = new forms::cmd_exit(this);
     close->setObjectName(QStringLiteral("cmdClose"));
+    close->setText(QStringLiteral("&Schließen")); // S before the pages' buttons take it
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdDelete);
     buttons->addWidget(cmdPrint);

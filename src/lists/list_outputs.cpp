@@ -96,10 +96,10 @@ engine::Result<ListChoices> listChoices(const FrmListenPrint& w, const QString& 
     return c;
 }
 
-void m_print_list(FrmListenPrint& w, const QString& pool) {
+void m_print_list(FrmListenPrint& w, const QString& pool, const QString& procedure) {
     ResultCursor result(app::oApp().datasession());
     ListQuery q;
-    if (!runList(w, pool, false, QStringLiteral("m_print_list"), &q))
+    if (!runList(w, pool, false, procedure, &q))
         return;
     m_liste_ausgeben(w, q.layout);
 }
@@ -180,9 +180,10 @@ void m_export_mitglieder(FrmListenPrint& w, const QString& lcExportArt, const QS
 void registerListOutputs() {
     for (const auto& [name, pool] : kPrintProcedures) {
         const QString p = QString::fromUtf8(pool);
-        app::Procedures::registerProcedure(QString::fromUtf8(name), [p](const QVariantList& args) {
+        const QString procedure = QString::fromUtf8(name);
+        app::Procedures::registerProcedure(procedure, [p, procedure](const QVariantList& args) {
             if (FrmListenPrint* w = wizardOf(args))
-                m_print_list(*w, p);
+                m_print_list(*w, p, procedure);
             return QVariant();
         });
     }

@@ -17,8 +17,9 @@ class FrmListenPrint;
 // refused.
 engine::Result<ListChoices> listChoices(const FrmListenPrint& w, const QString& pool, bool forExport);
 
-// The print procedure of `pool` (m_print_mitglieder, m_print_funktionen, …).
-void m_print_list(FrmListenPrint& w, const QString& pool);
+// The print procedure `procedure` (m_print_mitglieder, m_print_funktionen, …) of `pool`; its
+// name is the one an error box reports.
+void m_print_list(FrmListenPrint& w, const QString& pool, const QString& procedure);
 // The output step over the open `curKurzListe` with the layout `lcReport`.
 void m_liste_ausgeben(FrmListenPrint& w, const QString& lcReport);
 // The export: lcExportArt "CSV" or "XLS", lcDataPool the pool's name.

@@ -197,10 +197,14 @@ void frm_edit_mitgl::fillPickLists() {
     }
     wait("Stammverein...");
     _a_stve.clear();
-    for (const engine::Row& r :
-         rowsOf(db, QStringLiteral("SELECT v.mkqnr, l.kurzbez1, l.kurzbez2 FROM area.mitglve v "
-                                   "JOIN area.lvve l ON l.venr = v.venr WHERE v.stve = 1 ORDER BY v.rowid")))
-        _a_stve.insert(r[0].toText().trimmed(), clubTextB(r[1], r[2]));
+    // A member with two home-club rows shows the first, as a drop-down finds its first entry.
+    for (const engine::Row& r : rowsOf(
+             db, QStringLiteral("SELECT v.mkqnr, l.kurzbez1, l.kurzbez2 FROM area.mitglve v "
+                                "JOIN area.lvve l ON l.venr = v.venr WHERE v.stve = 1 ORDER BY v.rowid"))) {
+        const QString mkqnr = r[0].toText().trimmed();
+        if (!_a_stve.contains(mkqnr))
+            _a_stve.insert(mkqnr, clubTextB(r[1], r[2]));
+    }
     simple(_abanken, QStringLiteral("SELECT bank, blz FROM area.blz ORDER BY bank COLLATE UNIQWT"));
     ui::Status::clearWait();
 }

@@ -241,6 +241,12 @@ bool PageMitglied::entryDateLeft() {
 bool PageMitglied::nationLeft() {
     if (nation_->currentIndex() >= 0)
         return true;
+    // A stored code missing from the list (an imported member) is a value: only the save button's
+    // check stops it.
+    engine::Cursor* member = form_.cursor(QStringLiteral("mitgl"));
+    if (member && !member->eof() && !member->bof() &&
+        !member->value(QStringLiteral("nation")).toText().trimmed().isEmpty())
+        return true;
     hinweis(QStringLiteral("Nationalität muss angegeben werden."));
     return false;
 }

@@ -102,6 +102,10 @@ TEST_F(FrmEditMitglKtoTest, OpensOnTheLatestYearWithItsSumsAndRowColours) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Konto von Anna Ährlich");
     EXPECT_EQ(app()._omitglkonto, f);
+    // The access keys B, K and S, before the pages' buttons are given theirs.
+    for (auto [name, text] : {std::pair{"cmdDelete", "&Buchung löschen"},
+                              std::pair{"cmdPrint", "&Kontoauszug"}, std::pair{"cmdClose", "&Schließen"}})
+        EXPECT_EQ(f->findChild<QPushButton*>(name)->text(), QString::fromUtf8(text)) << name;
     EXPECT_EQ(yearList(f), (QStringList{"Alle", "2023", "2024"}));
     EXPECT_EQ(years(f)->currentText(), "2024");
     EXPECT_EQ(grid(f)->model()->rowCount(), 3);

@@ -336,6 +336,12 @@ TEST_F(ListOutputs, AfterAFailedRunTheNextStartsWithoutALeftOverCursor) {
     w->builder->txt_filter->setText("mitgltel.telbez_id IS NULL");
     w->cmdWeiter->click();
     w->cmdWeiter->click();
+    // The error box names the procedure that ran: the pool's print procedure, then the export.
+    output(1);
+    dialogs.expectMessage("", "Fehler").textContaining("in Programm: m_print_mitglieder\n");
+    w->cmdFertig->click();
+    dialogs.verifyAllConsumed();
+    EXPECT_FALSE(app().datasession().isOpen(lists::kCurKurzListe));
     const QString path = out.filePath("liste.csv");
     output(2, path);
     dialogs.expectMessage("", "Fehler").textContaining("Fehler Nr.: ");

@@ -258,6 +258,9 @@ TEST_F(EditorTest, EnteringTheOverviewAsksAndCancelShowsTheMemberPage) {
 }
 
 TEST_F(EditorTest, HeaderSortingByTheTableTags) {
+    // A second home-club row of every member, entered later: the column shows the first.
+    for (const QString& m : {kAnna, kBernd, kCarl})
+        sql("INSERT INTO area.mitglve (mkqnr, venr, stve) VALUES (?, '1235', 1)", {Value(m)});
     frm_edit_mitgl* f = open();
     ASSERT_NE(f, nullptr);
     QHeaderView* header = f->grdMitgl->horizontalHeader();

@@ -112,10 +112,18 @@ TEST_F(PageMitgliedTest, LeaveChecksKeepTheFocusAndBlockButtonsAndTabs) {
         leave();
     }
 
+    // An imported code missing from the list is a value: leaving asks nothing.
+    ASSERT_TRUE(mitgl().set("nation", Value(QStringLiteral("XX"))).ok());
+    form->Refresh();
+    auto* nation = w<QComboBox>("cboNation");
+    ASSERT_EQ(nation->currentIndex(), -1);
+    nation->setFocus();
+    leave();
+    EXPECT_NE(QApplication::focusWidget(), nation);
+
     // The nationality list without a value.
     ASSERT_TRUE(mitgl().set("nation", Value(QString())).ok());
     form->Refresh();
-    auto* nation = w<QComboBox>("cboNation");
     ASSERT_EQ(nation->currentIndex(), -1);
     nation->setFocus();
     dialogs.expectMessage(QStringLiteral("Nationalität muss angegeben werden."), kHinweis);
