@@ -128,7 +128,8 @@ void frm_edit_mitgl::buildGrid() {
 
     connect(grdMitgl->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
-                if (!syncing_ && now.isValid())
+                // A selection that follows a move of the cursor leaves the rest to the mover.
+                if (!syncing_ && now.isValid() && !grdMitgl->followingCursor())
                     gridCellChanged(now.row());
             });
     QHeaderView* header = grdMitgl->horizontalHeader();

@@ -97,18 +97,27 @@ void FieldBinding::refresh() {
     const Value v = cursor_->value(fieldIndex_);
     writing_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
-        edit->setText(CursorModel::displayText(f, v));
+        // A box that already shows the value is only marked unmodified: setting the same text
+        // again would lay the box out anew, and a form refreshes its boxes on every move.
+        const QString text = CursorModel::displayText(f, v);
+        if (edit->text() != text)
+            edit->setText(text);
+        else
+            edit->setModified(false);
     } else if (auto* box = qobject_cast<QCheckBox*>(widget_)) {
         box->setChecked(v.toBool());
     } else if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        int i = -1;
-        for (int k = 0; k < combo->count() && i < 0; ++k) {
+        auto shows = [&](int k) {
             const QVariant data = combo->itemData(k);
-            if (data.isValid()
-                    ? Value::fromVariant(data) == v || data.toString().trimmed() == v.toText().trimmed()
-                    : combo->itemText(k).trimmed() == v.toText().trimmed())
+            return data.isValid()
+                       ? Value::fromVariant(data) == v || data.toString().trimmed() == v.toText().trimmed()
+                       : combo->itemText(k).trimmed() == v.toText().trimmed();
+        };
+        // The entry already chosen mostly still matches: the list is searched only when not.
+        int i = combo->currentIndex() >= 0 && shows(combo->currentIndex()) ? combo->currentIndex() : -1;
+        for (int k = 0; k < combo->count() && i < 0; ++k)
+            if (shows(k))
                 i = k;
-        }
         if (i >= 0 || !combo->isEditable())
             combo->setCurrentIndex(i);
         else

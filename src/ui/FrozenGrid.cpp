@@ -127,8 +127,10 @@ void FrozenGrid::selectCursorRow() {
     if (row >= 0) {
         if (selectionModel()->currentIndex().row() != row) {
             const int column = std::max(0, selectionModel()->currentIndex().column());
+            following_ = true;
             selectionModel()->setCurrentIndex(
                 model_->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            following_ = false;
         }
     } else {
         selectionModel()->clearSelection();

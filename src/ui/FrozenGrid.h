@@ -25,6 +25,9 @@ public:
     void showCursorState();
     // Selects the cursor's current row (the rest unchanged).
     void selectCursorRow();
+    // True while the selection moves to follow the cursor: whoever moved the cursor has done what
+    // follows a move, so a handler of the selection's change need not do it again.
+    bool followingCursor() const { return following_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -39,6 +42,7 @@ private:
 
     CursorModel* model_ = nullptr;
     QTableView* frozen_;
+    bool following_ = false;
 };
 
 } // namespace ui
