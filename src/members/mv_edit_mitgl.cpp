@@ -77,8 +77,11 @@ bool mv_edit_mitgl::checkrecord() {
         enableBar();
         _retarget_konto();
     }
-    auto button = [this](const char* name) { return findChild<QAbstractButton*>(QLatin1String(name)); };
-    forms::setMoveButtons(c, button("cmdTop"), button("cmdPrev"), button("cmdBot"), button("cmdNext"));
+    static const char* const kMoveButtons[] = {"cmdTop", "cmdPrev", "cmdBot", "cmdNext"};
+    for (size_t i = 0; i < moveButtons_.size(); ++i)
+        if (!moveButtons_[i])
+            moveButtons_[i] = findChild<QAbstractButton*>(QLatin1String(kMoveButtons[i]));
+    forms::setMoveButtons(c, moveButtons_[0], moveButtons_[1], moveButtons_[2], moveButtons_[3]);
     Refresh();
     return true;
 }

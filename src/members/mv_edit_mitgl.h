@@ -10,7 +10,11 @@
 #include "forms/edit_base.h"
 #include "members/altersklasse.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QVariantList>
+
+#include <array>
 
 #include <memory>
 
@@ -104,6 +108,8 @@ private:
     void afterCheck(engine::Cursor& main, const engine::Value& mid);
 
     SaveRun* run_ = nullptr; // the save under way: the steps after the member row note into it
+    // The bar's move buttons (top, previous, bottom, next), looked up once: every move sets them.
+    std::array<QPointer<QAbstractButton>, 4> moveButtons_;
 };
 
 } // namespace members
