@@ -5,6 +5,7 @@
 #include "engine/Cursor.h"
 #include "engine/ReadScope.h"
 #include "engine/Transaction.h"
+#include "forms/caller_session.h"
 #include "forms/controls.h"
 #include "forms/list_output.h"
 #include "forms/money_picture.h"
@@ -63,21 +64,34 @@ bool emptyId(const QVariant& id) {
 
 } // namespace
 
-FrmEditMitglKto* FrmEditMitglKto::create(engine::Database& db, const QVariantList& args) {
+FrmEditMitglKto* FrmEditMitglKto::create(engine::Database& db, const QVariantList& args,
+                                         engine::DataSession* shared) {
     if (emptyId(args.value(0))) {
         ui::messageBox(QStringLiteral("Mitglieds-Nr nicht übergeben."), QStringLiteral("FORM1.INIT"),
                        ui::Icon::Information);
         return nullptr;
     }
     auto* form = new FrmEditMitglKto(db);
-    if (!form->openPostings() || !form->Init(args)) {
+    if (!form->openPostings(shared ? shared : memberSet()) || !form->Init(args)) {
         delete form;
         return nullptr;
     }
     return form;
 }
 
-FrmEditMitglKto::FrmEditMitglKto(engine::Database& db) : db_(db), session_(db) {
+engine::DataSession* FrmEditMitglKto::memberSet() {
+    if (!app::hasOApp())
+        return nullptr;
+    // Only the application's shared set: a form with a set of its own keeps its tables to itself.
+    // Re-pointing runs on every move, so an empty set is passed over without looking at the forms.
+    engine::DataSession* shared = &app::oApp().datasession();
+    for (const QString& alias : {kAlias, QStringLiteral("mitgl")})
+        if (shared->isOpen(alias) && forms::sessionHolding(alias, nullptr) == shared)
+            return shared;
+    return nullptr;
+}
+
+FrmEditMitglKto::FrmEditMitglKto(engine::Database& db) : db_(db) {
     setObjectName(kForm);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -147,8 +161,13 @@ FrmEditMitglKto::FrmEditMitglKto(engine::Database& db) : db_(db), session_(db) {
 FrmEditMitglKto::~FrmEditMitglKto() {
     if (app::hasOApp() && app::oApp()._omitglkonto == this)
         app::oApp()._omitglkonto = nullptr;
-    // The grid stops reading before the cursor closes with the session.
+    // The grid stops reading before the cursor closes; postings the form opened in the shared set
+    // close with it, those of its own set with that set.
+    if (postings_)
+        postings_->removeListener(listener_);
     grdBuchungen_->setModel(nullptr);
+    if (postings_ && openedPostings_ && session_ != own_.get())
+        session_->close(kAlias);
 }
 
 FrmEditMitglKto::PageControls FrmEditMitglKto::buildPage(Page which) {
@@ -229,14 +248,32 @@ FrmEditMitglKto::PageControls FrmEditMitglKto::buildPage(Page which) {
     return p;
 }
 
-bool FrmEditMitglKto::openPostings() {
-    auto c = session_.openTable(engine::kAreaSchema, kAlias, kAlias, engine::Buffering::Row);
+bool FrmEditMitglKto::openPostings(engine::DataSession* shared) {
+    if (!shared)
+        own_ = std::make_unique<engine::DataSession>(db_);
+    engine::DataSession* set = shared ? shared : own_.get();
+    // The shared set's postings are used as they are open there (another form of the set sees
+    // the same rows); the table selected in it stays selected, as its forms work on that one.
+    engine::Cursor* c = set->cursor(kAlias);
+    openedPostings_ = c == nullptr;
     if (!c) {
-        ui::showErrorBox(c.error(), kForm + QStringLiteral(".init"));
-        return false;
+        const QString selected = set->selectedAlias();
+        auto opened = set->openTable(engine::kAreaSchema, kAlias, kAlias, engine::Buffering::Row);
+        if (!opened) {
+            ui::showErrorBox(opened.error(), kForm + QStringLiteral(".init"));
+            own_.reset();
+            return false;
+        }
+        c = *opened;
+        if (shared && !selected.isEmpty())
+            (void)set->select(selected);
     }
-    postings_ = *c;
-    (void)session_.select(kAlias);
+    session_ = set;
+    postings_ = c;
+    listener_ = c->addListener([this](const engine::CursorEvent&) {
+        if (postings_ && !postings_->isOpen())
+            postingsClosed();
+    });
     model_ = new KontoModel(*postings_, this);
     grdBuchungen_->setModel(model_);
     grdBuchungen_->setItemDelegateForColumn(2, new AmountDelegate(grdBuchungen_));
@@ -256,12 +293,57 @@ bool FrmEditMitglKto::openPostings() {
     return true;
 }
 
+bool FrmEditMitglKto::leavePostings() {
+    if (postings_->hasChanges()) {
+        if (engine::Status s = postings_->commit(engine::CommitScope::AllRows, true); !s) {
+            ui::showErrorBox(s.error(), kForm + QStringLiteral(".init"));
+            return false;
+        }
+    }
+    postings_->removeListener(listener_);
+    QItemSelectionModel* selection = grdBuchungen_->selectionModel();
+    grdBuchungen_->setModel(nullptr);
+    delete selection;
+    delete model_;
+    model_ = nullptr;
+    if (session_ == own_.get())
+        own_.reset();
+    else if (openedPostings_)
+        session_->close(kAlias);
+    postings_ = nullptr;
+    session_ = nullptr;
+    return true;
+}
+
+void FrmEditMitglKto::postingsClosed() {
+    // The shared set closed the postings (the member editor went): the form cannot go on.
+    postings_->removeListener(listener_);
+    postings_ = nullptr;
+    openedPostings_ = false;
+    setEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (app::hasOApp() && app::oApp().isformopen(kForm) == this)
+                (void)app::oApp().closeform(kForm);
+            else
+                hide();
+        },
+        Qt::QueuedConnection);
+}
+
 bool FrmEditMitglKto::Init(const QVariantList& args) {
     if (emptyId(args.value(0))) {
         ui::messageBox(QStringLiteral("Mitglieds-Nr nicht übergeben."), QStringLiteral("FORM1.INIT"),
                        ui::Icon::Information);
         return false;
     }
+    // Re-pointed while the member editor is open, a form opened without it joins the editor's set.
+    if (postings_ && session_ == own_.get())
+        if (engine::DataSession* shared = memberSet(); shared && leavePostings() && !openPostings(shared))
+            (void)openPostings(nullptr);
+    if (!postings_)
+        return false;
     mid_ = args.value(0).toLongLong();
     if (app::hasOApp())
         app::oApp()._omitglkonto = this;
@@ -307,6 +389,8 @@ std::optional<int> FrmEditMitglKto::shownYear() const {
 }
 
 void FrmEditMitglKto::yearChosen() {
+    if (!postings_)
+        return;
     if (postings_->hasChanges()) {
         if (engine::Status s = postings_->commit(engine::CommitScope::AllRows, true); !s) {
             ui::showErrorBox(s.error(), kForm + QStringLiteral(".yearChosen"));
@@ -324,6 +408,8 @@ void FrmEditMitglKto::yearChosen() {
 }
 
 void FrmEditMitglKto::recomputeSums() {
+    if (!postings_)
+        return;
     sums_ = kontoSums(*postings_);
     showSums();
     syncing_ = true;
@@ -429,7 +515,7 @@ void FrmEditMitglKto::pageActivated(int index) {
 }
 
 void FrmEditMitglKto::rowChosen(int row) {
-    if (syncing_ || row < 0)
+    if (syncing_ || row < 0 || !postings_)
         return;
     if (row != model_->currentRow() && !model_->setCurrentRow(row)) {
         // The row left could not be stored: the grid stays on it.
@@ -466,6 +552,8 @@ void FrmEditMitglKto::rowChosen(int row) {
 }
 
 bool FrmEditMitglKto::_append_update_zahlung() {
+    if (!postings_)
+        return false;
     const bool pay = pgf_->currentIndex() == Zahlung;
     PageControls& p = active();
     auto refuse = [](const QString& text, QLineEdit* field) {
@@ -531,7 +619,7 @@ bool FrmEditMitglKto::_append_update_zahlung() {
 }
 
 void FrmEditMitglKto::cmdDelete_Click() {
-    if (postings_->eof() || postings_->bof())
+    if (!postings_ || postings_->eof() || postings_->bof())
         return;
     if (ui::messageBox(QStringLiteral("Aktuelle Buchung löschen?"), kLoeschen, ui::Icon::Question,
                        ui::Buttons::OkCancel) != ui::Answer::Ok)
@@ -552,11 +640,18 @@ void FrmEditMitglKto::cmdDelete_Click() {
 }
 
 void FrmEditMitglKto::cmdPrint_Click() {
-    forms::Printtools printer(&session_, this);
+    if (!postings_)
+        return;
+    forms::Printtools printer(session_, this);
     printer.context = forms::clubContext(db_);
     printer.context.setValue(QStringLiteral("_konto"), windowTitle());
-    (void)session_.select(kAlias);
+    // The statement prints the selected postings; in the shared set the table selected before
+    // is selected again afterwards.
+    const QString selected = session_->selectedAlias();
+    (void)session_->select(kAlias);
     printer.printreport(QStringLiteral("mitgl_kto"));
+    if (!selected.isEmpty())
+        (void)session_->select(selected);
 }
 
 void FrmEditMitglKto::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,11 @@
 // open posting, stores edits of the grid when the row is left, deletes a posting and prints the
 // statement `mitgl_kto`. The member editor points the open form at another member by calling Init
 // again; the form is oApp._omitglkonto while it exists.
+//
+// Opened or re-pointed while the member editor is open, the form works on the postings `mitglbu`
+// of the editor's shared set (opened there when the set has none), so that the forms of that set
+// see the same rows and pending changes; when the set closes them, the form goes too. Without the
+// editor it works in a set of its own.
 #pragma once
 
 #include "dues/mitgl_konto.h"
@@ -31,12 +36,19 @@ class KontoModel;
 class FrmEditMitglKto : public QWidget {
     Q_OBJECT
 public:
-    // The opened form, or nullptr when it refused (the user has been told).
-    static FrmEditMitglKto* create(engine::Database& db, const QVariantList& args);
+    // The opened form, or nullptr when it refused (the user has been told). `shared`: the set to
+    // work in; nullptr: the member editor's set when one is open (memberSet), else one of its own.
+    static FrmEditMitglKto* create(engine::Database& db, const QVariantList& args,
+                                   engine::DataSession* shared = nullptr);
     ~FrmEditMitglKto() override;
 
     // mid, vname, fname of the member. An empty id refuses with a message and changes nothing.
+    // A form working in a set of its own moves into the member editor's set when one is open.
     Q_INVOKABLE bool Init(const QVariantList& args);
+
+    // The set the postings are open in, and the postings.
+    engine::DataSession& session() const { return *session_; }
+    engine::Cursor* postings() const { return postings_; }
 
     enum Page { Sollstellung = 0, Zahlung = 1 };
 
@@ -59,7 +71,15 @@ protected:
 
 private:
     explicit FrmEditMitglKto(engine::Database& db);
-    bool openPostings();
+    // The application's shared set when a form of it holds the postings or the member table
+    // `mitgl` open (forms::sessionHolding), as the member editor does; else nullptr.
+    static engine::DataSession* memberSet();
+    // Opens the postings in `shared`, or in a set of the form's own when it is nullptr.
+    bool openPostings(engine::DataSession* shared);
+    // Leaves the set the postings are open in (stored first); false when storing failed.
+    bool leavePostings();
+    // The shared set closed the postings: the form goes.
+    void postingsClosed();
 
     // The controls of one page.
     struct PageControls {
@@ -90,8 +110,11 @@ private:
     void focusList();
 
     engine::Database& db_;
-    engine::DataSession session_;
+    std::unique_ptr<engine::DataSession> own_; // the set of its own, when it works without the editor
+    engine::DataSession* session_ = nullptr;   // the set it works in: own_ or the editor's
     engine::Cursor* postings_ = nullptr;
+    bool openedPostings_ = false; // the form opened them in the shared set and closes them there
+    int listener_ = 0;
     KontoModel* model_ = nullptr;
     KontoLists lists_;
     KontoSums sums_;

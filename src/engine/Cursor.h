@@ -190,6 +190,16 @@ public:
     bool rowChanged() const;     // a mark of the current row is 2, 3 or 4
     bool hasChanges() const;     // any row of the buffer
     int pendingRowCount() const;
+    // The buffered rows with a change (appended, changed or marked deleted), in row-number order,
+    // with their current values; the pointer does not move. A reader of the stored rows lays them
+    // over what it read to show the table as this cursor's user sees it.
+    struct PendingRow {
+        int64_t recNo = 0; // negative for an appended row
+        bool appended = false;
+        bool deleted = false;
+        std::vector<Value> values; // one per field of the layout
+    };
+    std::vector<PendingRow> pendingRows() const;
     Status commit(CommitScope scope = CommitScope::AllRows, bool forced = false);
     void revert(CommitScope scope = CommitScope::AllRows);
 

@@ -329,6 +329,15 @@ int Cursor::pendingRowCount() const {
     return int(buffer_.size());
 }
 
+std::vector<Cursor::PendingRow> Cursor::pendingRows() const {
+    const_cast<Cursor*>(this)->resolveTransaction();
+    std::vector<PendingRow> rows;
+    for (const auto& [id, row] : buffer_)
+        if (row.any())
+            rows.push_back({id, row.appended, row.deleted, row.cur});
+    return rows;
+}
+
 // ---- commit and revert -----------------------------------------------------------------------
 
 Status Cursor::commit(CommitScope scope, bool forced) {

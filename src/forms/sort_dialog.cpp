@@ -255,6 +255,12 @@ bool _sort::_createindextag() {
             ui::showErrorBox(s.error(), QStringLiteral("_createindextag"));
             return false;
         }
+        // The open table knows the tags it was opened with: it takes the new one as well, so that
+        // "Sortieren" can put it into the order just created.
+        if (engine::Status s = c->addTag(def); !s) {
+            ui::showErrorBox(s.error(), QStringLiteral("_createindextag"));
+            return false;
+        }
     }
     if (optNewDefault->isChecked() && !storeDefault(tagName))
         return false;

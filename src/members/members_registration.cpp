@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/procedures.h"
+#include "engine/DataSession.h"
 #include "forms/caller_session.h"
 #include "members/frm_edit_mitgl.h"
 #include "members/frm_edit_mitgl_fkt.h"
@@ -24,6 +25,13 @@ QVariant arg(const QVariantList& args, int i) {
 bool flag(const QVariantList& args, int i) {
     const QVariant v = arg(args, i);
     return v.isValid() && v.toBool();
+}
+
+// The pickers read their table through the set of the form that holds it open (the member
+// editor's shared set), so that what was entered there and not yet saved is listed too.
+const engine::Cursor* callersTable(const QString& alias) {
+    engine::DataSession* session = forms::sessionHolding(alias, nullptr);
+    return session ? session->cursor(alias) : nullptr;
 }
 
 } // namespace
@@ -74,12 +82,13 @@ void registerMemberForms() {
     registry.registerForm(QStringLiteral("frm_sel_mitgl"), [](const QVariantList& args) -> QWidget* {
         if (!app::hasOApp())
             return nullptr;
-        return new frm_sel_mitgl(app::oApp().db(), arg(args, 0).toString(), flag(args, 1), flag(args, 2));
+        return new frm_sel_mitgl(app::oApp().db(), arg(args, 0).toString(), flag(args, 1), flag(args, 2),
+                                 callersTable(QStringLiteral("mitgl")));
     });
     registry.registerForm(QStringLiteral("frm_sel_plz"), [](const QVariantList& args) -> QWidget* {
         if (!app::hasOApp())
             return nullptr;
-        return new frm_sel_plz(app::oApp().db(), flag(args, 0));
+        return new frm_sel_plz(app::oApp().db(), flag(args, 0), callersTable(QStringLiteral("plz")));
     });
     registerDetailForms();
 }

@@ -207,12 +207,19 @@ void PageBeitrag::pickZahler() {
         zahler_->setText(kSelbst);
         return;
     }
-    // The exact member number: "12" is not "120".
-    auto r = form_.session().database().query(
-        QStringLiteral("SELECT mid, vname, fname FROM area.mitgl WHERE mkqnr = ?"), {Value(chosen)});
-    if (!r.ok() || r->empty())
-        return;
-    const engine::Row& payer = r->front();
+    // The member himself, also while he is entered and not yet saved (the picker lists him then).
+    engine::Row payer;
+    if (c->value(QStringLiteral("mkqnr")).toText().trimmed() == chosen) {
+        payer = {c->value(QStringLiteral("mid")), c->value(QStringLiteral("vname")),
+                 c->value(QStringLiteral("fname"))};
+    } else {
+        // The exact member number: "12" is not "120".
+        auto r = form_.session().database().query(
+            QStringLiteral("SELECT mid, vname, fname FROM area.mitgl WHERE mkqnr = ?"), {Value(chosen)});
+        if (!r.ok() || r->empty())
+            return;
+        payer = r->front();
+    }
     (void)c->set(QStringLiteral("zahler"), payer[0]);
     zahler_->setText(payer[1].toText().trimmed() + u' ' + payer[2].toText().trimmed());
 }

@@ -32,6 +32,30 @@ bool inFuture(const std::optional<engine::Date>& d) {
     return d && d->hasValue() && d->qdate() > todayQDate();
 }
 
+// Country, postcode and place of the postcode row `id` as the editor's set holds it: a row of its
+// open `plz` entered or changed and not yet saved first (the picker lists those), else the stored
+// row. Nothing for a row marked deleted there or not found.
+std::optional<engine::Row> postcodeRow(const engine::Cursor* plz, const engine::Database& db, int64_t id) {
+    if (plz) {
+        const int idField = plz->fieldIndex(QStringLiteral("plzid"));
+        for (const engine::Cursor::PendingRow& p : plz->pendingRows())
+            if (idField >= 0 && p.values[size_t(idField)].toInt() == id) {
+                if (p.deleted)
+                    return std::nullopt;
+                engine::Row r;
+                for (const char* f : {"la", "plz", "plzort"}) {
+                    const int i = plz->fieldIndex(QLatin1String(f));
+                    r.push_back(i >= 0 ? p.values[size_t(i)] : Value());
+                }
+                return r;
+            }
+    }
+    auto row = db.query(QStringLiteral("SELECT la, plz, plzort FROM area.plz WHERE plzid = ?"), {Value(id)});
+    if (!row.ok() || row->empty())
+        return std::nullopt;
+    return row->front();
+}
+
 } // namespace
 
 PageMitglied::PageMitglied(frm_edit_mitgl& form, QWidget* page, forms::FieldGuard& guard)
@@ -315,12 +339,12 @@ void PageMitglied::pickPostcode() {
     engine::Cursor* member = form_.cursor(QStringLiteral("mitgl"));
     if (!member || member->eof() || member->bof())
         return;
-    auto row = form_.session().database().query(
-        QStringLiteral("SELECT la, plz, plzort FROM area.plz WHERE plzid = ?"),
-        {Value(int64_t(answer->toString().trimmed().toLongLong()))});
-    if (!row.ok() || row->empty())
+    const std::optional<engine::Row> row =
+        postcodeRow(form_.cursor(QStringLiteral("plz")), form_.session().database(),
+                    answer->toString().trimmed().toLongLong());
+    if (!row)
         return;
-    const engine::Row& r = row->front();
+    const engine::Row& r = *row;
     (void)member->set(QStringLiteral("land"), r[0]);
     (void)member->set(QStringLiteral("plz"), r[1]);
     (void)member->set(QStringLiteral("ort"), r[2]);

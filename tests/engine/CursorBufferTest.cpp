@@ -235,6 +235,38 @@ TEST_F(CursorBuffer, DuplicateCandidateKeyFailsWith1884AndKeepsTheBuffer) {
     EXPECT_EQ(stored("KQ0007", "fname"), "Doppelt");
 }
 
+TEST_F(CursorBuffer, PendingRowsAreTheChangedAppendedAndDeletedOnesWithoutAMove) {
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->pendingRows().empty());
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0002")));
+    const int64_t abel = c->recNo();
+    ASSERT_OK(c->deleteRow());
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    const int64_t mueller = c->recNo();
+    ASSERT_OK(c->set("ort", "Ulm"));
+    ASSERT_OK(c->appendRow({{"mkqnr", Value("KQ0009")}, {"fname", Value("Neu")}}));
+    const int64_t added = c->recNo();
+    ASSERT_TRUE(*c->seek("mkqnr", Value("KQ0001")));
+    const std::vector<Cursor::PendingRow> rows = c->pendingRows();
+    EXPECT_EQ(c->recNo(), mueller);
+    ASSERT_EQ(rows.size(), 3u);
+    const size_t fname = size_t(c->fieldIndex("fname"));
+    const size_t ort = size_t(c->fieldIndex("ort"));
+    EXPECT_EQ(rows[0].recNo, added); // in row-number order, the appended row's negative one first
+    EXPECT_TRUE(rows[0].appended);
+    EXPECT_EQ(rows[0].values[fname].toText(), "Neu");
+    EXPECT_EQ(rows[1].recNo, mueller);
+    EXPECT_FALSE(rows[1].appended || rows[1].deleted);
+    EXPECT_EQ(rows[1].values[ort].toText(), "Ulm");
+    EXPECT_EQ(rows[2].recNo, abel);
+    EXPECT_TRUE(rows[2].deleted);
+    c->revert(CommitScope::CurrentRow);
+    EXPECT_EQ(c->pendingRows().size(), 2u);
+    c->revert();
+    EXPECT_TRUE(c->pendingRows().empty());
+}
+
 TEST_F(CursorBuffer, TransactionRollbackKeepsTheBuffers) {
     auto c = open("mitgl", Buffering::Table);
     ASSERT_TRUE(c);

@@ -5,7 +5,9 @@
 #include "app/mainwindow.h"
 #include "app/procedures.h"
 #include "engine/Database.h"
+#include "forms/controls.h"
 #include "forms/report_direct.h"
+#include "forms/sort_dialog.h"
 #include "members/frm_edit_mitgl.h"
 #include "members/members_fixture.h"
 #include "members/pick_texts.h"
@@ -15,13 +17,17 @@
 #include "ui/Status.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace mtest {
@@ -310,6 +316,55 @@ TEST_F(EditorTest, HeaderSortingByTheTableTags) {
     QMetaObject::invokeMethod(f, "m_set_grid_value");
     ASSERT_EQ(f->grdMitgl->model()->columnCount(), 9);
     EXPECT_EQ(f->grdMitgl->model()->headerData(8, Qt::Horizontal).toString(), "Zusatz1");
+}
+
+// "Sortierung erstellen" in the sort dialog opened with the bar's sort button on the overview: the
+// new order is built on the member table and the dialog calls back into the editor, whose grid
+// then shows the nine member columns again, without "Stammverein".
+TEST_F(EditorTest, TheSortDialogsNewOrderSetsUpTheOverviewColumnsAgain) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->pgf->currentIndex(), 0);
+    ASSERT_EQ(f->grdMitgl->model()->columnCount(), 10);
+    bool shown = false;
+    QString chosenOrder;
+    int columnsBeforeClosing = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<forms::_sort*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the sort dialog is not shown";
+            return;
+        }
+        shown = true;
+        // The dialog fills no field list of its own: the two fields the user picks are put in.
+        for (const char* name : {"ort", "plz"})
+            dialog->lstFields->addItem(QString::fromLatin1(name));
+        for (int i = 0; i < dialog->lstFields->count(); ++i)
+            dialog->lstFields->item(i)->setSelected(true);
+        dialog->cmdCreateSort->click();
+        chosenOrder = dialog->lstOrder->currentText();
+        columnsBeforeClosing = f->grdMitgl->model()->columnCount();
+        dialog->cmdSort->click(); // the new order, chosen in the list, is applied
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdSort")->click();
+    ASSERT_TRUE(shown);
+    auto def = db().tableDef(engine::kAreaSchema, QStringLiteral("mitgl"));
+    ASSERT_TRUE(def.ok());
+    EXPECT_NE(def->tag(QStringLiteral("ort_plz")), nullptr);
+    EXPECT_EQ(chosenOrder, "ort_plz");
+    EXPECT_EQ(columnsBeforeClosing, 9) << "the call-back ran while the dialog was open";
+    QAbstractItemModel* grid = f->grdMitgl->model();
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Name", "Vorname", "Geschlecht", "Geboren", "Straße", "Land", "PLZ",
+                                    "Ort", "Zusatz1"}));
+    EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "ort_plz");
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->index(0, 0).data().toString(), "Adler");
+    EXPECT_EQ(mkqnr(*f), kAnna);
 }
 
 // The master sheet goes to the report output dialog when the PDF printer is ready, else straight
