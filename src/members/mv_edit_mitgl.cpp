@@ -89,6 +89,12 @@ bool mv_edit_mitgl::checkrecord() {
 bool mv_edit_mitgl::QueryUnload() {
     if (!checkdata())
         return false;
+    // The account form closes as its own close would: an edit of its grid not yet stored is
+    // stored first, and when that fails both forms stay open.
+    if (app::hasOApp()) {
+        if (QWidget* konto = app::oApp().isformopen(text::kKontoForm); konto && !konto->close())
+            return false;
+    }
     hide();
     if (app::hasOApp())
         (void)app::oApp().closeform(text::kKontoForm);

@@ -149,9 +149,14 @@ TEST_F(SharedSetTest, TheAccountFormWorksOnTheSetsPostingsAndGoesWithTheEditor) 
     EXPECT_EQ(k->mid(), 2);
     EXPECT_EQ(k->postings(), set.cursor(QStringLiteral("mitglbu")));
     EXPECT_EQ(postingsShown(k), 2);
+    // An edit of the account's grid not yet stored is stored when the editor closes the form.
+    QAbstractItemModel* grid = k->findChild<QTableView*>(QStringLiteral("grdBuchungen"))->model();
+    ASSERT_TRUE(grid->setData(grid->index(0, 6), QStringLiteral("Geändert")));
     closeEditor();
     EXPECT_TRUE(k.isNull());
     EXPECT_EQ(app()._omitglkonto.data(), nullptr);
+    EXPECT_EQ(rows("SELECT count(*) FROM area.mitglbu WHERE mid = 2 AND buchtext = 'Geändert'"),
+              QStringList{"1"});
     EXPECT_TRUE(set.aliases().isEmpty());
 }
 
