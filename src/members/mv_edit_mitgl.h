@@ -43,6 +43,10 @@ public:
     // The save check: true lets the caller go on (saved, discarded, nothing pending), false stops
     // it (cancelled, incomplete bank data, a refused duplicate, a failed write).
     bool checkdata() override;
+    // The save check before a move: as checkdata, but the form is not refreshed on the member it
+    // leaves, since the move refreshes it on the next one (the mover refreshes it also when the
+    // move fails).
+    bool checkdataBeforeMove();
     // Move buttons by the current member's position; with no member current while there are
     // members, the first one becomes current and the whole bar is enabled.
     bool checkrecord() override;
@@ -108,6 +112,7 @@ private:
     void afterCheck(engine::Cursor& main, const engine::Value& mid);
 
     SaveRun* run_ = nullptr; // the save under way: the steps after the member row note into it
+    bool moving_ = false;    // checkdataBeforeMove: the check's closing refresh is left to the move
     // The bar's move buttons (top, previous, bottom, next), looked up once: every move sets them.
     std::array<QPointer<QAbstractButton>, 4> moveButtons_;
 };

@@ -104,7 +104,15 @@ void mv_edit_mitgl::afterCheck(Cursor& main, const Value& mid) {
     (void)positionOnMid(main, mid);
     _aenderung_status = KA_KEINE;
     statusaddnew = false;
-    Refresh();
+    if (!moving_)
+        Refresh();
+}
+
+bool mv_edit_mitgl::checkdataBeforeMove() {
+    moving_ = true;
+    const bool ok = checkdata();
+    moving_ = false;
+    return ok;
 }
 
 bool mv_edit_mitgl::checkdata() {

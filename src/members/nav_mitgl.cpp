@@ -158,7 +158,7 @@ bool nav_mitgl::runDefault(const QString& name) {
 }
 
 bool nav_mitgl::move(const QString& name) {
-    if (!form_.checkdata())
+    if (!form_.checkdataBeforeMove())
         return false;
     Cursor* c = form_.cursor(form_._main_alias);
     if (!c)
@@ -178,6 +178,7 @@ bool nav_mitgl::move(const QString& name) {
             s = c->goTop();
     }
     if (!s.ok()) {
+        form_.checkrecord();
         ui::showErrorBox(s.error(), name + QStringLiteral(".Click"));
         return false;
     }
