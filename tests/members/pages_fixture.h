@@ -97,8 +97,10 @@ protected:
     engine::Cursor& mitgl() { return *form->cursor(QStringLiteral("mitgl")); }
 
     // Answers the next picker `name` with the row whose first column is `firstColumn` (the button
-    // "Selbstzahler" for "SELBST", closed without a choice for an empty text).
-    void pickNext(const QString& name, const QString& firstColumn, int nth = 0) {
+    // "Selbstzahler" for "SELBST", closed without a choice for an empty text). With `listed`, the
+    // picker's rows (visible columns joined by "|") are noted there first.
+    void pickNext(const QString& name, const QString& firstColumn, int nth = 0,
+                  QStringList* listed = nullptr) {
         QTimer::singleShot(0, [=] {
             auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!picker || picker->objectName() != name) {
@@ -112,6 +114,13 @@ protected:
                 return;
             }
             auto* grid = picker->findChild<QTableWidget*>(QStringLiteral("grdListe"));
+            for (int r = 0; listed && grid && r < grid->rowCount(); ++r) {
+                QStringList columns;
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c))
+                        columns << grid->item(r, c)->text();
+                *listed << columns.join(u'|');
+            }
             int seen = 0;
             for (int r = 0; grid && r < grid->rowCount(); ++r)
                 if (grid->item(r, 0)->text() == firstColumn && seen++ == nth) {

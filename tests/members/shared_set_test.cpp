@@ -31,37 +31,6 @@ protected:
             "(2, 2024, 'Barzahlung', 0, 300000, 0, 0)");
     }
 
-    // Answers the next picker `name`: its list (visible columns joined by "|") goes to `seen`,
-    // then the row whose first column is `take` is taken.
-    void answerPicker(const QString& name, QStringList& seen, const QString& take) {
-        QTimer::singleShot(0, [=, &seen] {
-            auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!picker || picker->objectName() != name) {
-                ADD_FAILURE() << "no picker " << name.toStdString();
-                if (picker)
-                    picker->reject();
-                return;
-            }
-            auto* grid = picker->findChild<QTableWidget*>(QStringLiteral("grdListe"));
-            int chosen = -1;
-            for (int r = 0; r < grid->rowCount(); ++r) {
-                QStringList columns;
-                for (int c = 0; c < grid->columnCount(); ++c)
-                    if (!grid->isColumnHidden(c))
-                        columns << grid->item(r, c)->text();
-                seen << columns.join(u'|');
-                if (grid->item(r, 0)->text() == take)
-                    chosen = r;
-            }
-            if (chosen < 0) {
-                picker->reject();
-                return;
-            }
-            grid->setCurrentCell(chosen, 0);
-            picker->findChild<QPushButton*>(QStringLiteral("cmdDo"))->click();
-        });
-    }
-
     void bar(const char* button) {
         form->findChild<QWidget*>(QStringLiteral("Nav_mitgl1"))
             ->findChild<QAbstractButton*>(QLatin1String(button))
@@ -91,7 +60,7 @@ TEST_F(SharedSetTest, TheMemberPickerListsTheMemberEnteredAndNotYetSavedAndTakes
     ASSERT_EQ(count("SELECT count(*) FROM area.mitgl WHERE fname = 'Zander'"), 0);
     form->pgf->setCurrentIndex(8); // "Beitrag"
     QStringList listed;
-    answerPicker(QStringLiteral("frm_sel_mitgl"), listed, QStringLiteral("Zander"));
+    pickNext(QStringLiteral("frm_sel_mitgl"), QStringLiteral("Zander"), 0, &listed);
     click(QStringLiteral("cmdZahler"));
     EXPECT_EQ(listed, (QStringList{"Adler|Anna|" + kAnna, "Berg|Bernd|" + kBernd, "Conrad|Carl|" + kCarl,
                                    "Zander|Zoe|" + number}));
@@ -103,7 +72,7 @@ TEST_F(SharedSetTest, TheMemberPickerListsTheMemberEnteredAndNotYetSavedAndTakes
     // Undone, the member is gone from the list too.
     bar("cmdUndo");
     listed.clear();
-    answerPicker(QStringLiteral("frm_sel_mitgl"), listed, QString());
+    pickNext(QStringLiteral("frm_sel_mitgl"), QString(), 0, &listed);
     click(QStringLiteral("cmdZahler"));
     EXPECT_EQ(listed.size(), 3);
 }
@@ -125,7 +94,7 @@ TEST_F(SharedSetTest, ThePostcodePickerListsThePostcodesAsTheSetHoldsThem) {
                                {QStringLiteral("la"), Value("DE")}})
                     .ok());
     QStringList listed;
-    answerPicker(QStringLiteral("frm_sel_plz"), listed, QStringLiteral("01067"));
+    pickNext(QStringLiteral("frm_sel_plz"), QStringLiteral("01067"), 0, &listed);
     click(QStringLiteral("cmdPlz"));
     EXPECT_EQ(listed, (QStringList{"01067|Dresden|", "83022|Rosenheim|", "99999|Berlin|Mitte"}));
     EXPECT_EQ(box(QStringLiteral("txtPlz"))->text(), "01067");
