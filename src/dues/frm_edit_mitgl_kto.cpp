@@ -275,6 +275,9 @@ bool FrmEditMitglKto::openPostings(engine::DataSession* shared) {
             postingsClosed();
     });
     model_ = new KontoModel(*postings_, this);
+    // Re-pointed at the next member, the grid mostly shows as many postings as before: it keeps
+    // its rows and current cell, and the handler below puts it on the cursor's row.
+    model_->setKeepsRowsOnReread(true);
     grdBuchungen_->setModel(model_);
     grdBuchungen_->setItemDelegateForColumn(2, new AmountDelegate(grdBuchungen_));
     grdBuchungen_->setItemDelegateForColumn(3, new AmountDelegate(grdBuchungen_));

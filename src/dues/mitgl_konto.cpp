@@ -25,10 +25,16 @@ Value money(engine::Money m) {
 } // namespace
 
 engine::Filter kontoFilter(int64_t mid, std::optional<int> buchjahr) {
-    engine::Filter f = engine::Filter::equals(QStringLiteral("mid"), Value(mid));
-    if (buchjahr)
-        f = f && engine::Filter::equals(QStringLiteral("buchjahr"), Value(int64_t(*buchjahr)));
-    return f;
+    // Built on every re-point of the account form: one fixed condition per shape, its display
+    // as the generated one reads.
+    static const QStringList member{QStringLiteral("mid")};
+    static const QStringList memberYear{QStringLiteral("mid"), QStringLiteral("buchjahr")};
+    const QString display = QStringLiteral("mid = ") + QString::number(mid);
+    if (!buchjahr)
+        return engine::Filter::fromExpression(QStringLiteral("\"mid\" = ?"), {Value(mid)}, member, display);
+    return engine::Filter::fromExpression(
+        QStringLiteral("\"mid\" = ? AND \"buchjahr\" = ?"), {Value(mid), Value(int64_t(*buchjahr))},
+        memberYear, display + QStringLiteral(" AND buchjahr = ") + QString::number(*buchjahr));
 }
 
 namespace {

@@ -143,30 +143,96 @@ Status Cursor::ensureList() const {
     return readList();
 }
 
-Status Cursor::readList() const {
-    std::vector<Value> params;
-    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
-    QString sql =
-        QStringLiteral("SELECT rowid FROM ") + source() + whereSql(params) + QStringLiteral(" ORDER BY ");
-    sql += orderSql_.isEmpty() ? QStringLiteral("rowid") + dir
-                               : orderSql_ + dir + QStringLiteral(", rowid") + dir;
+namespace {
+
+// Steps through the rows of a bound statement, calling `row` on each until it answers false;
+// the statement is rewound after.
+template <class F> Status eachRow(Statement& s, F&& row) {
+    for (;;) {
+        auto r = s.step();
+        if (!r || !*r || !row()) {
+            s.rewind();
+            return r ? Status() : Status(r.error());
+        }
+    }
+}
+
+} // namespace
+
+Result<bool> Cursor::readSmallList(const QString& where, const QString& order,
+                                   const std::vector<Value>& params, std::vector<int64_t>& ids) const {
+    // The list and its rows in one statement, as long as it stays short: one row more than a short
+    // list holds tells that it has grown, and the caller reads the ids alone.
+    QString& sql = sqlCache_[QStringLiteral("short:") + where + order];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+              where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") +
+              QString::number(kShortList + 1);
     auto st = stmt(sql);
     if (!st)
         return st.error();
     Statement& s = **st;
     if (Status b = s.bindAll(params); !b)
-        return b;
+        return b.error();
+    if (int(cache_.size()) + kShortList > kCacheRows)
+        clearCache();
+    noteCacheFill();
+    std::vector<std::pair<int64_t, std::vector<Value>>> rows;
+    bool longer = false;
+    if (Status r = eachRow(s,
+                           [&] {
+                               longer = int(rows.size()) == kShortList;
+                               if (!longer) {
+                                   rows.emplace_back(s.columnInt(0), std::vector<Value>());
+                                   readRow(s, rows.back().second);
+                               }
+                               return !longer;
+                           });
+        !r)
+        return r.error();
+    if (longer)
+        return false;
+    for (auto& [id, values] : rows) {
+        ids.push_back(id);
+        if (!buffer_.count(id))
+            cache_[id] = std::move(values);
+    }
+    return true;
+}
+
+Status Cursor::readList() const {
+    std::vector<Value> params;
+    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
+    const QString where = whereSql(params);
+    const QString order = orderSql_.isEmpty() ? QStringLiteral("rowid") + dir
+                                              : orderSql_ + dir + QStringLiteral(", rowid") + dir;
     std::vector<int64_t> ids;
-    ids.reserve(ids_.size());
-    for (;;) {
-        auto r = s.step();
+    bool listed = false;
+    // A list that was short last time (the rows of a child, an account) mostly is again.
+    if (shortList_) {
+        auto r = readSmallList(where, order, params, ids);
         if (!r)
             return r.error();
-        if (!*r)
-            break;
-        ids.push_back(s.columnInt(0));
+        listed = *r;
     }
-    s.rewind();
+    if (!listed) {
+        ids.reserve(ids_.size());
+        auto st = stmt(QStringLiteral("SELECT rowid FROM ") + source() + where +
+                       QStringLiteral(" ORDER BY ") + order);
+        if (!st)
+            return st.error();
+        Statement& s = **st;
+        if (Status b = s.bindAll(params); !b)
+            return b;
+        if (Status r = eachRow(s,
+                               [&] {
+                                   ids.push_back(s.columnInt(0));
+                                   return true;
+                               });
+            !r)
+            return r;
+    }
+    shortList_ = int(ids.size()) <= kShortList;
     // Appended rows stand at the end in the order they were added; a linked child shows only
     // those that belong to the parent's row.
     std::vector<std::pair<int64_t, int64_t>> appended;
@@ -720,16 +786,10 @@ Status Cursor::fetchAround(int pos) const {
     for (int i = 0; i < marks; ++i)
         if (Status b = s.bind(i + 1, Value(want[std::min(i, int(want.size()) - 1)])); !b)
             return b;
-    for (;;) {
-        auto r = s.step();
-        if (!r)
-            return r.error();
-        if (!*r)
-            break;
+    return eachRow(s, [&] {
         readRow(s, cache_[s.columnInt(0)]);
-    }
-    s.rewind();
-    return {};
+        return true;
+    });
 }
 
 void Cursor::readRow(const Statement& s, std::vector<Value>& out) const {

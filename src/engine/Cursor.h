@@ -274,6 +274,10 @@ private:
     void forgetListed(int64_t id); // an entry of the list that is gone from the store
     Status ensureList() const;
     Status readList() const;
+    // Reads the list with its rows into the cache when it holds at most kShortList rows; false
+    // (and nothing kept) when it is longer.
+    Result<bool> readSmallList(const QString& where, const QString& order, const std::vector<Value>& params,
+                               std::vector<int64_t>& ids) const;
     QString whereSql(std::vector<Value>& params) const;
     void rebuildIndex() const;
     int posOf(int64_t id) const;
@@ -363,6 +367,8 @@ private:
 
     mutable std::vector<int64_t> ids_;
     mutable bool stale_ = true;
+    static constexpr int kShortList = 32;
+    mutable bool shortList_ = false; // the last list read held at most kShortList rows
     mutable bool indexDirty_ = true;
     mutable std::unordered_map<int64_t, int> index_;
     static constexpr int kScansBeforeIndex = 8;

@@ -114,7 +114,13 @@ void EditBase::writeBindings() {
 
 engine::Value EditBase::controlText(const QString& name) const {
     auto* edit = findChild<QLineEdit*>(name);
-    return edit ? engine::Value(edit->text()) : engine::Value();
+    if (!edit)
+        return {};
+    // A bound box on a hidden page may not show its field yet.
+    for (const auto& b : bindings_)
+        if (b.edit == edit)
+            b.binding->flush();
+    return engine::Value(edit->text());
 }
 
 } // namespace forms

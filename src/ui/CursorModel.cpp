@@ -40,6 +40,7 @@ void CursorModel::setColumns(const QStringList& fields, const QStringList& heade
         }
     }
     endResetModel();
+    shownRows_ = rowCount();
 }
 
 int CursorModel::fieldOf(int column) const {
@@ -165,8 +166,7 @@ bool CursorModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     if (--busy_ == 0 && pendingReset_) {
         pendingReset_ = false;
-        beginResetModel();
-        endResetModel();
+        listReadAgain();
     }
     return ok;
 }
@@ -198,8 +198,7 @@ void CursorModel::onCursorEvent(const engine::CursorEvent& e) {
         // The cursor closes (or goes away): the grid shows nothing from now on.
         cursor_->removeListener(listener_);
         cursor_ = nullptr;
-        beginResetModel();
-        endResetModel();
+        resetView();
         return;
     }
     switch (e.kind) {
@@ -212,14 +211,29 @@ void CursorModel::onCursorEvent(const engine::CursorEvent& e) {
         break;
     case engine::CursorEvent::Kind::RowsAdded:
     case engine::CursorEvent::Kind::Reset:
-        if (busy_) {
+        if (busy_)
             pendingReset_ = true;
-        } else {
-            beginResetModel();
-            endResetModel();
-        }
+        else
+            listReadAgain();
         break;
     }
+}
+
+void CursorModel::listReadAgain() {
+    const int rows = rowCount();
+    if (!keepsRows_ || rows != shownRows_ || fields_.empty()) {
+        resetView();
+        return;
+    }
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, int(fields_.size()) - 1));
+    emit currentRowChanged(currentRow());
+}
+
+void CursorModel::resetView() {
+    beginResetModel();
+    endResetModel();
+    shownRows_ = rowCount();
 }
 
 } // namespace ui

@@ -26,6 +26,11 @@ public:
     void setColumns(const QStringList& fields, const QStringList& headers = {});
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     void setRowChangeGuard(RowChangeGuard guard) { guard_ = std::move(guard); }
+    // When the cursor's list is read again with as many rows as before, the view keeps its rows,
+    // current cell and selection and only shows the new values (instead of being reset), then is
+    // told the current row. For views that follow currentRowChanged; resetting, the view would
+    // lose its current cell and lay out its rows anew.
+    void setKeepsRowsOnReread(bool keep) { keepsRows_ = keep; }
 
     engine::Cursor* cursor() const { return cursor_; }
     int currentRow() const; // the cursor's position, -1 off the list
@@ -50,6 +55,8 @@ signals:
 
 private:
     void onCursorEvent(const engine::CursorEvent& e);
+    void listReadAgain();
+    void resetView();
     int fieldOf(int column) const;
 
     engine::Cursor* cursor_;
@@ -61,6 +68,8 @@ private:
     engine::Status lastError_;
     int busy_ = 0; // inside setData: resets wait until it returns
     bool pendingReset_ = false;
+    bool keepsRows_ = false;
+    int shownRows_ = 0; // the rows the views were last told of
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -17,6 +18,15 @@ namespace {
 bool isBlankDate(const QString& text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); });
+}
+
+// The widget at or above `w` (below its window) that was hidden on purpose (a page not chosen, a
+// group put away), so that `w` does not show. Widgets of a window not shown yet count as shown.
+QWidget* hiddenAbove(QWidget* w) {
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->testAttribute(Qt::WA_WState_Hidden) && p->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return p;
+    return nullptr;
 }
 
 } // namespace
@@ -88,9 +98,43 @@ FieldBinding::FieldBinding(engine::Cursor& cursor, const QString& field, QComboB
 FieldBinding::~FieldBinding() {
     if (cursor_)
         cursor_->removeListener(listener_);
+    stopWaiting();
 }
 
 void FieldBinding::refresh() {
+    auto* edit = qobject_cast<QLineEdit*>(widget_.data());
+    QWidget* hidden = edit && !edit->isModified() && cursor_ ? hiddenAbove(edit) : nullptr;
+    if (!hidden) {
+        showNow();
+        return;
+    }
+    if (waitingOn_ == hidden)
+        return;
+    stopWaiting();
+    waitingOn_ = hidden;
+    hidden->installEventFilter(this);
+}
+
+void FieldBinding::flush() {
+    if (waitingOn_)
+        showNow();
+}
+
+void FieldBinding::stopWaiting() {
+    if (waitingOn_)
+        waitingOn_->removeEventFilter(this);
+    waitingOn_ = nullptr;
+}
+
+bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
+    // ShowToParent comes also while the window itself is not shown (a page chosen before).
+    if (watched == waitingOn_ && event->type() == QEvent::ShowToParent)
+        refresh();
+    return false;
+}
+
+void FieldBinding::showNow() {
+    stopWaiting();
     if (!cursor_ || !widget_ || fieldIndex_ < 0)
         return;
     const engine::FieldDef& f = cursor_->layout().fields[fieldIndex_];
@@ -200,7 +244,7 @@ engine::Status FieldBinding::write() {
     }
     if (!lastError_)
         emit writeFailed(lastError_.error().message);
-    refresh(); // shows the stored form (cut, trimmed) or the value that stands
+    showNow(); // shows the stored form (cut, trimmed) or the value that stands
     return lastError_;
 }
 

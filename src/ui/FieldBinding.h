@@ -28,7 +28,11 @@ public:
     FieldBinding(engine::Cursor& cursor, const QString& field, QComboBox* combo, QObject* parent = nullptr);
     ~FieldBinding() override;
 
-    void refresh();         // the control shows the current row's value
+    // The control shows the current row's value. A text box on a page or in a group that is
+    // hidden is set when that is shown again (laying out its text is the dearest part of a move
+    // through the records); a box with typed text not yet left is set at once.
+    void refresh();
+    void flush();           // a text box still waiting for its page is set now
     engine::Status write(); // the control's value into the cursor
     engine::Status lastError() const { return lastError_; }
     QString field() const { return field_; }
@@ -39,6 +43,9 @@ signals:
 private:
     FieldBinding(engine::Cursor& cursor, const QString& field, QWidget* w, QObject* parent);
     engine::Result<engine::Value> parse(const QString& text) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void stopWaiting();
+    void showNow();
 
     engine::Cursor* cursor_;
     QString field_;
@@ -46,6 +53,7 @@ private:
     QPointer<QWidget> widget_;
     int listener_ = 0;
     bool writing_ = false;
+    QPointer<QWidget> waitingOn_; // the hidden widget whose showing sets the box
     engine::Status lastError_;
 };
 

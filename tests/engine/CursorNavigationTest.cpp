@@ -87,6 +87,53 @@ TEST_F(CursorNav, GermanOrderAndFilters) {
     EXPECT_FALSE(c->setFilter(Filter::equals("nosuchfield", 1)).ok());
 }
 
+// A short list is read together with its rows; the rows must be the ones a long list shows, the
+// stored values of the moment, and never override a buffered change.
+TEST_F(CursorNav, ShortListsReadWithTheirRowsAsLongListsDo) {
+    for (int i = 0; i < 40; ++i)
+        addMember(QStringLiteral("KQ9%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Lang%1").arg(i),
+                  {}, "Trier");
+    auto c = open("mitgl", Buffering::Table);
+    ASSERT_TRUE(c);
+    ASSERT_OK(c->setOrder("mkqnr"));
+    QStringList trier;
+    for (int i = 0; i < 40; ++i)
+        trier << QStringLiteral("Lang%1").arg(i);
+    struct Step {
+        const char* ort;
+        QStringList fnames;
+    };
+    const std::vector<Step> steps = {
+        {"Köln", {"Müller", "Ärmel"}},
+        {"Köln", {"Müller", "Ärmel"}},
+        {"Trier", trier},
+        {"Köln", {"Müller", "Ärmel"}},
+        {"Köln", {"Müller", "Ärmel"}},
+        {"Nirgendwo", {}},
+        {"Trier", trier},
+        {"Trier", trier},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_OK(c->setFilter(Filter::equals("ort", steps[i].ort)));
+        EXPECT_EQ(column(*c, "fname"), steps[i].fnames) << "step " << i;
+    }
+
+    // Another writer changes a stored row: the next reading of the short list shows it.
+    ASSERT_OK(c->setFilter(Filter::equals("ort", "Köln")));
+    EXPECT_EQ(column(*c, "fname"), QStringList({"Müller", "Ärmel"}));
+    ASSERT_OK(db.exec(QStringLiteral("UPDATE area.mitgl SET fname = 'Armel' WHERE mkqnr = 'KQ0004'")));
+    ASSERT_OK(c->refresh());
+    EXPECT_EQ(column(*c, "fname"), QStringList({"Müller", "Armel"}));
+
+    // A change held in the buffer stays what the cursor shows when the list is read again.
+    ASSERT_OK(c->goTop());
+    ASSERT_OK(c->set("vname", Value("Johann")));
+    ASSERT_OK(c->refresh());
+    ASSERT_OK(c->goTop());
+    EXPECT_EQ(c->value("vname").toText(), "Johann");
+    EXPECT_TRUE(c->hasChanges());
+}
+
 TEST_F(CursorNav, FilterValuesAreMatchedLiterally) {
     const QString evil = QStringLiteral("O'Brien\"; DROP TABLE mitgl; --");
     addMember("KQ0200", evil);

@@ -5,9 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using namespace engine;
 
@@ -191,6 +194,82 @@ TEST_F(GridModel, TextTypedInOneBoxSurvivesAnotherBoxWritingTheRow) {
     bPlace.refresh();
     EXPECT_EQ(place.text(), "Bonn");
     EXPECT_FALSE(place.isModified());
+}
+
+// A text box on a page not chosen (or in a group put away) is set when it is shown, with the row
+// the pointer stands on then; in a window not shown yet as in a shown one.
+TEST_F(GridModel, BoxesOutOfSightShowTheirFieldWhenShown) {
+    for (const bool windowShown : {false, true}) {
+        SCOPED_TRACE(windowShown ? "window shown" : "window not shown");
+        ASSERT_OK(cursor->goTop());
+        QTabWidget pages;
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        pages.addTab(first, "Eins");
+        pages.addTab(second, "Zwei");
+        auto* name = new QLineEdit(first);
+        auto* group = new QGroupBox(first);
+        auto* inGroup = new QLineEdit(group);
+        auto* place = new QLineEdit(second);
+        new QVBoxLayout(first);
+        first->layout()->addWidget(name);
+        first->layout()->addWidget(group);
+        group->hide();
+        ui::FieldBinding bName(*cursor, "fname", name);
+        ui::FieldBinding bGroup(*cursor, "vname", inGroup);
+        ui::FieldBinding bPlace(*cursor, "ort", place);
+        if (windowShown)
+            pages.show();
+
+        ASSERT_OK(cursor->skip()); // Müller, Köln
+        ASSERT_OK(cursor->skip()); // Zander, Ulm
+        EXPECT_EQ(name->text(), "Zander");
+        pages.setCurrentIndex(1);
+        EXPECT_EQ(place->text(), "Ulm");
+        ASSERT_OK(cursor->skip(-1));
+        EXPECT_EQ(place->text(), "Köln"); // shown: set at once
+        pages.setCurrentIndex(0);
+        group->show();
+        EXPECT_EQ(inGroup->text(), "Hans");
+
+        // Typed text not yet left is replaced by a move at once, hidden or not, so that it
+        // cannot be written later into the row moved to.
+        pages.setCurrentIndex(1);
+        place->setText("Bad Honnef");
+        place->setModified(true);
+        pages.setCurrentIndex(0);
+        ASSERT_OK(cursor->goTop());
+        EXPECT_EQ(place->text(), "Bonn");
+        EXPECT_FALSE(place->isModified());
+        EXPECT_FALSE(cursor->rowChanged());
+    }
+}
+
+// A model that keeps its rows on a re-read of as many rows: the view keeps its current cell and
+// shows the new values, and is told the cursor's row; a re-read of another number of rows resets.
+TEST_F(GridModel, AListReadAgainWithAsManyRowsKeepsTheViewsRows) {
+    ui::CursorModel model(*cursor);
+    model.setColumns({"fname"});
+    model.setKeepsRowsOnReread(true);
+    QTableView view;
+    view.setModel(&model);
+    ASSERT_OK(cursor->setFilter(Filter::equals("ort", "Köln") || Filter::equals("ort", "Bonn")));
+    view.setCurrentIndex(model.index(1, 0));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy current(&model, &ui::CursorModel::currentRowChanged);
+
+    ASSERT_OK(cursor->setFilter(Filter::equals("ort", "Ulm") || Filter::equals("ort", "Köln")));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Müller");
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "Zander");
+    ASSERT_GE(current.count(), 1);
+    EXPECT_EQ(current.last().at(0).toInt(), model.currentRow());
+
+    ASSERT_OK(cursor->setFilter({}));
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "Zander");
 }
 
 } // namespace
