@@ -891,7 +891,12 @@ void Cursor::rereadRows() const {
 }
 
 void Cursor::clearCache() const {
-    cache_.clear();
+    // A few rows go one by one: clearing the whole table touches every bucket it has reserved.
+    if (cache_.size() <= size_t(kShortList))
+        for (auto it = cache_.begin(); it != cache_.end();)
+            it = cache_.erase(it);
+    else
+        cache_.clear();
     cacheStamped_ = false;
 }
 

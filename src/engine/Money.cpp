@@ -102,16 +102,28 @@ QString Money::toString(int decimals, bool groupThousands) const {
     uint64_t fracScale = 1;
     for (int k = 0; k < decimals; ++k)
         fracScale *= 10;
-    const uint64_t whole = mag / fracScale;
-    const uint64_t frac = mag % fracScale;
-    QString w = QString::number(whole);
-    if (groupThousands)
-        for (int pos = int(w.size()) - 3; pos > 0; pos -= 3)
-            w.insert(pos, u'.');
-    QString out = (negative && mag != 0) ? QStringLiteral("-") + w : w;
-    if (decimals > 0)
-        out += u',' + QString::number(frac).rightJustified(decimals, u'0');
-    return out;
+    uint64_t whole = mag / fracScale;
+    uint64_t frac = mag % fracScale;
+    // Written backwards into a buffer: grids and sum boxes show amounts by the thousand.
+    char buf[40];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    if (decimals > 0) {
+        for (int k = 0; k < decimals; ++k, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = ',';
+    }
+    int digits = 0;
+    do {
+        if (groupThousands && digits > 0 && digits % 3 == 0)
+            *--p = '.';
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    if (negative && mag != 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 } // namespace engine

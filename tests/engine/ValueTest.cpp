@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace engine;
 
@@ -82,6 +83,10 @@ TEST(Money, FormatsGermanWithTwoDecimals) {
         EXPECT_EQ(Money::fromUnits(c.units).toString().toStdString(), c.text) << c.units;
     EXPECT_EQ(Money::fromUnits(123456).toString(4, false).toStdString(), "12,3456");
     EXPECT_EQ(Money::fromUnits(12345000).toString(0).toStdString(), "1.235");
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<int64_t>::min()).toString(4, true).toStdString(),
+              "-922.337.203.685.477,5808");
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<int64_t>::max()).toString(0, false).toStdString(),
+              "922337203685478");
 }
 
 TEST(Money, SumsAreExactToFourPlaces) {
