@@ -112,6 +112,11 @@ void EditBase::writeBindings() {
         }
 }
 
+void EditBase::flushBindings() {
+    for (auto& b : bindings_)
+        b.binding->flush();
+}
+
 engine::Value EditBase::controlText(const QString& name) const {
     auto* edit = findChild<QLineEdit*>(name);
     if (!edit)

@@ -75,6 +75,9 @@ public:
 
     // The value typed in the text box `name` (null when there is none).
     engine::Value controlText(const QString& name) const;
+    // Bound text boxes on pages out of sight show their fields from the next change of page on;
+    // this sets them now, for code that reads several boxes at once.
+    void flushBindings();
 
 protected:
     // Lets go of every bound control (before a form closes the cursors of a set it shares).

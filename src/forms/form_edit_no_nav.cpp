@@ -306,8 +306,8 @@ QString FormEditNoNav::controlValue(const QString& name) const {
     if (saved_.taken && name == _primary_txt_control)
         return saved_.text;
     QWidget* w = findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text().trimmed();
+    if (qobject_cast<QLineEdit*>(w))
+        return controlText(name).toText().trimmed();
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->currentText().trimmed();
     if (auto* label = qobject_cast<QLabel*>(w))

@@ -66,12 +66,15 @@ QString frm_edit_mitgl::_get_zahler_name(int64_t mid) const {
     return pageBeitrag_ ? pageBeitrag_->zahlerName(mid) : QString();
 }
 
+// Both read the boxes of the page "Beitrag", which may be out of sight when called by name.
 void frm_edit_mitgl::_get_bank_name() {
+    flushBindings();
     if (pageBeitrag_)
         pageBeitrag_->fillBanks();
 }
 
 void frm_edit_mitgl::_berechne_gesamtbetrag() {
+    flushBindings();
     if (pageBeitrag_)
         pageBeitrag_->computeTotal();
 }

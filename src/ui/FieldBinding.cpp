@@ -20,10 +20,11 @@ bool isBlankDate(const QString& text) {
                        [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); });
 }
 
-// The widget at or above `w` (below its window) that was hidden on purpose (a page not chosen, a
-// group put away), so that `w` does not show. Widgets of a window not shown yet count as shown.
+// The widget above `w` (below its window) that was hidden on purpose (a page not chosen, a group
+// put away), so that `w` does not show. Widgets of a window not shown yet count as shown. A box
+// hidden itself is a carrier that code reads: it is set as its page is (at once on a page shown).
 QWidget* hiddenAbove(QWidget* w) {
-    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && !w->isWindow() && !p->isWindow(); p = p->parentWidget())
         if (p->testAttribute(Qt::WA_WState_Hidden) && p->testAttribute(Qt::WA_WState_ExplicitShowHide))
             return p;
     return nullptr;

@@ -121,6 +121,22 @@ TEST_F(PageBeitragTest, RateCopiesItsAmountAndTheTotalFollowsEveryKeystroke) {
     EXPECT_EQ(box("txtBetragges")->text(), "9,99");
 }
 
+// Called by name while the page is out of sight, the total is taken from the member shown, not
+// from the amounts the boxes showed when the page was last on screen.
+TEST_F(PageBeitragTest, TotalByNameWhileThePageIsHiddenUsesTheMemberShown) {
+    sql("UPDATE area.mitgl SET beitrag = 100000, betrag1 = 20000, betrag2 = NULL, betrag3 = NULL, betrag4 = "
+        "NULL, betrag5 = NULL, betragges = 120000");
+    sql("UPDATE area.mitgl SET beitrag = 50000, betragges = 70000 WHERE mid = 2");
+    ASSERT_NE(open(9), nullptr);
+    EXPECT_EQ(box("txtBetragges")->text(), "12,00");
+    w<QTabWidget>("pgf")->setCurrentIndex(0);
+    click("cmdNext");
+    ASSERT_EQ(field("mid").toInt(), 2);
+    form->_berechne_gesamtbetrag();
+    EXPECT_EQ(field("betragges").toMoney(), engine::Money::fromCents(700));
+    EXPECT_FALSE(mitgl().rowChanged());
+}
+
 TEST_F(PageBeitragTest, PayerByTheExactMemberNumber) {
     sql("INSERT INTO area.mitgl (mid, mkqnr, fname, vname, zahler) VALUES (10, 'KQ120', 'Hundert', 'Hugo', "
         "0), "

@@ -211,6 +211,8 @@ TEST_F(GridModel, BoxesOutOfSightShowTheirFieldWhenShown) {
         auto* group = new QGroupBox(first);
         auto* inGroup = new QLineEdit(group);
         auto* place = new QLineEdit(second);
+        auto* carrier = new QLineEdit(first); // hidden itself: code reads it, so it is always set
+        carrier->hide();
         new QVBoxLayout(first);
         first->layout()->addWidget(name);
         first->layout()->addWidget(group);
@@ -218,12 +220,14 @@ TEST_F(GridModel, BoxesOutOfSightShowTheirFieldWhenShown) {
         ui::FieldBinding bName(*cursor, "fname", name);
         ui::FieldBinding bGroup(*cursor, "vname", inGroup);
         ui::FieldBinding bPlace(*cursor, "ort", place);
+        ui::FieldBinding bCarrier(*cursor, "mkqnr", carrier);
         if (windowShown)
             pages.show();
 
         ASSERT_OK(cursor->skip()); // Müller, Köln
         ASSERT_OK(cursor->skip()); // Zander, Ulm
         EXPECT_EQ(name->text(), "Zander");
+        EXPECT_EQ(carrier->text(), "KQ0003");
         pages.setCurrentIndex(1);
         EXPECT_EQ(place->text(), "Ulm");
         ASSERT_OK(cursor->skip(-1));
