@@ -15,7 +15,6 @@
 #include <QVariantList>
 
 #include <array>
-
 #include <memory>
 
 namespace members {

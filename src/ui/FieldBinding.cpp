@@ -24,7 +24,9 @@ bool isBlankDate(const QString& text) {
 // put away), so that `w` does not show. Widgets of a window not shown yet count as shown. A box
 // hidden itself is a carrier that code reads: it is set as its page is (at once on a page shown).
 QWidget* hiddenAbove(QWidget* w) {
-    for (QWidget* p = w->parentWidget(); p && !w->isWindow() && !p->isWindow(); p = p->parentWidget())
+    if (w->isWindow())
+        return nullptr;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
         if (p->testAttribute(Qt::WA_WState_Hidden) && p->testAttribute(Qt::WA_WState_ExplicitShowHide))
             return p;
     return nullptr;
