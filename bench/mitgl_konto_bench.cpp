@@ -5,6 +5,11 @@
 // Every member has three postings: the dues of the year before, the dues of the year and a
 // payment of the year.
 //
+// Two regimes. "After paint": each re-point and each raw select follows a paint of the whole form,
+// as a move in the member editor is followed by one; a paint leaves the processor's caches cold,
+// and both steps then start from it alike. "Hot loops": the re-points one after the other without
+// a paint, then the raw selects the same way.
+//
 //   build/bench/mitgl_konto_bench [members]   (default: 100000, i.e. 300 000 postings)
 #include "app/app.h"
 #include "app/constants.h"
@@ -84,51 +89,84 @@ QVariantList memberArgs(int mid) {
     return {mid, QStringLiteral("Vorname%1").arg(mid % 997), QStringLiteral("Müller%1").arg(mid)};
 }
 
-// One batch of re-points; -1 when the form refused or shows another number of rows than the
-// member has in the year.
-double formBatch(dues::FrmEditMitglKto& form, const std::vector<int>& mids) {
-    QAbstractItemModel* rows = form.findChild<QTableView*>(QStringLiteral("grdBuchungen"))->model();
-    double total = 0;
-    for (int mid : mids) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = form.Init(memberArgs(mid));
-        total += double(t.nsecsElapsed());
-        if (!ok || rows->rowCount() != 2 || form.mid() != mid)
-            return -1;
-        // The grid paints outside the timed call, so that no paint piles up for the next one.
-        QApplication::processEvents();
+// The raw select of one member's postings of the year, every column read; -1 unless it finds
+// the member's two postings.
+[[gnu::noinline]] double rawSelect(sqlite3_stmt* st, int mid) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_bind_int(st, 1, mid);
+    sqlite3_bind_int(st, 2, kYear);
+    int rows = 0;
+    int64_t sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sink += sqlite3_column_bytes(st, c);
     }
-    return total / 1e6;
+    sqlite3_reset(st);
+    const double ns = double(t.nsecsElapsed());
+    return rows == 2 && sink > 0 ? ns : -1;
 }
 
-// The same members' postings of the year, every column read, through one prepared statement.
-double rawBatch(engine::Database& db, const std::vector<int>& mids) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(),
-                           "SELECT * FROM area.mitglbu WHERE mid = ? AND buchjahr = ? ORDER BY rowid", -1,
-                           &st, nullptr) != SQLITE_OK)
-        return -1;
-    double total = 0;
-    bool ok = true;
-    for (int mid : mids) {
-        QElapsedTimer t;
-        t.start();
-        sqlite3_bind_int(st, 1, mid);
-        sqlite3_bind_int(st, 2, kYear);
-        int rows = 0;
-        int64_t sink = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                sink += sqlite3_column_bytes(st, c);
-        }
-        sqlite3_reset(st);
-        total += double(t.nsecsElapsed());
-        ok = ok && rows == 2 && sink > 0;
+// One re-point; -1 when the form refused or shows another number of rows than the member has in
+// the year.
+[[gnu::noinline]] double rePoint(dues::FrmEditMitglKto& form, QAbstractItemModel* rows, int mid) {
+    QElapsedTimer t;
+    t.start();
+    const bool ok = form.Init(memberArgs(mid));
+    const double ns = double(t.nsecsElapsed());
+    return ok && rows->rowCount() == 2 && form.mid() == mid ? ns : -1;
+}
+
+// The whole form painted, as it is between two moves of the member editor.
+void paint(QWidget& form) {
+    form.update();
+    QApplication::processEvents();
+}
+
+struct Batch {
+    double ours = 0; // ms per batch
+    double raw = 0;
+};
+
+// After a paint: every re-point and every raw select follows a paint of the whole form, so that
+// both start from the same state of the processor's caches. The raw select at a visit reads
+// another member than the re-point, half a batch away, so that neither warms the other's pages.
+bool afterPaint(dues::FrmEditMitglKto& form, sqlite3_stmt* st, const std::vector<int>& mids, Batch& out) {
+    QAbstractItemModel* rows = form.findChild<QTableView*>(QStringLiteral("grdBuchungen"))->model();
+    out = {};
+    for (size_t k = 0; k < mids.size(); ++k) {
+        paint(form);
+        const double raw = rawSelect(st, mids[(k + mids.size() / 2) % mids.size()]);
+        paint(form);
+        const double ours = rePoint(form, rows, mids[k]);
+        if (raw < 0 || ours < 0)
+            return false;
+        out.raw += raw / 1e6;
+        out.ours += ours / 1e6;
     }
-    sqlite3_finalize(st);
-    return ok ? total / 1e6 : -1;
+    return true;
+}
+
+// Hot loops: the re-points one after the other with no paint between, then the raw selects the
+// same way.
+bool hotLoops(dues::FrmEditMitglKto& form, sqlite3_stmt* st, const std::vector<int>& mids, Batch& out) {
+    QAbstractItemModel* rows = form.findChild<QTableView*>(QStringLiteral("grdBuchungen"))->model();
+    out = {};
+    for (int mid : mids) {
+        const double ours = rePoint(form, rows, mid);
+        if (ours < 0)
+            return false;
+        out.ours += ours / 1e6;
+    }
+    paint(form);
+    for (int mid : mids) {
+        const double raw = rawSelect(st, mid);
+        if (raw < 0)
+            return false;
+        out.raw += raw / 1e6;
+    }
+    return true;
 }
 
 struct Figures {
@@ -136,32 +174,51 @@ struct Figures {
     double raw = 0;
 };
 
-bool measure(engine::Database& db, int members, Figures& out) {
+struct Regimes {
+    Figures afterPaint, hot;
+};
+
+bool measure(engine::Database& db, int members, Regimes& out) {
     const std::vector<int> mids = visits(members);
     std::unique_ptr<dues::FrmEditMitglKto> form(dues::FrmEditMitglKto::create(db, memberArgs(mids.front())));
     if (!form)
         return false;
     form->show();
     QApplication::processEvents();
-    std::vector<double> ours, raws;
-    (void)formBatch(*form, mids); // warms the caches of both
-    (void)rawBatch(db, mids);
-    for (int b = 0; b < kBatches; ++b) {
-        ours.push_back(formBatch(*form, mids));
-        raws.push_back(rawBatch(db, mids));
-        if (ours.back() < 0 || raws.back() < 0) {
-            std::fprintf(stderr, "a re-point or the raw select went wrong\n");
-            return false;
-        }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT * FROM area.mitglbu WHERE mid = ? AND buchjahr = ? ORDER BY rowid", -1,
+                           &st, nullptr) != SQLITE_OK)
+        return false;
+    std::vector<double> ours[2], raws[2];
+    Batch batch;
+    bool ok = afterPaint(*form, st, mids, batch) && hotLoops(*form, st, mids, batch); // warm-up
+    for (int b = 0; ok && b < kBatches; ++b) {
+        ok = afterPaint(*form, st, mids, batch);
+        ours[0].push_back(batch.ours);
+        raws[0].push_back(batch.raw);
+        ok = ok && hotLoops(*form, st, mids, batch);
+        ours[1].push_back(batch.ours);
+        raws[1].push_back(batch.raw);
     }
-    out.ours = bench::median(ours) / kPerBatch;
-    out.raw = bench::median(raws) / kPerBatch;
+    sqlite3_finalize(st);
+    if (!ok) {
+        std::fprintf(stderr, "a re-point or the raw select went wrong\n");
+        return false;
+    }
+    out.afterPaint = {bench::median(ours[0]) / kPerBatch, bench::median(raws[0]) / kPerBatch};
+    out.hot = {bench::median(ours[1]) / kPerBatch, bench::median(raws[1]) / kPerBatch};
     return true;
 }
 
-void report(int members, const Figures& f) {
-    std::printf("%7d members, %7d postings: re-point %8.1f µs   raw select %6.1f µs   ratio %5.2f\n", members,
-                3 * members, f.ours * 1000, f.raw * 1000, f.raw > 0 ? f.ours / f.raw : 0.0);
+void report(const char* regime, int members, const Figures& f) {
+    std::printf("%-12s %7d members, %7d postings: re-point %7.1f µs   raw select %6.1f µs   ratio %5.2f\n",
+                regime, members, 3 * members, f.ours * 1000, f.raw * 1000, f.raw > 0 ? f.ours / f.raw : 0.0);
+}
+
+void growth(const char* regime, int times, const Figures& small, const Figures& full) {
+    std::printf("%-12s growth %dx members: re-point %.2fx, raw select %.2fx\n", regime, times,
+                small.ours > 0 ? full.ours / small.ours : 0.0, small.raw > 0 ? full.raw / small.raw : 0.0);
 }
 
 } // namespace
@@ -189,20 +246,21 @@ int main(int argc, char** argv) {
     update.m_add_index(QStringLiteral("MITGLBU"));
     engine::Database& db = app.db();
 
-    Figures atSmall, atFull;
+    Regimes atSmall, atFull;
     if (!addMembers(db, 1, small) || !measure(db, small, atSmall) || !addMembers(db, small + 1, members) ||
         !measure(db, members, atFull)) {
         app::setOApp(nullptr);
         return 1;
     }
-    std::printf("re-pointing the member account form (Init with another mid), mean of %d re-points, "
-                "median of %d batches\n",
+    std::printf("re-pointing the member account form (Init with another mid) against the raw select, "
+                "mean of %d, median of %d batches\n",
                 kPerBatch, kBatches);
-    report(small, atSmall);
-    report(members, atFull);
-    std::printf("growth %dx members: re-point %.2fx, raw select %.2fx\n", members / small,
-                atSmall.ours > 0 ? atFull.ours / atSmall.ours : 0.0,
-                atSmall.raw > 0 ? atFull.raw / atSmall.raw : 0.0);
+    report("after paint", small, atSmall.afterPaint);
+    report("after paint", members, atFull.afterPaint);
+    report("hot loops", small, atSmall.hot);
+    report("hot loops", members, atFull.hot);
+    growth("after paint", members / small, atSmall.afterPaint, atFull.afterPaint);
+    growth("hot loops", members / small, atSmall.hot, atFull.hot);
     app::setOApp(nullptr);
     return 0;
 }

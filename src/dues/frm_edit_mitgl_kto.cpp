@@ -114,6 +114,9 @@ FrmEditMitglKto::FrmEditMitglKto(engine::Database& db) : db_(db) {
         auto* edit = new forms::txt_reo(this);
         edit->setObjectName(QLatin1String(name));
         edit->setAlignment(Qt::AlignRight);
+        QFont font = edit->font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        edit->setFont(font);
         return edit;
     };
     txtSoll_ = sumField("txtSoll");
@@ -359,15 +362,28 @@ bool FrmEditMitglKto::Init(const QVariantList& args) {
     settle_ = false;
     settleId_ = 0;
 
+    // Re-pointed at another member, the form mostly finds the same years and kinds: the read of
+    // the member's postings also tells whether the file changed since the lists were read.
+    if (lists_.current(db_)) {
+        showNewestYear();
+        if (lists_.current(db_)) {
+            fillKinds(active());
+            return true;
+        }
+    }
     // The lists, the member's postings and their sums are read under one read lock.
     engine::ReadScope reads(db_);
     if (engine::Status s = lists_.refresh(db_); !s)
         ui::showErrorBox(s.error(), kForm + QStringLiteral(".init"));
+    showNewestYear();
+    fillKinds(active());
+    return true;
+}
+
+void FrmEditMitglKto::showNewestYear() {
     fillYears();
     cboBuchjahr_->setCurrentIndex(cboBuchjahr_->count() - 1);
     yearChosen();
-    fillKinds(active());
-    return true;
 }
 
 void FrmEditMitglKto::fillYears() {

@@ -104,6 +104,7 @@ private:
     void pageActivated(int index);
     void fillKinds(PageControls& p);
     void fillYears();
+    void showNewestYear(); // the header's last year and its postings
     void rowChosen(int row);
     void showSums();
     std::optional<int> shownYear() const;

@@ -1,6 +1,7 @@
 #include "dues/mitgl_konto.h"
 
 #include "engine/Cursor.h"
+#include "engine/ReadScope.h"
 
 namespace dues {
 
@@ -37,34 +38,15 @@ engine::Filter kontoFilter(int64_t mid, std::optional<int> buchjahr) {
         memberYear, display + QStringLiteral(" AND buchjahr = ") + QString::number(*buchjahr));
 }
 
-namespace {
-
-// The single integer a cached statement answers (the member editor re-points the form at every
-// member it moves to, so the check runs often).
-engine::Result<int64_t> cachedInt(engine::Database& db, const QString& sql) {
-    auto st = db.cached(sql);
-    if (!st)
-        return st.error();
-    engine::Statement& s = **st;
-    auto row = s.step();
-    if (!row)
-        return row.error();
-    const int64_t value = *row ? s.columnInt(0) : 0;
-    s.reset();
-    return value;
+bool KontoLists::current(const engine::Database& db) const {
+    return dataVersion_ >= 0 && db.fileDataVersion(engine::kAreaSchema) == dataVersion_;
 }
 
-} // namespace
-
 engine::Status KontoLists::refresh(engine::Database& db) {
-    auto version = cachedInt(db, QStringLiteral("PRAGMA area.data_version"));
-    if (!version)
-        return version.error();
-    auto changes = cachedInt(db, QStringLiteral("SELECT total_changes()"));
-    if (!changes)
-        return changes.error();
-    if (*version == dataVersion_ && *changes == changes_)
+    if (current(db))
         return {};
+    // Both lists and the version under one read lock, so that no commit falls between them.
+    engine::ReadScope reads(db);
     auto years =
         db.query(QStringLiteral("SELECT DISTINCT buchjahr FROM area.mitglbu WHERE buchjahr IS NOT NULL "
                                 "ORDER BY buchjahr"));
@@ -81,8 +63,7 @@ engine::Status KontoLists::refresh(engine::Database& db) {
     kinds_.clear();
     for (const auto& row : *kinds)
         kinds_ << row[0].toText();
-    dataVersion_ = *version;
-    changes_ = *changes;
+    dataVersion_ = db.fileDataVersion(engine::kAreaSchema);
     return {};
 }
 

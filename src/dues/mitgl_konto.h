@@ -26,10 +26,14 @@ namespace dues {
 engine::Filter kontoFilter(int64_t mid, std::optional<int> buchjahr);
 
 // The distinct booking years and kinds of the whole posting table, ascending. Each is a pass over
-// every posting, so refresh() reads them again only when the database may have changed since the
-// last reading (a write through this connection or a commit of another one).
+// every posting, so they are read again only when the area file changed since they were read (a
+// commit of this connection or of another one).
 class KontoLists {
 public:
+    // Read, and the file unchanged since. Another connection's commit shows once this connection
+    // has read from the file since it, so ask right after a read of the postings.
+    bool current(const engine::Database& db) const;
+    // Reads the lists again unless they are current.
     engine::Status refresh(engine::Database& db);
     const std::vector<int>& years() const { return years_; }
     const QStringList& kinds() const { return kinds_; } // _abetragsart
@@ -37,8 +41,7 @@ public:
 private:
     std::vector<int> years_;
     QStringList kinds_;
-    int64_t dataVersion_ = -1;
-    int64_t changes_ = -1;
+    int64_t dataVersion_ = -1; // of the area file when the lists were read; -1 before
 };
 
 // "Soll", "Haben" and "Saldo" over the rows of a cursor on mitglbu (rows marked deleted left out);

@@ -46,6 +46,7 @@ Status Cursor::init(const QString& schema, const QString& table, const QString& 
     if (!def)
         return def.error();
     def_ = std::move(def.value());
+    listSql_ = {};
     schema_ = schema;
     tableName_ = def_.name;
     alias_ = alias.isEmpty() ? def_.name : alias;
@@ -124,16 +125,38 @@ Status Cursor::setBuffering(Buffering b) {
 // ---- the row list ----------------------------------------------------------------------------
 
 QString Cursor::whereSql(std::vector<Value>& params) const {
-    QStringList conds;
-    if (!filter_.isEmpty()) {
-        conds << u'(' + filter_.sql() + u')';
+    if (!filter_.isEmpty())
         params.insert(params.end(), filter_.params().begin(), filter_.params().end());
-    }
-    if (linked_) {
-        conds << u'(' + linkSql_ + u')';
+    if (linked_)
         params.insert(params.end(), linkParams_.begin(), linkParams_.end());
-    }
-    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    return listSql().where;
+}
+
+const Cursor::ListSql& Cursor::listSql() const {
+    ListSql& l = listSql_;
+    if (l.built && l.filter == filter_.sql() && l.linked == linked_ && l.link == linkSql_ &&
+        l.order == orderSql_ && l.descending == descending_)
+        return l;
+    l.filter = filter_.sql();
+    l.linked = linked_;
+    l.link = linkSql_;
+    l.order = orderSql_;
+    l.descending = descending_;
+    l.built = true;
+    QStringList conds;
+    if (!filter_.isEmpty())
+        conds << u'(' + filter_.sql() + u')';
+    if (linked_)
+        conds << u'(' + linkSql_ + u')';
+    l.where = conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
+    l.orderBy = QStringLiteral(" ORDER BY ") + (orderSql_.isEmpty()
+                                                    ? QStringLiteral("rowid") + dir
+                                                    : orderSql_ + dir + QStringLiteral(", rowid") + dir);
+    l.shortList = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
+                  l.where + l.orderBy + QStringLiteral(" LIMIT ") + QString::number(kShortList + 1);
+    l.ids = QStringLiteral("SELECT rowid FROM ") + source() + l.where + l.orderBy;
+    return l;
 }
 
 Status Cursor::ensureList() const {
@@ -159,15 +182,10 @@ template <class F> Status eachRow(Statement& s, F&& row) {
 
 } // namespace
 
-Result<bool> Cursor::readSmallList(const QString& where, const QString& order,
-                                   const std::vector<Value>& params, std::vector<int64_t>& ids) const {
+Result<bool> Cursor::readSmallList(const std::vector<Value>& params, std::vector<int64_t>& ids) const {
     // The list and its rows in one statement, as long as it stays short: one row more than a short
     // list holds tells that it has grown, and the caller reads the ids alone.
-    QString& sql = sqlCache_[QStringLiteral("short:") + where + order];
-    if (sql.isEmpty())
-        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-              where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") +
-              QString::number(kShortList + 1);
+    const QString& sql = listSql().shortList;
     auto st = stmt(sql);
     if (!st)
         return st.error();
@@ -202,23 +220,19 @@ Result<bool> Cursor::readSmallList(const QString& where, const QString& order,
 
 Status Cursor::readList() const {
     std::vector<Value> params;
-    const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
-    const QString where = whereSql(params);
-    const QString order = orderSql_.isEmpty() ? QStringLiteral("rowid") + dir
-                                              : orderSql_ + dir + QStringLiteral(", rowid") + dir;
+    (void)whereSql(params);
     std::vector<int64_t> ids;
     bool listed = false;
     // A list that was short last time (the rows of a child, an account) mostly is again.
     if (shortList_) {
-        auto r = readSmallList(where, order, params, ids);
+        auto r = readSmallList(params, ids);
         if (!r)
             return r.error();
         listed = *r;
     }
     if (!listed) {
         ids.reserve(ids_.size());
-        auto st = stmt(QStringLiteral("SELECT rowid FROM ") + source() + where +
-                       QStringLiteral(" ORDER BY ") + order);
+        auto st = stmt(listSql().ids);
         if (!st)
             return st.error();
         Statement& s = **st;

@@ -276,9 +276,16 @@ private:
     Status readList() const;
     // Reads the list with its rows into the cache when it holds at most kShortList rows; false
     // (and nothing kept) when it is longer.
-    Result<bool> readSmallList(const QString& where, const QString& order, const std::vector<Value>& params,
-                               std::vector<int64_t>& ids) const;
+    Result<bool> readSmallList(const std::vector<Value>& params, std::vector<int64_t>& ids) const;
     QString whereSql(std::vector<Value>& params) const;
+    // The texts of the list statements for the cursor's filter, link and order, kept while they
+    // read the same: a linked child or an account reads its list at every move of its parent.
+    struct ListSql {
+        QString filter, link, order; // what they were built from
+        bool linked = false, descending = false, built = false;
+        QString where, orderBy, shortList, ids;
+    };
+    const ListSql& listSql() const;
     void rebuildIndex() const;
     int posOf(int64_t id) const;
     bool visible(int pos) const;
@@ -397,7 +404,8 @@ private:
     mutable QHash<QString, QString> sqlCache_;   // statement texts by purpose (seek per tag, inserts…)
     mutable QHash<QString, SeekStmt> seekStmts_; // by tag name
     std::vector<InsertStmt> insertStmts_;
-    mutable QString sourceSql_;        // source() once known
+    mutable QString sourceSql_; // source() once known
+    mutable ListSql listSql_;
     mutable QString shadowSql_;        // shadowSql() once known
     mutable bool topPending_ = false;  // the first list read puts the pointer on the top row
     bool affectsList(int field) const; // the field takes part in the order, filter or link

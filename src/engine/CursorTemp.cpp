@@ -115,6 +115,7 @@ Status Cursor::inferLayout(const QString& selectSql, const std::vector<FieldDef>
     QMap<QString, TableDef> defs;
     QSet<QString> names;
     def_ = TableDef{};
+    listSql_ = {};
     std::vector<int> unknown;
     for (int i = 0; i < sqlite3_column_count(h); ++i) {
         QString name = QString::fromUtf8(sqlite3_column_name(h, i)).toLower();

@@ -108,6 +108,10 @@ public:
     int64_t writeTransaction() const; // the open outermost level's id; 0 outside one
     int64_t rollbackCount() const { return rollbacks_; }
     int64_t totalChanges() const; // rows inserted, updated or deleted on the connection so far
+    // A number that changes with every change to the file of `schema`, by this connection's
+    // commits or another's. Another connection's commit shows only once this one has read from
+    // the file since, so read it right after a read of that file. -1 when the file is not open.
+    int64_t fileDataVersion(const QString& schema) const;
 
     // Open cursors register themselves: they follow the ends of transaction levels, and no VACUUM
     // runs on a file while a table cursor on it stays open (it would renumber their rows).

@@ -75,6 +75,14 @@ int64_t Database::totalChanges() const {
     return db_ ? int64_t(sqlite3_total_changes64(db_)) : 0;
 }
 
+int64_t Database::fileDataVersion(const QString& schema) const {
+    unsigned int version = 0;
+    if (!db_ || sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_DATA_VERSION, &version) !=
+                    SQLITE_OK)
+        return -1;
+    return int64_t(version);
+}
+
 bool Database::beginReadScope() {
     if (!db_ || readScope_ || !levels_.empty() || inTransaction())
         return false;

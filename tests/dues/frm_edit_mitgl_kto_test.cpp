@@ -3,6 +3,7 @@
 // a failing store kept whole, deleting and the printed statement.
 #include "dues/dues_fixture.h"
 #include "dues/frm_edit_mitgl_kto.h"
+#include "engine/Database.h"
 #include "forms/print_report.h"
 #include "ui/FormRegistry.h"
 
@@ -11,10 +12,12 @@
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -338,6 +341,52 @@ TEST_F(FrmEditMitglKtoTest, RepointingCaptionsAndRegistration) {
         EXPECT_EQ(app()._omitglkonto, nullptr);
     }
     dialogs.verifyAllConsumed();
+}
+
+// The header's years and the kinds are kept from one re-point to the next while nothing is
+// written; a posting of a new year and kind written since, through this connection or by another
+// program on the same area, shows at the next re-point, which then stands on the new year.
+TEST_F(FrmEditMitglKtoTest, RepointingShowsYearsAndKindsWrittenSinceByAnyConnection) {
+    QTemporaryDir otherHome;
+    engine::Database other;
+    ASSERT_TRUE(other.open(otherHome.filePath("tblglb.db"), otherHome.filePath("tblsys.db")).ok());
+    ASSERT_TRUE(other.attachArea(db().areaPath()).ok());
+    auto* f = open();
+    ASSERT_NE(f, nullptr);
+    auto kinds = [f] {
+        QStringList out;
+        auto* list = f->findChild<QListWidget*>("lstArt1");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    QStringList shown{"Alle", "2023", "2024"};
+    QStringList kindList{"Barzahlung", "Mitgliedsbeitrag", "Umlage"};
+    int year = 2024;
+    for (engine::Database* writer : {&db(), &other, static_cast<engine::Database*>(nullptr)}) {
+        SCOPED_TRACE(writer == &db() ? "this connection" : writer ? "another connection" : "no write");
+        if (writer) {
+            ++year;
+            const QString kind = QStringLiteral("Zuschuss%1").arg(year);
+            ASSERT_TRUE(writer
+                            ->exec("INSERT INTO area.mitglbu (mid, buchjahr, betragsart, betrag_s, betrag_h, "
+                                   "offen) VALUES (2, ?, ?, 50000, 0, 1)",
+                                   {Value(int64_t(year)), Value(kind)})
+                            .ok());
+            shown << QString::number(year);
+            kindList << kind;
+        }
+        // As the member editor re-points the form when it moves, twice over. The newest year's
+        // postings: member 2's new one, none of member 1.
+        for (const auto& [args, rows] : {std::pair{QVariantList{2, "Bernd", "Zettel"}, 1},
+                                         std::pair{QVariantList{1, "Anna", "Ährlich"}, 0}}) {
+            ASSERT_TRUE(f->Init(args));
+            EXPECT_EQ(yearList(f), shown);
+            EXPECT_EQ(years(f)->currentText(), QString::number(year));
+            EXPECT_EQ(kinds(), kindList);
+            EXPECT_EQ(grid(f)->model()->rowCount(), rows);
+        }
+    }
 }
 
 TEST_F(FrmEditMitglKtoTest, BadInputIsRefusedInOrderWithTheFocusInTheField) {
