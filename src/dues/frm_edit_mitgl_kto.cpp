@@ -442,15 +442,16 @@ void FrmEditMitglKto::recomputeSums() {
 }
 
 void FrmEditMitglKto::showSums() {
-    // A field is laid out anew only when its text or colour changes.
-    auto show = [](QLineEdit* field, engine::Money amount) {
-        const QString text = forms::moneyPicture(amount);
-        if (field->text() != text)
-            field->setText(text);
+    // A field is laid out anew only when its amount or colour changes.
+    auto show = [](QLineEdit* field, engine::Money amount, std::optional<engine::Money>& shown) {
+        if (shown == amount)
+            return;
+        shown = amount;
+        field->setText(forms::moneyPicture(amount));
     };
-    show(txtSoll_, sums_.soll);
-    show(txtHaben_, sums_.haben);
-    show(txtSaldo_, sums_.saldo);
+    show(txtSoll_, sums_.soll, shown_[0]);
+    show(txtHaben_, sums_.haben, shown_[1]);
+    show(txtSaldo_, sums_.saldo, shown_[2]);
     const QColor colour = sums_.saldo > engine::Money() ? QColor(Qt::blue) : QColor(Qt::red);
     if (txtSaldo_->palette().color(QPalette::Text) != colour) {
         QPalette palette = txtSaldo_->palette();

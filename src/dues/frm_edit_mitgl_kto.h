@@ -119,6 +119,7 @@ private:
     KontoModel* model_ = nullptr;
     KontoLists lists_;
     KontoSums sums_;
+    std::optional<engine::Money> shown_[3]; // what the sum fields show, once set
     int64_t mid_ = 0;
     bool settle_ = false;
     int64_t settleId_ = 0; // the posting a settle start chose
