@@ -9,10 +9,28 @@
 
 #include <QString>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <vector>
 
 namespace bench {
+
+// The raw baselines' read: steps a prepared, bound statement through its rows and reads every
+// column of each as its bytes (a number is turned into its text, as a program showing it does).
+// The number of rows, or -1 when the statement stopped on an error; the statement is left as its
+// last step left it.
+inline int stepAllColumns(sqlite3_stmt* st) {
+    int rows = 0;
+    int64_t sink = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sink += sqlite3_column_bytes(st, c);
+    }
+    return rc == SQLITE_DONE && sink >= 0 ? rows : -1;
+}
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -50,18 +50,11 @@ bool readAll(engine::Database& db, const char* sql, const char* param = nullptr,
     }
     if (param)
         sqlite3_bind_text(st, 1, param, -1, SQLITE_TRANSIENT);
-    int n = 0;
-    int64_t sink = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++n;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sink += sqlite3_column_bytes(st, c);
-    }
+    const int n = bench::stepAllColumns(st);
     sqlite3_finalize(st);
     if (rows)
         *rows = n;
-    return rc == SQLITE_DONE && sink >= 0;
+    return n >= 0;
 }
 
 bool rawOpening(engine::Database& db, int members) {

@@ -41,15 +41,9 @@ int readAll(engine::Database& db, const char* sql, const QByteArray& upper = {},
         sqlite3_bind_text(st, 1, upper.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, lower.constData(), -1, SQLITE_TRANSIENT);
     }
-    int n = 0;
-    int64_t sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sink += sqlite3_column_bytes(st, c);
-    }
+    const int n = bench::stepAllColumns(st);
     sqlite3_finalize(st);
-    return sink >= 0 ? n : -1;
+    return n;
 }
 
 struct Figures {

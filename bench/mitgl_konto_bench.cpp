@@ -91,26 +91,20 @@ QVariantList memberArgs(int mid) {
 
 // The raw select of one member's postings of the year, every column read; -1 unless it finds
 // the member's two postings.
-[[gnu::noinline]] double rawSelect(sqlite3_stmt* st, int mid) {
+double rawSelect(sqlite3_stmt* st, int mid) {
     QElapsedTimer t;
     t.start();
     sqlite3_bind_int(st, 1, mid);
     sqlite3_bind_int(st, 2, kYear);
-    int rows = 0;
-    int64_t sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sink += sqlite3_column_bytes(st, c);
-    }
+    const int rows = bench::stepAllColumns(st);
     sqlite3_reset(st);
     const double ns = double(t.nsecsElapsed());
-    return rows == 2 && sink > 0 ? ns : -1;
+    return rows == 2 ? ns : -1;
 }
 
 // One re-point; -1 when the form refused or shows another number of rows than the member has in
 // the year.
-[[gnu::noinline]] double rePoint(dues::FrmEditMitglKto& form, QAbstractItemModel* rows, int mid) {
+double rePoint(dues::FrmEditMitglKto& form, QAbstractItemModel* rows, int mid) {
     QElapsedTimer t;
     t.start();
     const bool ok = form.Init(memberArgs(mid));

@@ -100,15 +100,9 @@ double rawQuery(engine::Database& db, const engine::Query& q, int& rows) {
         return -1;
     for (size_t i = 0; i < q.params.size(); ++i)
         engine::bindValue(st, int(i) + 1, q.params[i]);
-    rows = 0;
-    long long sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sink += sqlite3_column_bytes(st, c);
-    }
+    rows = bench::stepAllColumns(st);
     sqlite3_finalize(st);
-    return sink >= 0 ? t.nsecsElapsed() / 1e6 : -1;
+    return rows >= 0 ? t.nsecsElapsed() / 1e6 : -1;
 }
 
 int runSize(int members) {

@@ -124,11 +124,15 @@ Status Cursor::setBuffering(Buffering b) {
 
 // ---- the row list ----------------------------------------------------------------------------
 
-QString Cursor::whereSql(std::vector<Value>& params) const {
+void Cursor::listParams(std::vector<Value>& params) const {
     if (!filter_.isEmpty())
         params.insert(params.end(), filter_.params().begin(), filter_.params().end());
     if (linked_)
         params.insert(params.end(), linkParams_.begin(), linkParams_.end());
+}
+
+QString Cursor::whereSql(std::vector<Value>& params) const {
+    listParams(params);
     return listSql().where;
 }
 
@@ -220,7 +224,7 @@ Result<bool> Cursor::readSmallList(const std::vector<Value>& params, std::vector
 
 Status Cursor::readList() const {
     std::vector<Value> params;
-    (void)whereSql(params);
+    listParams(params);
     std::vector<int64_t> ids;
     bool listed = false;
     // A list that was short last time (the rows of a child, an account) mostly is again.

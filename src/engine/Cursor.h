@@ -277,7 +277,8 @@ private:
     // Reads the list with its rows into the cache when it holds at most kShortList rows; false
     // (and nothing kept) when it is longer.
     Result<bool> readSmallList(const std::vector<Value>& params, std::vector<int64_t>& ids) const;
-    QString whereSql(std::vector<Value>& params) const;
+    void listParams(std::vector<Value>& params) const;  // the values of the filter's and link's marks
+    QString whereSql(std::vector<Value>& params) const; // " WHERE …" with those values
     // The texts of the list statements for the cursor's filter, link and order, kept while they
     // read the same: a linked child or an account reads its list at every move of its parent.
     struct ListSql {
