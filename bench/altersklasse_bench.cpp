@@ -7,7 +7,7 @@
 #include "engine/BatchScope.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
-#include "members/altersklasse.h"
+#include "forms/altersklasse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,7 +75,7 @@ bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows)
     QElapsedTimer t;
     t.start();
     {
-        members::Altersklasse calc(db);
+        forms::Altersklasse calc(db);
         engine::BatchScope batch(db);
         for (const Member& m : list)
             (void)calc.add_altersklassen(m.mkqnr, m.sex, m.born, 2024);

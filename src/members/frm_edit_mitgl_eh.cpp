@@ -1,7 +1,7 @@
 #include "members/frm_edit_mitgl_eh.h"
 
+#include "forms/clock.h"
 #include "forms/edit_bars.h"
-#include "members/clock.h"
 #include "members/detail_controls.h"
 
 #include <QComboBox>
@@ -92,7 +92,7 @@ bool frm_edit_mitgl_eh::dataok() {
 void frm_edit_mitgl_eh::newRowDefaults() {
     engine::Cursor* c = cursor(kTable);
     (void)c->set(QStringLiteral("mkqnr"), Value(_feld_spalte1.trimmed()));
-    (void)c->set(QStringLiteral("erfdat"), Value(today()));
+    (void)c->set(QStringLiteral("erfdat"), Value(forms::today()));
     cboVb_->setEnabled(true);
 }
 

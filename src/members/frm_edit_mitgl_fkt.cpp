@@ -2,8 +2,8 @@
 
 #include "engine/Database.h"
 #include "forms/checkdata.h"
+#include "forms/clock.h"
 #include "forms/nav.h"
-#include "members/clock.h"
 #include "ui/CursorModel.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
@@ -227,7 +227,7 @@ bool frm_edit_mitgl_fkt::deleteOrEnd() {
     }
     if (answer == ui::Answer::No) {
         // The office ends today and is no longer held.
-        engine::Status st = c->set(QStringLiteral("bisdat"), Value(today()));
+        engine::Status st = c->set(QStringLiteral("bisdat"), Value(forms::today()));
         if (st)
             st = c->set(QStringLiteral("aktiv"), Value(false));
         if (st)

@@ -3,10 +3,10 @@
 #include "engine/DataSession.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
+#include "forms/clock.h"
 #include "forms/controls.h"
 #include "forms/field_guard.h"
 #include "forms/input_boxes.h"
-#include "members/clock.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -75,7 +75,7 @@ frm_edit_mitgl_fkt_add::frm_edit_mitgl_fkt_add(engine::Database& db, const QStri
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
     txtDatum = new forms::DateBox(this);
     txtDatum->setObjectName(QStringLiteral("txtDatum"));
-    txtDatum->setDate(today());
+    txtDatum->setDate(forms::today());
     // The focus stays in the box while its date lies in the future.
     (new forms::FieldGuard(this))->guard(txtDatum, [this] { return dateOk(); });
     cmdOK = new QPushButton(QStringLiteral("Übernehmen"), this);
@@ -214,7 +214,7 @@ std::optional<engine::Date> frm_edit_mitgl_fkt_add::takeOverDate() const {
 
 bool frm_edit_mitgl_fkt_add::dateOk() {
     const auto date = takeOverDate();
-    if (date && !date->isEmpty() && date->qdate() > todayQDate()) {
+    if (date && !date->isEmpty() && date->qdate() > forms::todayQDate()) {
         ui::messageBox(QStringLiteral("Datum in der Zukunft nicht möglich."), QStringLiteral("Hinweis"),
                        ui::Icon::Information);
         return false;

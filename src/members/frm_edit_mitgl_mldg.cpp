@@ -1,7 +1,7 @@
 #include "members/frm_edit_mitgl_mldg.h"
 #include "forms/checkdata.h"
+#include "forms/clock.h"
 #include "forms/edit_bars.h"
-#include "members/clock.h"
 #include "members/detail_controls.h"
 #include "ui/Dialogs.h"
 
@@ -120,7 +120,7 @@ bool frm_edit_mitgl_mldg::dataok() {
 void frm_edit_mitgl_mldg::newRowDefaults() {
     engine::Cursor* c = cursor(kTable);
     (void)c->set(QStringLiteral("mid"), Value(mid_));
-    (void)c->set(QStringLiteral("erstellt"), Value(today()));
+    (void)c->set(QStringLiteral("erstellt"), Value(forms::today()));
     (void)c->set(QStringLiteral("status"), Value(0));
 }
 

@@ -1,6 +1,6 @@
 #include "members/frm_edit_mitgl_ve.h"
 
-#include "members/clock.h"
+#include "forms/clock.h"
 #include "members/detail_controls.h"
 #include "members/pick_texts.h"
 
@@ -69,7 +69,7 @@ bool frm_edit_mitgl_ve::dataok() {
 void frm_edit_mitgl_ve::newRowDefaults() {
     engine::Cursor* c = cursor(kTable);
     (void)c->set(QStringLiteral("mkqnr"), Value(_feld_spalte1.trimmed()));
-    (void)c->set(QStringLiteral("eindat"), Value(today()));
+    (void)c->set(QStringLiteral("eindat"), Value(forms::today()));
 }
 
 engine::Filter frm_edit_mitgl_ve::rowRestriction() const {

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "forms/checkdata.h"
-#include "members/clock.h"
+#include "forms/clock.h"
 #include "members/mitgl_save.h"
 #include "members/mv_edit_mitgl_run.h"
 #include "members/texts.h"
@@ -23,13 +23,13 @@ QStringList mv_edit_mitgl::memberTables() {
 }
 
 mv_edit_mitgl::mv_edit_mitgl(engine::Database& db, QWidget* parent)
-    : EditBase(db, parent), Altersklasse1(std::make_unique<Altersklasse>(db)) {
+    : EditBase(db, parent), Altersklasse1(std::make_unique<forms::Altersklasse>(db)) {
     _main_alias = QStringLiteral("mitgl");
     _acheckAlias = memberTables();
 }
 
 mv_edit_mitgl::mv_edit_mitgl(engine::DataSession& session, QWidget* parent)
-    : EditBase(session, parent), Altersklasse1(std::make_unique<Altersklasse>(session.database())) {
+    : EditBase(session, parent), Altersklasse1(std::make_unique<forms::Altersklasse>(session.database())) {
     _main_alias = QStringLiteral("mitgl");
     _acheckAlias = memberTables();
 }
@@ -126,7 +126,7 @@ void tell(const QString& textLine, const QString& caption) {
 
 bool mv_edit_mitgl::_add_meldung(int kind, int64_t mid) {
     const QString area = app::hasOApp() ? app::oApp().aktbereichkz : QString();
-    const MeldungResult r = add_meldung(session().database(), area, kind, mid, today());
+    const MeldungResult r = add_meldung(session().database(), area, kind, mid, forms::today());
     (void)session().select(_main_alias);
     if (!r.status) {
         if (run_)

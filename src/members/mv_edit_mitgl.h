@@ -7,8 +7,8 @@
 // following it on `mkqnr`), fills _acheckAlias, binds its pages and calls Init().
 #pragma once
 
+#include "forms/altersklasse.h"
 #include "forms/edit_base.h"
-#include "members/altersklasse.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
     int _aenderung_status = 0;                // pending report kind: 0, 41, 43 or 49
     QStringList& _acheckalias = _acheckAlias; // the same list under the member form's name
     bool& StatusAddNew = statusaddnew;        // a new member is neither saved nor discarded
-    std::unique_ptr<Altersklasse> Altersklasse1;
+    std::unique_ptr<forms::Altersklasse> Altersklasse1;
 
     // Records a pending kind while none is pending (the first reportable change decides).
     void _set_aenderung_status(int kind);

@@ -1,9 +1,9 @@
 // Duplicate test and leaving of the member base form.
 #include "app/app.h"
 #include "engine/Transaction.h"
+#include "forms/clock.h"
 #include "forms/report_direct.h"
 #include "members/austritt.h"
-#include "members/clock.h"
 #include "members/mitgl_duplikate.h"
 #include "members/mitgl_save.h"
 #include "members/mv_edit_mitgl.h"
@@ -106,7 +106,7 @@ void mv_edit_mitgl::m_reset_austritt() {
                 r.status = c->commit(CommitScope::AllRows, true);
         }
         if (r.status) {
-            r = reset_austritt(db, mid, mkqnr, clubNumber(), left, today());
+            r = reset_austritt(db, mid, mkqnr, clubNumber(), left, forms::today());
         }
         if (r.status)
             r.status = tx.commit();

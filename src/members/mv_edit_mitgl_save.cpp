@@ -1,6 +1,6 @@
 // The save check of the member base form.
 #include "engine/Transaction.h"
-#include "members/clock.h"
+#include "forms/clock.h"
 #include "members/mitgl_save.h"
 #include "members/mv_edit_mitgl.h"
 #include "members/mv_edit_mitgl_run.h"
@@ -159,9 +159,9 @@ bool mv_edit_mitgl::checkdata() {
             Refresh();
             return false;
         }
-        (void)main->set(QStringLiteral("erfdat"), Value(today()));
+        (void)main->set(QStringLiteral("erfdat"), Value(forms::today()));
     } else if (current) {
-        (void)main->set(QStringLiteral("aendat"), Value(today()));
+        (void)main->set(QStringLiteral("aendat"), Value(forms::today()));
     }
 
     SaveRun run;

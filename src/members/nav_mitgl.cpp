@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "engine/Database.h"
-#include "members/clock.h"
+#include "forms/clock.h"
 #include "members/mitgl_save.h"
 #include "members/mv_edit_mitgl.h"
 #include "ui/Dialogs.h"
@@ -206,7 +206,7 @@ bool nav_mitgl::add() {
     // The new member: kind 41, the provisional number made from its mid, entry today, nation "D".
     form_._set_aenderung_status(KA_NEU);
     (void)c->set(QStringLiteral("mkqnr"), Value(QString::number(c->value(QStringLiteral("mid")).toInt())));
-    (void)c->set(QStringLiteral("eintritt"), Value(today()));
+    (void)c->set(QStringLiteral("eintritt"), Value(forms::today()));
     (void)c->set(QStringLiteral("nation"), Value(QStringLiteral("D")));
     form_.Refresh();
     form_.showPageMitglied();

@@ -1,9 +1,9 @@
 // Page "Beitrag": the dues rate and amounts with their total, the payer, the bank data of the
 // direct debit and the dates of the last charging runs.
 #include "engine/Database.h"
+#include "forms/altersklasse.h"
 #include "forms/field_guard.h"
 #include "forms/input_boxes.h"
-#include "members/altersklasse.h"
 #include "members/frm_edit_mitgl.h"
 #include "members/mitgl_pages.h"
 #include "members/texts.h"
@@ -174,7 +174,7 @@ void PageBeitrag::computeTotal() {
 void PageBeitrag::refresh() {
     engine::Cursor* c = form_.cursor(QStringLiteral("mitgl"));
     const engine::Date born = c ? c->value(QStringLiteral("geboren")).toDate() : engine::Date();
-    alter_->setText(QString::number(born.hasValue() ? Altersklasse::getalter_akt(born) : 0));
+    alter_->setText(QString::number(born.hasValue() ? forms::Altersklasse::getalter_akt(born) : 0));
 }
 
 QString PageBeitrag::zahlerName(int64_t mid) const {

@@ -1,10 +1,10 @@
 // Page "Mitglied": the member's personal data, with the checks on leaving a box, the postcode
 // look-up, the duplicate keys, the age and the marking of reportable changes.
 #include "engine/Database.h"
+#include "forms/altersklasse.h"
+#include "forms/clock.h"
 #include "forms/field_guard.h"
 #include "forms/input_boxes.h"
-#include "members/altersklasse.h"
-#include "members/clock.h"
 #include "members/frm_edit_mitgl.h"
 #include "members/mitgl_duplikate.h"
 #include "members/mitgl_pages.h"
@@ -29,7 +29,7 @@ void hinweis(const QString& message) {
 }
 
 bool inFuture(const std::optional<engine::Date>& d) {
-    return d && d->hasValue() && d->qdate() > todayQDate();
+    return d && d->hasValue() && d->qdate() > forms::todayQDate();
 }
 
 // Country, postcode and place of the postcode row `id` as the editor's set holds it: a row of its
@@ -231,7 +231,7 @@ void PageMitglied::focusFirst() {
 }
 
 void PageMitglied::showAge(const engine::Date& born) {
-    alter_->setText(QString::number(born.hasValue() ? Altersklasse::getalter_akt(born) : 0));
+    alter_->setText(QString::number(born.hasValue() ? forms::Altersklasse::getalter_akt(born) : 0));
 }
 
 void PageMitglied::refresh() {

@@ -1,7 +1,7 @@
 #include "members/test_mitgl_form.h"
 
 #include "common/TypeText.h"
-#include "members/clock.h"
+#include "forms/clock.h"
 #include "members/mitgl_save.h"
 #include "members/nav_mitgl.h"
 
@@ -76,7 +76,7 @@ void TestMitglForm::addMember(const QString& fname, const QString& vname, const 
     _aenderung_status = members::KA_NEU;
     ASSERT_TRUE(
         m.set(QStringLiteral("mkqnr"), Value(QString::number(m.value(QStringLiteral("mid")).toInt()))).ok());
-    ASSERT_TRUE(m.set(QStringLiteral("eintritt"), Value(members::today())).ok());
+    ASSERT_TRUE(m.set(QStringLiteral("eintritt"), Value(forms::today())).ok());
     ASSERT_TRUE(m.set(QStringLiteral("nation"), Value("D")).ok());
     Refresh();
     type(QStringLiteral("fname"), fname);

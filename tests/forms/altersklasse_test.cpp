@@ -1,17 +1,18 @@
 // The age-class calculator on the data set's classes.
+#include "common/AreaTest.h"
 #include "engine/BatchScope.h"
+#include "engine/Cursor.h"
 #include "engine/Transaction.h"
-#include "members/altersklasse.h"
-#include "members/members_fixture.h"
+#include "forms/altersklasse.h"
 
-namespace mtest {
+namespace vtest {
 namespace {
 
 using engine::Date;
 using engine::Value;
-using members::Altersklasse;
+using forms::Altersklasse;
 
-class AltersklasseTest : public MembersTest {};
+class AltersklasseTest : public AreaTest {};
 
 Date d(int y, int m, int day) {
     return Date::of(y, m, day);
@@ -71,13 +72,13 @@ TEST_F(AltersklasseTest, CompletedYearsAroundBirthdays) {
         {d(2000, 12, 31), {2001, 1, 1}, 0},  {Date::empty(), {2024, 1, 1}, 0},
     };
     for (const Case& c : cases) {
-        members::ScopedToday today(c.today);
+        forms::ScopedToday today(c.today);
         EXPECT_EQ(Altersklasse::getalter_akt(c.born), c.age)
             << c.born.toGerman().toStdString() << " am " << c.today.toString(Qt::ISODate).toStdString();
     }
 }
 
-class AddAltersklassenTest : public MembersTest {
+class AddAltersklassenTest : public AreaTest {
 protected:
     QStringList classes(const QString& mkqnr) {
         return rows(
@@ -188,4 +189,4 @@ TEST_F(AddAltersklassenTest, WithoutBirthDateSexOrClassNothingChanges) {
 }
 
 } // namespace
-} // namespace mtest
+} // namespace vtest

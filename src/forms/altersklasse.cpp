@@ -1,13 +1,13 @@
-#include "members/altersklasse.h"
+#include "forms/altersklasse.h"
 
 #include "app/app.h"
 #include "engine/Filter.h"
 #include "engine/Sql.h"
-#include "members/clock.h"
+#include "forms/clock.h"
 
 #include <algorithm>
 
-namespace members {
+namespace forms {
 
 using engine::Cursor;
 using engine::Value;
@@ -207,4 +207,4 @@ bool Altersklasse::add_altersklassen(const QString& mkqnr, const QString& geschl
     return add_altersklassen(*rows_, mkqnr, geschlecht, geboren, wkjahr);
 }
 
-} // namespace members
+} // namespace forms

@@ -1,6 +1,6 @@
-#include "members/clock.h"
+#include "forms/clock.h"
 
-namespace members {
+namespace forms {
 
 namespace {
 std::optional<QDate>& setDay() {
@@ -29,4 +29,4 @@ ScopedToday::~ScopedToday() {
     setDay() = before_;
 }
 
-} // namespace members
+} // namespace forms

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace members {
+namespace forms {
 
 class Altersklasse {
 public:
@@ -89,4 +89,4 @@ private:
     engine::Status status_;
 };
 
-} // namespace members
+} // namespace forms

@@ -1,5 +1,6 @@
-// The one clock of the member records: every date the member code writes (entry and change
-// dates, report dates) and every age it shows comes from today(). Tests set the day they need.
+// The one clock of the program: every date the member records and the association reports write
+// (entry and change dates, report dates, the report file's run) and every age shown comes from
+// today(). Tests set the day they need.
 #pragma once
 
 #include "engine/Date.h"
@@ -7,7 +8,7 @@
 #include <QDate>
 #include <optional>
 
-namespace members {
+namespace forms {
 
 // Today's date (the set day while one is set).
 engine::Date today();
@@ -28,4 +29,4 @@ private:
     std::optional<QDate> before_;
 };
 
-} // namespace members
+} // namespace forms
