@@ -4,6 +4,7 @@
 #include "app/constants.h"
 #include "app/mainwindow.h"
 #include "app/procedures.h"
+#include "competitions/competitions_forms.h"
 #include "datastore/a1_form.h"
 #include "datastore/container_check.h"
 #include "datastore/gen_mv_dbc.h"
@@ -85,6 +86,7 @@ void register_program_parts() {
     members::registerMemberForms();
     dues::registerKontoForms();
     dues::registerLastschriftForms();
+    competitions::registerCompetitionForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {
