@@ -33,6 +33,12 @@ std::vector<TableDef> build() {
                    {C("ebene", 1), C("mainkey", 2), C("subkey", 2), C("usubkey", 2), C("bezeichn", 40),
                     C("tabelle", 10), C("formular", 20)},
                    {}});
+    // The driver of the association data exchange: per table of the data package its name at the
+    // source, its destination table, the definition of its staging cursor and the roads that read it.
+    all.push_back({"imptbl",
+                   {C("stable", 30), C("dtable", 20), M("cur_def"), L("imp_inet"), L("abgleich"), L("imp_vb"),
+                    L("impflag")},
+                   {}});
     return all;
 }
 

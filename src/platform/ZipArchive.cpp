@@ -115,6 +115,8 @@ struct Item {
 };
 
 ZipResult readItems(unzFile uf, const QString& archivePath, std::vector<Item>& items) {
+    if (!uf)
+        return {}; // an archive without entries
     int rc = unzGoToFirstFile(uf);
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
@@ -168,9 +170,20 @@ public:
             return failure(ZipStatus::ReadError, file_.fileName());
         zlib_filefunc64_def funcs = zipsupport::deviceFileFuncs();
         uf_ = unzOpen2_64(static_cast<QIODevice*>(&file_), &funcs);
-        if (!uf_)
+        if (!uf_ && !holdsNoEntries())
             return failure(ZipStatus::BadArchive, file_.fileName());
         return {};
+    }
+    // minizip refuses a sound archive without entries: nothing but its end record (and comment).
+    bool holdsNoEntries() {
+        if (!file_.seek(0))
+            return false;
+        const QByteArray bytes = file_.read(22 + 0xFFFF + 1);
+        if (bytes.size() < 22 || !bytes.startsWith("PK\x05\x06"))
+            return false;
+        const QByteArray zeros(16, '\0');
+        const auto commentLength = quint16(quint8(bytes[20]) | (quint8(bytes[21]) << 8));
+        return bytes.mid(4, 16) == zeros && bytes.size() == 22 + commentLength;
     }
     unzFile handle() const { return uf_; }
 

@@ -16,6 +16,7 @@
 #include "dues/fibu_registration.h"
 #include "dues/konto_forms.h"
 #include "dues/lastschrift_registration.h"
+#include "exchange/exchange_registration.h"
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
@@ -87,6 +88,7 @@ void register_program_parts() {
     dues::registerKontoForms();
     dues::registerLastschriftForms();
     competitions::registerCompetitionForms();
+    exchange::registerExchangeForms();
     // Procedures that the application object and menu entries run by name.
     register_area_procedures();
     app::Procedures::registerProcedure(QStringLiteral("mv_backup"), [](const QVariantList& args) {

@@ -1,5 +1,6 @@
 #include "lists/lists_fixture.h"
 #include "common/ProgramWiring.h"
+#include "common/SqlRows.h"
 
 #include "app/constants.h"
 #include "datastore/system_tables.h"
@@ -43,18 +44,7 @@ void ListsTest::sql(const QString& statement, const std::vector<engine::Value>& 
 }
 
 QStringList ListsTest::rows(const QString& statement, const std::vector<engine::Value>& params) {
-    auto r = db().query(statement, params);
-    EXPECT_TRUE(r.ok()) << statement.toStdString();
-    QStringList out;
-    if (!r.ok())
-        return out;
-    for (const auto& row : *r) {
-        QStringList cells;
-        for (const auto& v : row)
-            cells << (v.isNull() ? QStringLiteral("NULL") : v.toText());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return vtest::sqlRows(db(), statement, params);
 }
 
 lists::FrmListenPrint* ListsTest::openFromMenu() {
