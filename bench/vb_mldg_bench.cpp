@@ -8,6 +8,7 @@
 #include "app/constants.h"
 #include "bench_area.h"
 #include "competitions/frm_vb_mldg.h"
+#include "datastore/mv_update.h"
 #include "engine/Database.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
@@ -33,7 +34,9 @@ constexpr int kRuns = 3;
 // Answers every question with OK but the offer of the protocol.
 class Answers : public ui::Dialogs {
 public:
-    ui::Answer message(const QString& text, const QString&, ui::Icon, ui::Buttons, ui::Answer) override {
+    ui::Answer message(const QString& text, const QString& caption, ui::Icon, ui::Buttons, ui::Answer) override {
+        if (caption == QLatin1String("Fehler") || caption == QLatin1String("Hinweis"))
+            std::fprintf(stderr, "%s | %s\n", qPrintable(caption), qPrintable(text));
         return text.startsWith(QStringLiteral("Soll das Meldeprotokoll")) ? ui::Answer::Cancel
                                                                           : ui::Answer::Ok;
     }
@@ -166,6 +169,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "opening or filling the area failed\n");
         return 1;
     }
+    datastore::MvUpdate(app.db()).m_add_field(QStringLiteral("MELDG")); // the start's structure update
     app.aktbereichkz = QStringLiteral("VE");
     app.venr = QStringLiteral("1001");
     if (!app.db().exec("INSERT INTO area.ve (venr, kurzbez1, ort) VALUES ('1001', 'SG Nord', 'Nordheim')"))

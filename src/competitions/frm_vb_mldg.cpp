@@ -291,13 +291,15 @@ void frm_vb_mldg::_createmeldedatei() {
     }
 
     const QDate lauf = forms::todayQDate();
-    if (const QStringList bad = unzulaessigeWerte(meldungen, *club, lauf); !bad.isEmpty()) {
-        ui::messageBox(text::kUnzulaessig + u'\n' + bad.join(u'\n'), text::kFehler, ui::Icon::Information);
+    const MeldedateiInhalt inhalt = meldedateiInhalt(meldungen, *club, lauf);
+    if (!inhalt.unzulaessig.isEmpty()) {
+        ui::messageBox(text::kUnzulaessig + u'\n' + inhalt.unzulaessig.join(u'\n'), text::kFehler,
+                       ui::Icon::Information);
         return;
     }
     {
         MeldedateiFile file(target);
-        switch (file.write(meldedateiZeilen(meldungen, *club, lauf))) {
+        switch (file.write(inhalt.zeilen)) {
         case MeldedateiFile::Outcome::NotCreated:
             ui::messageBox(text::kDateiNichtAngelegt, text::kFehler, ui::Icon::Information);
             return;

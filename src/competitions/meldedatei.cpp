@@ -40,7 +40,8 @@ bool passOf(const Meldung& m) {
 struct Spalte {
     const char* name;
     const char* label; // the column as the refusal of a value names it
-    std::function<QString(const Meldung&, const Verein&, const QDate&)> wert;
+    // the run's date comes in its German form
+    std::function<QString(const Meldung&, const Verein&, const QString&)> wert;
 };
 
 const std::vector<Spalte>& spalten() {
@@ -48,7 +49,7 @@ const std::vector<Spalte>& spalten() {
         {"MIID", "Mitglied", [](auto& m, auto&, auto&) { return QString::number(m.mid.toInt()); }},
         {"MLSTATUS", "Status", [](auto& m, auto&, auto&) { return QString::number(m.status.toInt()); }},
         {"MLGRUND", "Grund", [](auto& m, auto&, auto&) { return empty(m.grund); }},
-        {"MLDATUM", "Meldedatum", [](auto&, auto&, auto& lauf) { return date(lauf); }},
+        {"MLDATUM", "Meldedatum", [](auto&, auto&, auto& lauf) { return lauf; }},
         {"MLVERMERK", "Vermerk", [](auto& m, auto&, auto&) { return blank(m.vermerk); }},
         {"MITGLNR", "Mitgliedsnummer", [](auto& m, auto&, auto&) { return blank(m.mkqnr); }},
         {"MITITEL", "Titel", [](auto& m, auto&, auto&) { return blank(m.titel); }},
@@ -86,7 +87,7 @@ const std::vector<Spalte>& spalten() {
              case 41:
                  return date(m.eintritt);
              case 43:
-                 return date(lauf);
+                 return lauf;
              case 49:
                  return date(m.austritt);
              default:
@@ -104,8 +105,13 @@ QByteArray encoded(const QString& line) {
 }
 
 bool breaksTheFile(const QString& value) {
-    return value.contains(u';') || value.contains(u'\r') || value.contains(u'\n') ||
-           !platform::codepage::isRepresentable(value);
+    bool plain = true; // only characters below 0x80: every one is in Windows-1252
+    for (QChar c : value) {
+        if (c == u';' || c == u'\r' || c == u'\n')
+            return true;
+        plain = plain && c.unicode() < 0x80;
+    }
+    return !plain && !platform::codepage::isRepresentable(value);
 }
 
 } // namespace
@@ -120,27 +126,38 @@ QStringList meldedateiSpalten() {
 QStringList meldungWerte(const Meldung& m, const Verein& ve, const QDate& lauf) {
     QStringList values;
     values.reserve(kMeldedateiSpalten);
+    const QString laufText = date(lauf);
     for (const Spalte& s : spalten())
-        values << s.wert(m, ve, lauf);
+        values << s.wert(m, ve, laufText);
     return values;
 }
 
-std::vector<QByteArray> meldedateiZeilen(const std::vector<Meldung>& meldungen, const Verein& ve,
-                                         const QDate& lauf) {
-    std::vector<QByteArray> lines;
-    lines.reserve(meldungen.size() + 1);
-    lines.push_back(encoded(meldedateiSpalten().join(u';') + QStringLiteral("\r\n")));
+MeldedateiInhalt meldedateiInhalt(const std::vector<Meldung>& meldungen, const Verein& ve,
+                                  const QDate& lauf) {
+    MeldedateiInhalt out;
+    out.zeilen.reserve(meldungen.size() + 1);
+    out.zeilen.push_back(encoded(meldedateiSpalten().join(u';') + QStringLiteral("\r\n")));
+    const QString laufText = date(lauf);
     QString line;
     for (const Meldung& m : meldungen) {
         line.clear();
         for (const Spalte& s : spalten()) {
-            line += s.wert(m, ve, lauf);
+            const QString value = s.wert(m, ve, laufText);
+            if (breaksTheFile(value))
+                out.unzulaessig << empty(m.vname) + u' ' + empty(m.fname) + QStringLiteral(": ") +
+                                       QString::fromUtf8(s.label);
+            line += value;
             line += u';';
         }
         line += QStringLiteral("\r\n");
-        lines.push_back(encoded(line));
+        out.zeilen.push_back(encoded(line));
     }
-    return lines;
+    return out;
+}
+
+std::vector<QByteArray> meldedateiZeilen(const std::vector<Meldung>& meldungen, const Verein& ve,
+                                         const QDate& lauf) {
+    return meldedateiInhalt(meldungen, ve, lauf).zeilen;
 }
 
 QByteArray meldedatei(const std::vector<Meldung>& meldungen, const Verein& ve, const QDate& lauf) {
@@ -151,14 +168,7 @@ QByteArray meldedatei(const std::vector<Meldung>& meldungen, const Verein& ve, c
 }
 
 QStringList unzulaessigeWerte(const std::vector<Meldung>& meldungen, const Verein& ve, const QDate& lauf) {
-    QStringList found;
-    for (const Meldung& m : meldungen) {
-        const QString who = empty(m.vname) + u' ' + empty(m.fname);
-        for (const Spalte& s : spalten())
-            if (breaksTheFile(s.wert(m, ve, lauf)))
-                found << who + QStringLiteral(": ") + QString::fromUtf8(s.label);
-    }
-    return found;
+    return meldedateiInhalt(meldungen, ve, lauf).unzulaessig;
 }
 
 Snapshot snapshotOf(const Meldung& m) {

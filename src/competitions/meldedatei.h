@@ -41,13 +41,22 @@ QStringList meldedateiSpalten();
 // The 32 values of a report's line (dates dd.MM.yyyy whatever the regional settings).
 QStringList meldungWerte(const Meldung& m, const Verein& ve, const QDate& lauf);
 
-// The header line, then one line per report, each with its CR LF, in Windows-1252.
+// The file's lines and the values that would break it, made in one pass over the reports.
+struct MeldedateiInhalt {
+    // The header line, then one line per report, each with its CR LF, in Windows-1252.
+    std::vector<QByteArray> zeilen;
+    // One entry "<Vorname> <Name>: <column>" per report and column whose value holds ";", CR, LF
+    // or a character Windows-1252 cannot hold.
+    QStringList unzulaessig;
+};
+MeldedateiInhalt meldedateiInhalt(const std::vector<Meldung>& meldungen, const Verein& ve, const QDate& lauf);
+
+// The lines alone.
 std::vector<QByteArray> meldedateiZeilen(const std::vector<Meldung>& meldungen, const Verein& ve,
                                          const QDate& lauf);
 QByteArray meldedatei(const std::vector<Meldung>& meldungen, const Verein& ve, const QDate& lauf);
 
-// The values that would break the file: one entry "<Vorname> <Name>: <column>" per report and
-// column whose value holds ";", CR, LF or a character Windows-1252 cannot hold.
+// The values that would break the file alone.
 QStringList unzulaessigeWerte(const std::vector<Meldung>& meldungen, const Verein& ve, const QDate& lauf);
 
 // What a reported row keeps of its member: status 1, gemeldet the run's date, and these fields.

@@ -31,28 +31,31 @@ std::unique_ptr<QIODevice> openFile(const QString& path) {
 } // namespace
 
 engine::Result<std::vector<Meldung>> offeneMeldungen(engine::Database& db) {
-    auto rows = db.query(QStringLiteral(
+    auto stmt = db.prepare(QStringLiteral(
         "SELECT r.mldg, r.mid, r.status, r.grund, r.grund_kz, r.vermerk, m.mnr, m.mkqnr, m.titel, m.fname, "
         "m.vname, m.\"straße\", m.land, m.plz, m.ort, m.zusatz1, m.geboren, m.gebort, m.geschlecht, "
         "m.nation, m.eintritt, m.austritt, m.mitgl_buch, m.wk_pass, "
         "(SELECT coalesce(w.wkpass, 0) FROM area.mitglwk w WHERE w.mkqnr = m.mkqnr LIMIT 1) "
         "FROM area.mldg r LEFT JOIN area.mitgl m ON m.mid = r.mid WHERE r.status = 0 ORDER BY r.mldg"));
-    if (!rows.ok())
-        return rows.status();
+    if (!stmt.ok())
+        return stmt.status();
     std::vector<Meldung> out;
-    out.reserve(rows->size());
-    for (engine::Row& r : *rows) {
-        Meldung m;
-        m.mldg = r[0].toInt();
-        Value* v = &r[1];
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.ok())
+            return row.status();
+        if (!*row)
+            break;
+        Meldung& m = out.emplace_back();
+        m.mldg = stmt->columnInt(0);
+        int col = 1;
         for (Value* field : {&m.mid,    &m.status,   &m.grund,    &m.grund_kz,   &m.vermerk, &m.mnr,
                              &m.mkqnr,  &m.titel,    &m.fname,    &m.vname,      &m.strasse, &m.land,
                              &m.plz,    &m.ort,      &m.zusatz1,  &m.geboren,    &m.gebort,  &m.geschlecht,
                              &m.nation, &m.eintritt, &m.austritt, &m.mitgl_buch, &m.wk_pass})
-            *field = std::move(*v++);
-        if (!v->isNull())
-            m.mitglwkPass = std::move(*v);
-        out.push_back(std::move(m));
+            *field = stmt->column(col++);
+        if (!stmt->columnIsNull(col))
+            m.mitglwkPass = stmt->column(col);
     }
     return out;
 }

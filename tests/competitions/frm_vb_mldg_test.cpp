@@ -13,10 +13,11 @@
 
 #include <QAbstractItemModel>
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,28 @@ TEST_F(FrmVbMldgTest, GridOfTheOpenReportsDateListAndBar) {
     dialogs.verifyAllConsumed();
     EXPECT_EQ(form->txt_vermerk->text(), "*kein Vermerk*");
     EXPECT_EQ(value("SELECT vermerk FROM area.mldg WHERE mid = 1 AND status = 0").toText(), "erste");
+}
+
+// The flags of the current report's member change in its grid row as in its check boxes, and go
+// into the file's line; other rows' flags cannot be changed there.
+TEST_F(FrmVbMldgTest, TheCurrentRowsFlagsChangeInTheGridAndReachTheFile) {
+    addReport(2);
+    addReport(3);
+    frm_vb_mldg* form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    QAbstractItemModel* m = form->grdMeldungen->model();
+    EXPECT_FALSE(m->flags(m->index(1, 4)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(m->setData(m->index(0, 4), Qt::Checked, Qt::CheckStateRole)); // WKP of Bernd
+    EXPECT_TRUE(form->chk_wk_pass->isChecked());
+    EXPECT_EQ(gridRows(form)[0], "Bernd Berg|14.06.2024|Änderung (KA 43)|-|x|*kein Vermerk*");
+    expectCreated(ui::Answer::Cancel);
+    create(form, target);
+    const VmDatei file = readFile(target);
+    ASSERT_EQ(file.lines.size(), 2u);
+    EXPECT_EQ(file.at(0, "MLWKPASS"), "-1");
+    EXPECT_EQ(file.at(0, "MIPASS"), "-1");
+    EXPECT_EQ(file.at(1, "MLWKPASS"), "-1"); // Carl's own request
+    EXPECT_EQ(value("SELECT wk_pass FROM area.mitgl WHERE mid = 2").toInt(), 0);
 }
 
 TEST_F(FrmVbMldgTest, WithoutReportsNothingToWriteAndNoDateToPrint) {
