@@ -120,10 +120,17 @@ int start_program(app::App& app) {
     return answer;
 }
 
-int run() {
-    load_qt_translations();
+Session::Session() = default;
+
+Session::~Session() {
+    QObject::disconnect(shutdown_);
+    app_.reset();
+    if (installed_)
+        app::setOApp(before_);
+}
+
+int Session::start() {
     const platform::AppPaths paths = platform::AppPaths::fromEnvironment();
-    register_program_parts();
     platform::EnsureOptions options;
     options.reapplyPrintMargins = forms::reapplyPrintMargins;
     const platform::EnsureResult ensured = platform::WorkingFolder::ensure(paths, options);
@@ -131,40 +138,42 @@ int run() {
         ui::messageBox(ensured.error, app::APPTITLE, ui::Icon::Information);
         return 1;
     }
-    auto app = std::make_unique<app::App>(paths);
-    if (!app->ok())
+    app_ = std::make_unique<app::App>(paths);
+    if (!app_->ok())
         return 1;
-    app::App* before = app::setOApp(app.get());
+    before_ = app::setOApp(app_.get());
+    installed_ = true;
     // The shipped system tables (the reorganisation's table list and the like) into tblsys.
-    if (const engine::Status seeded = datastore::ensure_system_tables(app->db(), paths.tblsys());
+    if (const engine::Status seeded = datastore::ensure_system_tables(app_->db(), paths.tblsys());
         !seeded.ok())
         ui::showErrorBox(seeded.error(), QStringLiteral("main"));
 
     // Logging off or shutting down the desktop asks like closing the main window.
-    const auto shutdown =
-        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
-            if (!app::AppQuit(app::QUIT_ASK))
-                manager.cancel();
-        });
+    shutdown_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+        if (!app::AppQuit(app::QUIT_ASK))
+            manager.cancel();
+    });
 
-    int code = 0;
-    const int answer = start_program(*app);
-    if (answer == app::DB_OK || answer == 0) {
-        if (ui::isHeadless())
-            QTimer::singleShot(0, [] {
-                if (app::hasOApp())
-                    app::oApp().endRun();
-            });
-        code = app->do_();
-    } else {
+    const int answer = start_program(*app_);
+    running_ = answer == app::DB_OK || answer == 0;
+    if (!running_)
         app::AppQuit(answer);
-        code = answer;
-    }
+    return answer;
+}
 
-    QObject::disconnect(shutdown);
-    app.reset();
-    app::setOApp(before);
-    return code;
+int run() {
+    load_qt_translations();
+    register_program_parts();
+    Session session;
+    const int answer = session.start();
+    if (!session.running())
+        return answer;
+    if (ui::isHeadless())
+        QTimer::singleShot(0, [] {
+            if (app::hasOApp())
+                app::oApp().endRun();
+        });
+    return session.app()->do_();
 }
 
 } // namespace program
