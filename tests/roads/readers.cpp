@@ -1,10 +1,14 @@
 #include "roads/readers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace road::readers {
 
@@ -24,9 +28,16 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
     return p.readAllStandardOutput();
 }
 
+// The system's python3, which has the packages scripts/deps.sh installs (xlrd); another python3
+// earlier on PATH may lack them.
+QString python3() {
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
 QString python(const char* script, const QStringList& arguments) {
-    return QString::fromUtf8(runTool(
-        QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments));
+    return QString::fromUtf8(
+        runTool(python3(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments));
 }
 
 } // namespace
@@ -40,6 +51,14 @@ QStringList sqlRows(const QString& file, const QString& sql) {
         return rows;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Indexes of the area name the program's German collation. The reader sorts nothing by it; a
+    // byte-wise stand-in lets SQLite read the schema (counts and lookups by other keys are exact).
+    sqlite3_create_collation(db, "UNIQWT", SQLITE_UTF8, nullptr,
+                             [](void*, int la, const void* a, int lb, const void* b) {
+                                 const int common = std::min(la, lb);
+                                 const int c = std::memcmp(a, b, size_t(common));
+                                 return c != 0 ? c : la - lb;
+                             });
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {

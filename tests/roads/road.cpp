@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/mainwindow.h"
 #include "common/ProgramWiring.h"
+#include "platform/Shell.h"
 #include "program/translations.h"
 #include "roads/readers.h"
 #include "ui/FormRegistry.h"
@@ -57,6 +58,7 @@ std::vector<Step> steps() {
 Road::~Road() {
     stop();
     delete watchdog_;
+    platform::Shell::setOpenHandler({});
 }
 
 void Road::watchModals() {
@@ -79,6 +81,10 @@ void Road::watchModals() {
 
 int Road::start() {
     stop();
+    platform::Shell::setOpenHandler([this](const QUrl& url) {
+        shownFiles << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+    });
     if (!watchdog_) {
         watchdog_ = new QTimer;
         watchdog_->setInterval(500);
@@ -114,6 +120,14 @@ void Road::stop() {
 
 int Road::runEventLoop(const std::function<void()>& inside) {
     QTimer::singleShot(0, inside);
+    // A run that does not end is ended after a while, with a failure.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+        ADD_FAILURE() << "the run did not end";
+        app().endRun();
+    });
+    guard.start(30000);
     return app().do_();
 }
 

@@ -112,6 +112,10 @@ public:
     QString areaValue(const QString& sql) const;
     QStringList global(const QString& sql) const;
 
+    // The files the program handed to the desktop to show (a PDF, a list), in order: the road's
+    // desktop records them and shows nothing.
+    QStringList shownFiles;
+
     // What one step leaves for the later ones (member numbers, file names, counts).
     std::map<QString, QString> memo;
 

@@ -14,8 +14,8 @@
 //   }
 //
 // NN places it in the year: the steps run in the order of their numbers (10 first start, 20
-// reference tables, 30 members, 40 charging run and direct debit, 50 bookkeeping, 60 lists and
-// letters, 70 leaving and deletion, 80 backup and repair, 90 reorganisation and end); a step that
+// reference tables, 25 the club, 30 members, 40 charging run and direct debit, 50 bookkeeping, 60
+// lists and letters, 70 leaving and deletion, 80 backup and repair, 90 reorganisation and end); a step that
 // belongs between two takes a number between theirs. A step may use what the earlier ones left
 // (their rows, `road.memo`), must leave the program started and no form of its own open unless
 // the next step expects it, and fails with the name of the step in every message.
