@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -260,6 +261,14 @@ void Road::type(QLineEdit* box, const QString& text, bool leaveIt) {
     vtest::typeText(box, text);
     if (leaveIt)
         leave();
+}
+
+void Road::typeDate(QWidget* parent, const QString& box, const QDate& date, bool leaveIt) {
+    if (auto* edit = child<QLineEdit>(parent, box))
+        type(edit,
+             date.toString(edit->inputMask().isEmpty() ? QStringLiteral("dd.MM.yyyy")
+                                                       : QStringLiteral("ddMMyyyy")),
+             leaveIt);
 }
 
 void Road::leave() {

@@ -28,6 +28,7 @@ namespace app {
 class App;
 }
 class QAction;
+class QDate;
 class QLineEdit;
 class QTimer;
 
@@ -89,6 +90,9 @@ public:
     // Replaces the text of a box keystroke by keystroke, leaving it with Tab when `leave`.
     void type(QWidget* parent, const QString& box, const QString& text, bool leave = true);
     void type(QLineEdit* box, const QString& text, bool leave = true);
+    // Types a date as a user types it into that box: its digits where the box has a mask that
+    // places the dots, else "dd.MM.yyyy".
+    void typeDate(QWidget* parent, const QString& box, const QDate& date, bool leave = true);
     // Leaves the focused control with Tab.
     void leave();
     // Clicks a button (any QAbstractButton) of the form.
