@@ -52,6 +52,10 @@ ROAD_STEP(80, "backup, a damaged area file repaired at the start, the backup res
 
     // The program ends; the area file is damaged in its header.
     road.stop();
+    const QStringList copied =
+        road::readers::sqlRows(road.dataFolder() + QStringLiteral("/SysBackup/mv9999.dbc"),
+                               QStringLiteral("SELECT count(*) FROM mitgl"));
+    EXPECT_EQ(copied, QStringList{QStringLiteral("0")});
     {
         QFile file(road.areaFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -71,8 +75,8 @@ ROAD_STEP(80, "backup, a damaged area file repaired at the start, the backup res
     ASSERT_EQ(road.start(), app::DB_OK);
     road.dialogs.verifyAllConsumed();
     EXPECT_TRUE(QFileInfo(aside).isFile());
-    // The system copy is that of the last start, before the members.
-    EXPECT_EQ(road.areaValue(QStringLiteral("SELECT count(*) FROM mitgl")), QStringLiteral("0"));
+    // The area is the system copy of the last start (in this road: before the members).
+    EXPECT_EQ(road.area(QStringLiteral("SELECT count(*) FROM mitgl")), copied);
 
     // "Wiederherstellen" of the backup: every row of the year is back.
     road.whenModal(QStringLiteral("frm_restore"), [&road](QWidget* form) {
