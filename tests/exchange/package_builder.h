@@ -161,6 +161,33 @@ public:
         set("mitglbh", {"mkqnr;dzgruppe;sagruppe;wert"});
     }
 
+    // `count` more members KQ1000000001 … with a membership in this club, a competition row, an
+    // age class and a contact each, every second one also a membership in another club.
+    void addMembers(int count) {
+        for (int i = 1; i <= count; ++i) {
+            const QString k = QStringLiteral("KQ1%1").arg(i, 9, 10, QLatin1Char('0'));
+            const QString sex = i % 2 ? QStringLiteral("M") : QStringLiteral("W");
+            const QString born = QStringLiteral("%1.%2.%3")
+                                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(1950 + i % 50);
+            lines("mitgl") << QStringLiteral(
+                                  "%1;%2;Schütz%3;Jörg%3;Lindenweg %3;D;10115;Berlin;;;%4;%5;01.01.2024;D;;"
+                                  "01.04.2001;;;1;Berlin;SCH;JRG")
+                                  .arg(k, i % 2 ? QStringLiteral("Herr") : QStringLiteral("Frau"))
+                                  .arg(i)
+                                  .arg(born, sex);
+            lines("mitglve") << QStringLiteral("%1;%2;01.04.2001;;A;T;F").arg(k, venr_);
+            if (i % 2 == 0)
+                lines("mitglve") << QStringLiteral("%1;1001;01.01.1995;31.12.2000;P;F;F").arg(k);
+            lines("mitglwk")
+                << QStringLiteral("%1;P%2;;T;F;T;;;A;F;2025;T;2025;F;F;F;F;T;;F;;;F;;").arg(k).arg(i);
+            lines("mitglak")
+                << QStringLiteral("%1;%2;T;F;01.01.2025;;").arg(k, sex == "M" ? "1000M" : "1100W");
+            lines("mitgltel") << QStringLiteral("%1;1;030 %2;;;").arg(k).arg(i);
+        }
+    }
+
     void set(const QString& dtable, const std::vector<std::string>& lines) {
         QStringList l;
         for (const auto& s : lines)
