@@ -4,9 +4,14 @@
 #include "forms/controls.h"
 #include "platform/PathLookup.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace forms {
@@ -72,11 +77,45 @@ void ButtonBar::setClick(const QString& name, Handler handler) {
         handlers_.remove(name);
 }
 
+namespace {
+
+// A box the user types into or picks from (grids and read-only boxes are not fields here).
+bool isField(const QWidget* w) {
+    if (!w->isEnabled() || !w->isVisible() || w->focusPolicy() == Qt::NoFocus)
+        return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+} // namespace
+
+void focusFirstField(QWidget* form) {
+    if (!form)
+        return;
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && isField(focused) && form->isAncestorOf(focused))
+        return; // the form chose the field itself
+    // The first field in the order the Tab key walks.
+    QWidget* start = form;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && isField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 bool ButtonBar::click(const QString& name) {
     auto it = handlers_.constFind(name);
-    if (it != handlers_.constEnd())
-        return (*it)();
-    return runDefault(name);
+    const bool done = it != handlers_.constEnd() ? (*it)() : runDefault(name);
+    // A new row is typed at once: the focus goes into its first field.
+    if (done && name == QLatin1String("cmdAddNew"))
+        focusFirstField(parentWidget());
+    return done;
 }
 
 void ButtonBar::Resize() {

@@ -21,6 +21,10 @@ class rahmen_3d;
 QIcon graphicsPicture(const QString& relative);
 QIcon barPicture(const QString& file);
 
+// Puts the focus into the first box of `form` (in Tab order) that takes typing or a choice, unless
+// it is in such a box of the form already. "Neuen Datensatz anfügen" ends with it.
+void focusFirstField(QWidget* form);
+
 class ButtonBar : public QWidget {
     Q_OBJECT
 public:

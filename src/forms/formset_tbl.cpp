@@ -5,7 +5,9 @@
 #include "forms/buttonbar.h"
 #include "forms/checkdata.h"
 #include "forms/frm_edit.h"
+#include "ui/FormKeys.h"
 #include "ui/FormRegistry.h"
+#include "ui/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -64,10 +66,12 @@ QString FormsetBase::keyText(const Value& v) {
 }
 
 void FormsetBase::place(QWidget* form) {
-    if (QMdiArea* host = ui::FormRegistry::instance().host(); host && !form->parentWidget()) {
-        QMdiSubWindow* sub = host->addSubWindow(form, form->windowFlags());
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
+    if (!form->parentWidget())
+        if (QMdiSubWindow* sub = ui::FormRegistry::instance().addToHost(form, form->windowFlags(), false))
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The set's forms work with the keyboard as every form does.
+    ui::giveAccessKeys(form);
+    ui::attachFormKeys(form);
     ui::FormRegistry::instance().track(form);
 }
 

@@ -168,10 +168,21 @@ void frm_edit_mitgl::buildRowPages() {
         .column(QStringLiteral("Erstellt"), QStringLiteral("erstellt"))
         .column(QStringLiteral("Gemeldet"), QStringLiteral("gemeldet"))
         .column(QStringLiteral("Vermerk"), QStringLiteral("vermerk"));
-    mldgLayout->addWidget(pageGridView(mldg, mldgGrid, QStringLiteral("grdMldg")), 1);
+    QTableView* mldgView = pageGridView(mldg, mldgGrid, QStringLiteral("grdMldg"));
+    mldgLayout->addWidget(mldgView, 1);
     QPushButton* mldgEdit = editButton(mldg, nullptr);
     mldgLayout->addWidget(mldgEdit, 0, Qt::AlignRight);
+    // Reports are made by the saves, never here: without a report to open the button rests.
+    auto mldgChosen = [this, mldgEdit] {
+        Cursor* c = cursor(QStringLiteral("mldg"));
+        mldgEdit->setEnabled(c && c->rowCount() > 0 && !c->eof() && !c->bof());
+    };
+    connect(mldgView->selectionModel(), &QItemSelectionModel::currentChanged, mldgEdit, mldgChosen);
+    connect(pgf, &QTabWidget::currentChanged, mldgEdit, mldgChosen);
+    mldgChosen();
     connect(mldgEdit, &QPushButton::clicked, this, [this, valueOf] {
+        if (Cursor* c = cursor(QStringLiteral("mldg")); !c || c->rowCount() == 0 || c->eof() || c->bof())
+            return;
         openDetailForm(QStringLiteral("frm_edit_mitgl_mldg"),
                        {qlonglong(valueOf("mitgl", "mid").toInt()),
                         qlonglong(valueOf("mldg", "mldg").toInt()), windowTitle()},

@@ -1,12 +1,16 @@
 #include "ui/FormRegistry.h"
 
 #include "ui/Dialogs.h"
+#include "ui/FormKeys.h"
 #include "ui/WindowFit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ui {
@@ -52,6 +56,7 @@ QWidget* FormRegistry::create(const QString& name, const Args& args) {
     // Every form reads fully and can be worked with the keyboard.
     giveAccessKeys(form);
     fitToContents(form);
+    attachFormKeys(form);
     track(form);
     return form;
 }
@@ -73,14 +78,56 @@ QWidget* FormRegistry::doform(const QString& name, const Args& args) {
         form->show();
         return form;
     }
-    if (host_) {
-        QMdiSubWindow* sub = host_->addSubWindow(form);
+    if (QMdiSubWindow* sub = addToHost(form))
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
+    else
         form->show();
-    }
     return form;
+}
+
+QMdiSubWindow* FormRegistry::addToHost(QWidget* form, Qt::WindowFlags flags, bool show) {
+    if (!host_ || !form)
+        return nullptr;
+    // A form placed or sized before it is shown keeps its place and size: they stand for the
+    // window's place and for the room inside its frame.
+    const bool placed = form->testAttribute(Qt::WA_Moved);
+    const QPoint at = form->pos();
+    const bool sized = form->testAttribute(Qt::WA_Resized);
+    const QSize wanted = form->size();
+    QMdiSubWindow* sub = host_->addSubWindow(form, flags);
+    // A form that closes itself (its own close button, a release) takes its window with it.
+    QObject::connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
+    sub->ensurePolished();
+    if (sized) {
+        const QMargins frame = sub->contentsMargins();
+        sub->resize(wanted.grownBy(frame).expandedTo(sub->minimumSizeHint()));
+    } else if (!sub->testAttribute(Qt::WA_Resized)) {
+        sub->resize(sub->sizeHint());
+    }
+    if (placed)
+        sub->move(at);
+    else if (show)
+        sub->move((host_->viewport()->width() - sub->width()) / 2,
+                  (host_->viewport()->height() - sub->height()) / 2);
+    if (!show)
+        return sub;
+    sub->show();
+    keepInside(sub);
+    return sub;
+}
+
+void FormRegistry::keepInside(QMdiSubWindow* sub) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || !area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    const QSize size = sub->size().boundedTo(room);
+    if (size != sub->size())
+        sub->resize(size);
+    const int x = std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width()));
+    const int y = std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height()));
+    if (QPoint(x, y) != sub->pos())
+        sub->move(x, y);
 }
 
 std::optional<QVariant> FormRegistry::doformreturnvalue(const QString& name, const Args& args) {
@@ -122,6 +169,13 @@ void FormRegistry::track(QWidget* form) {
         if (open == form)
             return;
     open_.append(QPointer<QWidget>(form));
+    QObject::connect(form, &QObject::destroyed, QCoreApplication::instance(), [this] {
+        if (closedObserver_)
+            QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+                if (closedObserver_)
+                    closedObserver_();
+            });
+    });
 }
 
 void FormRegistry::untrack(QWidget* form) {
@@ -148,6 +202,7 @@ QWidget* FormRegistry::find(const QString& name) const {
 
 void FormRegistry::reset() {
     open_.clear();
+    closedObserver_ = nullptr;
     openWindows_ = QStringList{QString()};
 }
 

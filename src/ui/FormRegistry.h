@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,12 @@ public:
     // The main window's area for modeless forms (nullptr: none).
     void setHost(QMdiArea* host);
     QMdiArea* host() const { return host_; }
+    // Puts `form` into a sub-window of the host and (unless `show` is false) shows it; nullptr without
+    // a host. The sub-window goes when the form goes, however the form closes; shown here, it opens
+    // wholly inside the host's area, centred unless the form was placed already.
+    QMdiSubWindow* addToHost(QWidget* form, Qt::WindowFlags flags = {}, bool show = true);
+    // Moves (and, when it is larger, shrinks) the sub-window so that it lies wholly inside its area.
+    static void keepInside(QMdiSubWindow* sub);
 
     // Opens a modeless form and shows it; nullptr when the name is unknown (after the message) or
     // the factory refused.
@@ -60,6 +67,9 @@ public:
     // Counts `form` as open until it is destroyed (forms made outside the registry, forms inside
     // a form set).
     void track(QWidget* form);
+    // Called once the events are handled after an open form went (the program's state may have
+    // changed: the main window shows what to do next); empty: none.
+    void setClosedObserver(std::function<void()> observer) { closedObserver_ = std::move(observer); }
     // No longer counts `form` as open (it is being released).
     void untrack(QWidget* form);
     // Open forms in the order they were opened.
@@ -74,7 +84,8 @@ public:
     // The message for a form that is not available yet.
     static QString unavailableText(const QString& name);
 
-    // Forgets the open forms and resets the window list (a test's clean start); factories stay.
+    // Forgets the open forms, the closed observer and resets the window list (a test's clean start);
+    // factories stay.
     void reset();
 
 private:
@@ -85,6 +96,7 @@ private:
     QList<QPointer<QWidget>> open_;
     QPointer<QMdiArea> host_;
     QStringList openWindows_;
+    std::function<void()> closedObserver_;
 };
 
 } // namespace ui

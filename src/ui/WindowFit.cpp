@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 
@@ -18,17 +20,6 @@
 namespace ui {
 
 namespace {
-
-// Whether `w` is shown inside `window` itself, not inside another window held by it.
-bool belongsTo(const QWidget* w, const QWidget* window) {
-    for (const QWidget* p = w; p; p = p->parentWidget()) {
-        if (p == window)
-            return true;
-        if (p->isWindow())
-            return false;
-    }
-    return false;
-}
 
 // Positions of the marking '&'s of a caption ("&&" is a plain '&').
 qsizetype markAt(const QString& caption) {
@@ -44,26 +35,17 @@ qsizetype markAt(const QString& caption) {
     return -1;
 }
 
-// Captions of the controls of `window` that may carry an access key.
-QList<QString> keyedCaptions(QWidget* window) {
-    QList<QString> captions;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!belongsTo(w, window))
-            continue;
-        if (auto* button = qobject_cast<QAbstractButton*>(w))
-            captions.append(button->text());
-        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            captions.append(label->text());
-        else if (auto* group = qobject_cast<QGroupBox*>(w))
-            captions.append(group->title());
-        else if (auto* tabs = qobject_cast<QTabBar*>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                captions.append(tabs->tabText(i));
-    }
-    return captions;
-}
-
 } // namespace
+
+bool belongsToWindow(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (p == window)
+            return true;
+        if (p->isWindow())
+            return false;
+    }
+    return false;
+}
 
 int titleBarWidth(const QString& title) {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
@@ -158,22 +140,94 @@ QString withFreeAccessKey(const QString& caption, QSet<QChar>& used) {
     return caption;
 }
 
+namespace {
+
+// The page of a page frame that holds `w` inside `window`; nullptr when it stands outside pages.
+QWidget* pageOf(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget* stack = p->parentWidget();
+        if (stack && qobject_cast<const QTabWidget*>(stack->parentWidget()))
+            return const_cast<QWidget*>(p);
+    }
+    return nullptr;
+}
+
+bool wantsKey(const QAbstractButton* button) {
+    const QString text = button->text();
+    return !qobject_cast<const QToolButton*>(button) && accessKey(text).isNull() &&
+           std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+} // namespace
+
 void giveAccessKeys(QWidget* window) {
     if (!window)
         return;
-    QSet<QChar> used;
-    for (const QString& caption : keyedCaptions(window))
-        if (const QChar key = accessKey(caption); !key.isNull())
-            used.insert(key);
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!belongsTo(button, window) || qobject_cast<QToolButton*>(button))
+    // Keys shown all the time (outside pages, and the page tabs) are used once in the window; the
+    // controls of one page need only differ from those and from each other, since one page shows
+    // at a time.
+    QSet<QChar> always;
+    QHash<QWidget*, QSet<QChar>> perPage;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!belongsToWindow(w, window))
             continue;
-        const QString text = button->text();
-        if (!accessKey(text).isNull() ||
-            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
-            continue;
-        button->setText(withFreeAccessKey(text, used));
+        QList<QString> captions;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            captions << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            captions << label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            captions << group->title();
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                captions << tabs->tabText(i);
+        QWidget* page = qobject_cast<QTabBar*>(w) ? nullptr : pageOf(w, window);
+        for (const QString& caption : captions)
+            if (const QChar key = accessKey(caption); !key.isNull())
+                (page ? perPage[page] : always).insert(key);
     }
+    // The pages first: each can be chosen with Alt and its letter.
+    for (QTabBar* tabs : window->findChildren<QTabBar*>()) {
+        if (!belongsToWindow(tabs, window))
+            continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (accessKey(tabs->tabText(i)).isNull()) {
+                QSet<QChar> used = always;
+                for (const QSet<QChar>& keys : perPage)
+                    used.unite(keys);
+                const QString keyed = withFreeAccessKey(tabs->tabText(i), used);
+                if (const QChar key = accessKey(keyed); !key.isNull()) {
+                    always.insert(key);
+                    tabs->setTabText(i, keyed);
+                }
+            }
+    }
+    // Then the buttons outside pages, then those of each page.
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    for (const bool onPages : {false, true})
+        for (QAbstractButton* button : buttons) {
+            if (!belongsToWindow(button, window) || !wantsKey(button))
+                continue;
+            QWidget* page = pageOf(button, window);
+            if ((page != nullptr) != onPages)
+                continue;
+            if (!page) {
+                QSet<QChar> used = always;
+                for (const QSet<QChar>& keys : perPage)
+                    used.unite(keys);
+                const QString keyed = withFreeAccessKey(button->text(), used);
+                if (const QChar key = accessKey(keyed); !key.isNull())
+                    always.insert(key);
+                button->setText(keyed);
+            } else {
+                QSet<QChar> used = always;
+                used.unite(perPage[page]);
+                const QString keyed = withFreeAccessKey(button->text(), used);
+                if (const QChar key = accessKey(keyed); !key.isNull())
+                    perPage[page].insert(key);
+                button->setText(keyed);
+            }
+        }
 }
 
 } // namespace ui

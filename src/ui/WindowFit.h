@@ -4,8 +4,8 @@
 //   at least as wide as its title needs in a title bar (the title's text, the window icon and the
 //   title bar's buttons) and, where its contents allow, no larger than the screen's free area.
 //   List columns are widened to their headers.
-// - Access keys: the letter after a single '&' of a caption. giveAccessKeys gives every button of
-//   a window that has none a letter of its caption that no other control of the window uses.
+// - Access keys: the letter after a single '&' of a caption. giveAccessKeys gives every page tab and
+//   button of a window that has none a letter of its caption that no other control shown with it uses.
 #pragma once
 
 #include <QChar>
@@ -15,6 +15,9 @@
 class QWidget;
 
 namespace ui {
+
+// Whether `w` is `window` or inside it, not inside another window that `window` holds.
+bool belongsToWindow(const QWidget* w, const QWidget* window);
 
 // The width a title bar needs for `title`.
 int titleBarWidth(const QString& title);
@@ -34,8 +37,9 @@ QString shownText(const QString& caption);
 // `used`) or every character is taken.
 QString withFreeAccessKey(const QString& caption, QSet<QChar>& used);
 
-// Gives every button (push button, check box, option button) inside `window` that shows a caption
-// but has no access key a free one; keys already set stay.
+// Gives every page tab and every button (push button, check box, option button) inside `window`
+// that shows a caption but has no access key a free one; keys already set stay. A control on a page
+// of a page frame needs a key only its page and the controls outside the pages do not use.
 void giveAccessKeys(QWidget* window);
 
 } // namespace ui

@@ -15,6 +15,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/FrozenGrid.h"
 #include "ui/Status.h"
+#include "ui/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -210,7 +211,7 @@ TEST_F(EditorTest, PagesAndTheirCodes) {
     ASSERT_EQ(pgf, f->pgf);
     QStringList pages;
     for (int i = 0; i < pgf->count(); ++i)
-        pages << pgf->widget(i)->objectName() + "=" + pgf->tabText(i);
+        pages << pgf->widget(i)->objectName() + "=" + ui::shownText(pgf->tabText(i));
     EXPECT_EQ(pages,
               (QStringList{"Bank=Übersicht", "Mitglied=Mitglied", "Telefon=Telefon",
                            "VEREIN=Mitgliedschaften", "Wettkampf=Wettkampfdaten", "Disziplin=Disziplinen",
@@ -281,7 +282,8 @@ TEST_F(EditorTest, HeaderSortingByTheTableTags) {
     EXPECT_EQ(f->grdMitgl->model()->columnCount(), 10);
     EXPECT_EQ(f->grdMitgl->model()->headerData(9, Qt::Horizontal).toString(), "Stammverein");
     EXPECT_EQ(f->grdMitgl->model()->index(0, 9).data().toString(), "SG Nord ");
-    EXPECT_EQ(f->grdMitgl->model()->index(0, 3).data().toString(), "15.05.80");
+    // Birth dates with their four-digit year.
+    EXPECT_EQ(f->grdMitgl->model()->index(0, 3).data().toString(), "15.05.1980");
 
     emit header->sectionClicked(1); // "Vorname"
     EXPECT_EQ(app().datasession().cursor("mitgl")->order(), "vname");

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "member_rows_fixture.h"
 #include "members/page_grid.h"
+#include "ui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ TEST_F(MemberPagesTest, OnlyTheTwoFlagsCanBeChangedOnTheCompetitionPage) {
     frm_edit_mitgl* f = openEditor();
     ASSERT_NE(f, nullptr);
     QWidget* page = f->pgf->widget(4);
-    EXPECT_EQ(f->pgf->tabText(4), "Wettkampfdaten");
+    EXPECT_EQ(ui::shownText(f->pgf->tabText(4)), "Wettkampfdaten");
     QStringList enabled, hidden;
     for (QWidget* w : page->findChildren<QWidget*>()) {
         const QString n = w->objectName();

@@ -2,6 +2,7 @@
 // header orders as its table says, the federation form's pages and close box, the country form's
 // close box, the postcode form's own bar, and what the fields let the user type.
 #include "RefFixture.h"
+#include "ui/WindowFit.h"
 
 #include "common/TypeText.h"
 #include "forms/cmdgrp_for_detail_form.h"
@@ -162,9 +163,9 @@ TEST_F(OrgFormsTest, FederationPagesAndCloseBox) {
     auto* pages = form->findChild<QTabWidget*>("pgf1");
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->count(), 3);
-    EXPECT_EQ(pages->tabText(0), "Adresse");
-    EXPECT_EQ(pages->tabText(1), "Telefon / Fax...");
-    EXPECT_EQ(pages->tabText(2), "Kontakte");
+    EXPECT_EQ(ui::shownText(pages->tabText(0)), "Adresse");
+    EXPECT_EQ(ui::shownText(pages->tabText(1)), "Telefon / Fax...");
+    EXPECT_EQ(ui::shownText(pages->tabText(2)), "Kontakte");
     EXPECT_TRUE(pages->widget(0)->isAncestorOf(form->control("ort")));
     EXPECT_TRUE(pages->widget(2)->isAncestorOf(form->control("ap3_email")));
     EXPECT_TRUE(form->bar()->button(1)->toolTip().isEmpty());
