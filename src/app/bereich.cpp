@@ -160,6 +160,8 @@ int App::openbereich() {
     // 3. First start: the first area, opened at once.
     if (*rows == 0) {
         if (createstandardbereich()) {
+            // The new area is open: the main toolbar works at once, as after every opening.
+            add_toolbar(QStringLiteral("tlb_mv"));
             startup(1);
             return DB_OK;
         }

@@ -28,6 +28,73 @@ QWidget* holdingForm(QWidget* w) {
 
 } // namespace
 
+void cbo::setSource(const QString& tableCaption, const QString& listForm, std::function<void(cbo&)> fill) {
+    tableCaption_ = tableCaption;
+    listForm_ = listForm;
+    fill_ = std::move(fill);
+    if (fill_)
+        fill_(*this);
+}
+
+bool cbo::hasChoices() const {
+    for (int i = 0; i < count(); ++i)
+        if (!itemText(i).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool cbo::fillWhenEmpty() {
+    if (!hasChoices() && fill_) {
+        clear();
+        fill_(*this);
+        // Nothing is chosen until the user picks an entry.
+        setCurrentIndex(-1);
+    }
+    return hasChoices();
+}
+
+void cbo::showPopup() {
+    if (fillWhenEmpty() || tableCaption_.isEmpty()) {
+        QComboBox::showPopup();
+        return;
+    }
+    (void)offerEmptyTable(tableCaption_, listForm_);
+}
+
+void markAddressLine(QLineEdit* land, QLineEdit* plz, QLineEdit* ort) {
+    auto mark = [](QLineEdit* box, const QString& caption, const QString& widest) {
+        if (!box)
+            return;
+        box->setToolTip(caption);
+        box->setPlaceholderText(caption);
+        if (widest.isEmpty())
+            return;
+        const QFontMetrics fm(box->font());
+        const int text = std::max(fm.horizontalAdvance(caption), fm.horizontalAdvance(widest));
+        // The frame and the text margins of a line edit, as its own size hint counts them.
+        box->setFixedWidth(text + box->sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17);
+    };
+    mark(land, QStringLiteral("Land"), QStringLiteral("WWW"));
+    mark(plz, QStringLiteral("PLZ"), QStringLiteral("000000"));
+    mark(ort, QStringLiteral("Ort"), QString());
+    if (land && plz)
+        QWidget::setTabOrder(land, plz);
+    if (plz && ort)
+        QWidget::setTabOrder(plz, ort);
+}
+
+bool offerEmptyTable(const QString& tableCaption, const QString& listForm) {
+    const ui::Answer answer = ui::messageBox(
+        QStringLiteral("Die Tabelle %1 enthält noch keine Einträge.\n\nJetzt in der Tabellenbox öffnen?")
+            .arg(tableCaption),
+        QStringLiteral("Hinweis"), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes);
+    if (answer != ui::Answer::Yes)
+        return false;
+    // An open table box opens the entry itself and answers no new form.
+    (void)ui::FormRegistry::instance().doform(QStringLiteral("frm_tblbox"), {listForm});
+    return true;
+}
+
 cmd_exit::cmd_exit(QWidget* parent) : QPushButton(QStringLiteral("Schließen"), parent) {
     connect(this, &QPushButton::clicked, this, [this] {
         if (click_)

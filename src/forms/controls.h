@@ -52,11 +52,38 @@ public:
 };
 
 // Drop-down list: only entries of the list can be chosen.
+//
+// A list read from a table that has no rows yet cannot be chosen from. With its source set, opening
+// such a list reads it again (the table may have got rows meanwhile); when it is still empty, the
+// box says which table is empty and offers to open that table in the table box.
 class cbo : public QComboBox {
     Q_OBJECT
 public:
     explicit cbo(QWidget* parent = nullptr) : QComboBox(parent) { setEditable(false); }
+
+    // The table behind the list: its name as the table box shows it ("Länder"), the list form that
+    // keeps it ("frm_as_la"), and how the list is read (it appends the entries).
+    void setSource(const QString& tableCaption, const QString& listForm, std::function<void(cbo&)> fill);
+    // Whether the list holds an entry that shows a text.
+    bool hasChoices() const;
+    // Reads an empty list again from its source (nothing chosen afterwards); answers hasChoices().
+    bool fillWhenEmpty();
+    void showPopup() override;
+
+private:
+    QString tableCaption_;
+    QString listForm_;
+    std::function<void(cbo&)> fill_;
 };
+
+// The address line "PLZ / Ort" (country, postcode, place side by side): each box says what it holds
+// (tool tip and grey placeholder "Land", "PLZ", "Ort"), the country and postcode boxes are as wide
+// as their texts need, and Tab walks the three in the order they stand.
+void markAddressLine(QLineEdit* land, QLineEdit* plz, QLineEdit* ort);
+
+// "Die Tabelle <caption> enthält noch keine Einträge." with the question whether to open it in the
+// table box; Yes opens the table box on the list form `listForm` (and answers true).
+bool offerEmptyTable(const QString& tableCaption, const QString& listForm);
 
 // Text box that selects its whole content when entered (typing replaces the old value) and is
 // yellow while it has the focus.

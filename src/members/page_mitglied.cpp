@@ -84,13 +84,17 @@ PageMitglied::PageMitglied(frm_edit_mitgl& form, QWidget* page, forms::FieldGuar
         markOnEdit(d, QString::fromUtf8(field));
         return d;
     };
-    auto list = [&](const char* name, const char* field, const QString& sql) {
+    // A list read from a table; an empty table is named when the list is opened.
+    auto list = [&](const char* name, const char* field, const QString& sql, const char* table = "",
+                    const char* listForm = "") {
         auto* c = new forms::cbo(page);
         c->setObjectName(QString::fromUtf8(name));
         if (!sql.isEmpty())
-            if (auto rows = form_.session().database().query(sql); rows.ok())
-                for (const engine::Row& r : *rows)
-                    c->addItem(r[0].toText().trimmed(), r[1].toVariant());
+            c->setSource(QString::fromUtf8(table), QString::fromUtf8(listForm), [this, sql](forms::cbo& box) {
+                if (auto rows = form_.session().database().query(sql); rows.ok())
+                    for (const engine::Row& r : *rows)
+                        box.addItem(r[0].toText().trimmed(), r[1].toVariant());
+            });
         form_.bind(m, QString::fromUtf8(field), c);
         markOnEdit(c, QString::fromUtf8(field));
         return c;
@@ -139,6 +143,7 @@ PageMitglied::PageMitglied(frm_edit_mitgl& form, QWidget* page, forms::FieldGuar
     pick->setObjectName(QStringLiteral("cmdPlz"));
     connect(pick, &QPushButton::clicked, this, &PageMitglied::pickPostcode);
     ort_ = box("txtOrt", "ort");
+    forms::markAddressLine(land_, plz_, ort_);
     auto* place = new QHBoxLayout;
     place->addWidget(land_);
     place->addWidget(plz_);
@@ -161,11 +166,13 @@ PageMitglied::PageMitglied(frm_edit_mitgl& form, QWidget* page, forms::FieldGuar
     grid->addWidget(box("txtGebort", "gebort"), row++, 3);
 
     label("Nationalität", true, row, 0);
-    nation_ = list("cboNation", "nation", QStringLiteral("SELECT labez, la FROM area.la ORDER BY rowid"));
+    nation_ = list("cboNation", "nation", QStringLiteral("SELECT labez, la FROM area.la ORDER BY rowid"),
+                   "Länder", "frm_as_la");
     grid->addWidget(nation_, row, 1);
     label("Status", false, row, 2);
     grid->addWidget(list("cboStatus", "status",
-                         QStringLiteral("SELECT statusbez, status FROM area.status ORDER BY rowid")),
+                         QStringLiteral("SELECT statusbez, status FROM area.status ORDER BY rowid"),
+                         "Mitgliederstati", "frm_as_status"),
                     row++, 3);
 
     label("Eintritt DSB", false, row, 0);
@@ -265,6 +272,12 @@ bool PageMitglied::entryDateLeft() {
 bool PageMitglied::nationLeft() {
     if (nation_->currentIndex() >= 0)
         return true;
+    // With no country in the table nothing can be chosen: the box says where to add one and lets
+    // the focus go (the save check still asks for the nationality).
+    if (auto* list = qobject_cast<forms::cbo*>(nation_); list && !list->fillWhenEmpty()) {
+        (void)forms::offerEmptyTable(QStringLiteral("Länder"), QStringLiteral("frm_as_la"));
+        return true;
+    }
     // A stored code missing from the list (an imported member) is a value: only the save button's
     // check stops it.
     engine::Cursor* member = form_.cursor(QStringLiteral("mitgl"));

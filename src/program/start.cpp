@@ -20,6 +20,7 @@
 #include "forms/frm_print_env.h"
 #include "forms/install_printer.h"
 #include "frame/frmopt.h"
+#include "frame/next_step.h"
 #include "lists/list_outputs.h"
 #include "lists/lists_forms.h"
 #include "members/members_registration.h"
@@ -31,6 +32,7 @@
 #include "reference/registration.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormRegistry.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -117,6 +119,9 @@ int start_program(app::App& app) {
     app.m_get_optionen();
     run_structure_update(answer);
     app.doform(QStringLiteral("frm_start"));
+    // The status bar says what a new area still needs, and follows it as forms close.
+    frame::showNextStep();
+    ui::FormRegistry::instance().setClosedObserver(&frame::showNextStep);
     return answer;
 }
 

@@ -63,9 +63,13 @@ AdrEntryControls buildAdrEntry(forms::EditBase& form, QWidget* parent, QVBoxLayo
     page->addRow(QStringLiteral("Zusatz 2"), line(adr, QStringLiteral("zusatz2")));
     page->addRow(QStringLiteral("Straße / Nr"), line(adr, QStringLiteral("straße")));
     auto* place = new QHBoxLayout;
-    place->addWidget(line(adr, QStringLiteral("land")));
-    place->addWidget(line(adr, QStringLiteral("plz")));
-    place->addWidget(line(adr, QStringLiteral("ort")), 3);
+    auto* land = line(adr, QStringLiteral("land"));
+    auto* plz = line(adr, QStringLiteral("plz"));
+    auto* ort = line(adr, QStringLiteral("ort"));
+    forms::markAddressLine(land, plz, ort);
+    place->addWidget(land);
+    place->addWidget(plz);
+    place->addWidget(ort, 3);
     page->addRow(QStringLiteral("PLZ / Ort"), place);
     out.pages->addTab(adr, QStringLiteral("Adresse"));
     engine::Cursor* entries = form.cursor(kAdr);

@@ -105,9 +105,13 @@ FrmAdr::FrmAdr(engine::DataSession& session, QWidget* parent) : forms::FormEditN
     form->addRow(QStringLiteral("Zusatz 2"), line("txtZusatz2", QStringLiteral("zusatz2")));
     form->addRow(QStringLiteral("Straße / Nr"), line("txtStrasse", QStringLiteral("straße")));
     auto* place = new QHBoxLayout;
-    place->addWidget(line("txtLand", QStringLiteral("land")));
-    place->addWidget(line("txtPlz", QStringLiteral("plz")));
-    place->addWidget(line("txtOrt", QStringLiteral("ort")), 1);
+    auto* land = line("txtLand", QStringLiteral("land"));
+    auto* plz = line("txtPlz", QStringLiteral("plz"));
+    auto* ort = line("txtOrt", QStringLiteral("ort"));
+    forms::markAddressLine(land, plz, ort);
+    place->addWidget(land);
+    place->addWidget(plz);
+    place->addWidget(ort, 1);
     form->addRow(QStringLiteral("PLZ / Ort"), place);
     pgf1->addTab(page, QStringLiteral("Adresse"));
     layout->addWidget(pgf1, 1);

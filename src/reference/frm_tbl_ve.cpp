@@ -73,8 +73,17 @@ QVariant FrmTblVeForm::fieldValue(const QString& alias, const QString& field) co
     return v.isText() ? QVariant(v.toText().trimmed()) : v.toVariant();
 }
 
+bool untouchedNewClub(const Cursor& ve) {
+    return !ve.eof() && !ve.bof() && ve.recNo() < 0 && !ve.fieldStates().contains(QLatin1Char('4'));
+}
+
 QStringList missingClubFields(const Cursor& ve) {
-    if (ve.eof() || ve.bof() || trimmedText(ve.value(QStringLiteral("venr"))).isEmpty())
+    if (ve.eof() || ve.bof() || untouchedNewClub(ve))
+        return {};
+    // A club being added needs its number; a stored row without one is no club.
+    const bool added = ve.recNo() < 0;
+    const bool numbered = !trimmedText(ve.value(QStringLiteral("venr"))).isEmpty();
+    if (!numbered && !added)
         return {};
     struct Required {
         const char* field;
@@ -86,6 +95,8 @@ QStringList missingClubFields(const Cursor& ve) {
         {"vereinsort", "Vereinsort", false},    {"gruend1", "Gründungsjahr", false},
         {"sb", "Schützenbezirk", true},         {"sk", "Schützenkreis", true}};
     QStringList missing;
+    if (!numbered)
+        missing << QStringLiteral("Verein Nr.");
     for (const Required& r : required)
         if (emptyField(ve, QString::fromUtf8(r.field), r.number))
             missing << QString::fromUtf8(r.caption);
@@ -179,8 +190,38 @@ FrmTblVe* FrmTblVe::open(engine::DataSession& shared) {
     set->Init();
     set->place(set->frm_edit);
     set->fillCircles(Value());
+    set->startFirstClub();
     set->showFirstClubNode();
     return set;
+}
+
+void FrmTblVe::startFirstClub() {
+    Cursor* c = ve();
+    if (!c || !c->eof())
+        return;
+    if (auto rows = session().database().queryValue(QStringLiteral("SELECT count(*) FROM area.ve"));
+        !rows.ok() || rows->toInt() > 0)
+        return;
+    // A fresh area has no club yet: the form starts the first one, whose number is typed here.
+    if (engine::Status s = c->appendBlank(); !s) {
+        ui::showErrorBox(s.error(), QStringLiteral("frm_tbl_ve.Load"));
+        return;
+    }
+    pages_->setCurrentIndex(0);
+}
+
+void FrmTblVe::setNumberEditable(bool editable) {
+    venr_->setReadOnly(!editable);
+    venr_->setEnabled(editable);
+}
+
+bool FrmTblVe::dropUntouchedNewClub() {
+    Cursor* c = ve();
+    if (!c || !untouchedNewClub(*c))
+        return false;
+    c->revert(engine::CommitScope::CurrentRow);
+    Refresh();
+    return true;
 }
 
 void FrmTblVe::buildHead(QWidget* body) {
@@ -191,10 +232,10 @@ void FrmTblVe::buildHead(QWidget* body) {
         frm_edit->bind(kVe, field, box);
         return box;
     };
-    forms::txt* venr = line(QStringLiteral("venr"));
-    venr->setReadOnly(true);
-    venr->setEnabled(false);
-    head->addRow(QStringLiteral("Verein Nr."), venr);
+    venr_ = line(QStringLiteral("venr"));
+    venr_->setMaxLength(4);
+    setNumberEditable(false);
+    head->addRow(QStringLiteral("Verein Nr."), venr_);
     auto* names = new QHBoxLayout;
     names->addWidget(line(QStringLiteral("kurzbez1")));
     names->addWidget(line(QStringLiteral("kurzbez2")), 3);
@@ -245,9 +286,13 @@ void FrmTblVe::buildPages(QWidget* body) {
     adrForm->addRow(QStringLiteral("Zusatz 2"), line(adr, QStringLiteral("zusatz2")));
     adrForm->addRow(QStringLiteral("Straße / Nr"), line(adr, QStringLiteral("straße")));
     auto* place = new QHBoxLayout;
-    place->addWidget(line(adr, QStringLiteral("land")));
-    place->addWidget(line(adr, QStringLiteral("plz")));
-    place->addWidget(line(adr, QStringLiteral("ort")), 3);
+    forms::txt* land = line(adr, QStringLiteral("land"));
+    forms::txt* plz = line(adr, QStringLiteral("plz"));
+    forms::txt* ort = line(adr, QStringLiteral("ort"));
+    forms::markAddressLine(land, plz, ort);
+    place->addWidget(land);
+    place->addWidget(plz);
+    place->addWidget(ort, 3);
     adrForm->addRow(QStringLiteral("PLZ / Ort"), place);
     auto* pick = new QPushButton(QStringLiteral("..."), adr);
     pick->setObjectName(QStringLiteral("cmdAdresse"));
@@ -322,13 +367,13 @@ void FrmTblVe::buildPages(QWidget* body) {
             (void)ve()->set(QStringLiteral("sonstig"), Value::memo(edtSonstig_->toPlainText()));
     });
 
-    // The district list; a district picked refills the circle list only.
-    if (auto rows =
-            session().database().query(QStringLiteral("SELECT sbbez, sb FROM area.sb ORDER BY rowid"));
-        rows.ok())
-        for (const engine::Row& r : *rows)
-            cboSb_->addItem(r[0].toText().trimmed() + QStringLiteral("  ") + QString::number(r[1].toInt()),
-                            QVariant(qlonglong(r[1].toInt())));
+    // The district list; a district picked refills the circle list only. An empty district or
+    // circle table is named when its list is opened.
+    cboSb_->setSource(QStringLiteral("Bezirke"), QStringLiteral("frm_as_sb"), [this](forms::cbo& box) {
+        readChoices(box, QStringLiteral("SELECT sbbez, sb FROM area.sb ORDER BY rowid"), {});
+    });
+    cboSk_->setSource(QStringLiteral("Kreise"), QStringLiteral("frm_as_sk"),
+                      [this](forms::cbo& box) { readCircles(box, Value()); });
     frm_edit->bind(kVe, QStringLiteral("sb"), cboSb_);
     frm_edit->bind(kVe, QStringLiteral("sk"), cboSk_);
     connect(cboSb_, &QComboBox::activated, this,
@@ -337,18 +382,24 @@ void FrmTblVe::buildPages(QWidget* body) {
     connect(pages_, &QTabWidget::currentChanged, this, [this] { Refresh(); });
 }
 
+void FrmTblVe::readChoices(QComboBox& box, const QString& sql, const std::vector<Value>& params) {
+    if (auto rows = session().database().query(sql, params); rows.ok())
+        for (const engine::Row& r : *rows)
+            box.addItem(r[0].toText().trimmed() + QStringLiteral("  ") + QString::number(r[1].toInt()),
+                        QVariant(qlonglong(r[1].toInt())));
+}
+
+void FrmTblVe::readCircles(QComboBox& box, const Value& district) {
+    if (district.isNull())
+        readChoices(box, QStringLiteral("SELECT skbez, sk FROM area.sk ORDER BY rowid"), {});
+    else
+        readChoices(box, QStringLiteral("SELECT skbez, sk FROM area.sk WHERE sb = ? ORDER BY rowid"),
+                    {district});
+}
+
 void FrmTblVe::fillCircles(const Value& district) {
     cboSk_->clear();
-    QString sql = QStringLiteral("SELECT skbez, sk FROM area.sk");
-    std::vector<Value> params;
-    if (!district.isNull()) {
-        sql += QStringLiteral(" WHERE sb = ?");
-        params.push_back(district);
-    }
-    if (auto rows = session().database().query(sql + QStringLiteral(" ORDER BY rowid"), params); rows.ok())
-        for (const engine::Row& r : *rows)
-            cboSk_->addItem(r[0].toText().trimmed() + QStringLiteral("  ") + QString::number(r[1].toInt()),
-                            QVariant(qlonglong(r[1].toInt())));
+    readCircles(*cboSk_, district);
     Refresh();
 }
 
@@ -359,9 +410,21 @@ void FrmTblVe::wireBar() {
         if (QPushButton* b = bar->button(QString::fromLatin1(name)))
             b->setEnabled(false);
     }
-    bar->setClick(QStringLiteral("cmdClose"),
-                  [this, bar] { return dataok() && bar->runDefault(QStringLiteral("cmdClose")); });
-    bar->setClick(QStringLiteral("cmdSave"), [this] { return dataok() && frm_edit->checkdata(); });
+    // A club being added in which nothing was typed is dropped without a question when the form
+    // hides.
+    bar->setClick(QStringLiteral("cmdClose"), [this, bar] {
+        if (!dataok())
+            return false;
+        (void)dropUntouchedNewClub();
+        return bar->runDefault(QStringLiteral("cmdClose"));
+    });
+    bar->setClick(QStringLiteral("cmdSave"), [this] {
+        if (!dataok())
+            return false;
+        const bool saved = saveCheck();
+        Refresh();
+        return saved;
+    });
     bar->setClick(QStringLiteral("cmdUndo"), [this, bar] {
         (void)bar->runDefault(QStringLiteral("cmdUndo"));
         pages_->setCurrentIndex(0);
@@ -380,6 +443,8 @@ void FrmTblVe::Refresh() {
     if (!frm_edit)
         return;
     showing_ = true;
+    // The number is typed only for a club being added; a stored club keeps its number.
+    setNumberEditable(ve() && !ve()->eof() && ve()->recNo() < 0);
     FormsetTblTree::Refresh();
     const Value memo = ve() && !ve()->eof() ? ve()->value(QStringLiteral("sonstig")) : Value();
     if (edtSonstig_ && edtSonstig_->toPlainText() != memo.toText())
@@ -416,7 +481,10 @@ bool FrmTblVe::dataok() {
 }
 
 bool FrmTblVe::closeSet() {
-    if (!dataok() || !FormsetTblTree::closeSet())
+    if (!dataok())
+        return false;
+    (void)dropUntouchedNewClub();
+    if (!FormsetTblTree::closeSet())
         return false;
     // Back to the main toolbar and the main menu bar.
     if (app::hasOApp()) {
@@ -470,8 +538,13 @@ void FrmTblVe::copyAddress() {
     Refresh();
 }
 
+bool FrmTblVe::saveCheck() {
+    // A club being added in which nothing was typed holds nothing to save.
+    return (ve() && untouchedNewClub(*ve())) || frm_edit->checkdata();
+}
+
 bool FrmTblVe::print() {
-    if (!dataok() || !frm_edit->checkdata())
+    if (!dataok() || !saveCheck())
         return false;
     Cursor* c = ve();
     (void)session().select(kVe);

@@ -11,14 +11,21 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QPlainTextEdit;
 class QTabWidget;
 
+namespace forms {
+class cbo;
+class txt;
+} // namespace forms
+
 namespace engine {
 class Cursor;
-}
+class Value;
+} // namespace engine
 
 namespace reference {
 
@@ -39,8 +46,11 @@ private:
 };
 
 // The captions of the required club fields that are empty in the current `ve` row, in the fixed
-// order of the check; none when the row has no club number (no club shown).
+// order of the check; none when the row has no club number (no club shown). A club being added
+// (the first of a fresh area) needs its number too ("Verein Nr." first), once anything is typed.
 QStringList missingClubFields(const engine::Cursor& ve);
+// Whether the current `ve` row is a club being added in which nothing was typed yet.
+bool untouchedNewClub(const engine::Cursor& ve);
 
 class FrmTblVe : public forms::FormsetTblTree {
     Q_OBJECT
@@ -72,9 +82,20 @@ private:
     void buildPages(QWidget* body);
     void wireBar();
     void showFirstClubNode();
+    // With no club row at all, appends the first club (its number typed in the form).
+    void startFirstClub();
+    void setNumberEditable(bool editable);
+    // Reverts a club being added in which nothing was typed; true when it did.
+    bool dropUntouchedNewClub();
+    // The edit form's save check, passed at once by a club being added with nothing typed.
+    bool saveCheck();
+    // Appends the rows of `sql` (a name, a number) to a list as "name  number" with the number.
+    void readChoices(QComboBox& box, const QString& sql, const std::vector<engine::Value>& params);
+    void readCircles(QComboBox& box, const engine::Value& district);
     QTabWidget* pages_ = nullptr;
-    QComboBox* cboSb_ = nullptr;
-    QComboBox* cboSk_ = nullptr;
+    forms::txt* venr_ = nullptr;
+    forms::cbo* cboSb_ = nullptr;
+    forms::cbo* cboSk_ = nullptr;
     QPlainTextEdit* edtSonstig_ = nullptr;
     AdrContacts* contacts_ = nullptr;
     std::unique_ptr<FrmTblVeForm> face_;

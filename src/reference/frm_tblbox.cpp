@@ -215,6 +215,20 @@ void FrmTblbox::entryClicked(const QString& formName) {
     ui::FormRegistry::instance().doform(formName, {QVariant::fromValue<QObject*>(this)});
 }
 
+bool FrmTblbox::openEntry(const QString& formName) {
+    const auto& groups = entries();
+    for (int g = 0; g < int(groups.size()); ++g)
+        for (const Entry& e : groups[size_t(g)])
+            if (formName.compare(QString::fromLatin1(e.form), Qt::CaseInsensitive) == 0) {
+                if (open_ != g)
+                    headerClicked(g);
+                if (open_ == g)
+                    entryClicked(QString::fromLatin1(e.form));
+                return true;
+            }
+    return false;
+}
+
 void FrmTblbox::listRowClicked(const QString& formName) {
     // The open list form is handed the box again so that it switches to the chosen row.
     QWidget* open = app::oApp().isformopen(formName);

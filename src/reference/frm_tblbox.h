@@ -43,6 +43,9 @@ public:
     // A click on a group header / an entry button (as the user's click).
     void headerClicked(int group);
     void entryClicked(const QString& formName);
+    // Opens the group that holds the entry of `formName` and that entry (a form that named an empty
+    // table sends the user here); false when no entry opens that form.
+    bool openEntry(const QString& formName);
 
 protected:
     void showEvent(QShowEvent* e) override;

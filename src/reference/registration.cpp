@@ -14,6 +14,8 @@
 #include "reference/ref_list_form.h"
 #include "ui/FormRegistry.h"
 
+#include <QTimer>
+
 namespace reference {
 
 namespace {
@@ -49,8 +51,21 @@ void registerClubForms() {
 
 void registerReferenceForms() {
     auto& registry = ui::FormRegistry::instance();
-    registry.registerForm(QStringLiteral("frm_tblbox"),
-                          [](const QVariantList&) -> QWidget* { return new FrmTblbox; });
+    // The argument, when given, names the list form to open in the box; an open box then opens it
+    // itself.
+    registry.registerForm(QStringLiteral("frm_tblbox"), [](const QVariantList& args) -> QWidget* {
+        const QString entry = args.isEmpty() ? QString() : args[0].toString();
+        auto* open =
+            qobject_cast<FrmTblbox*>(ui::FormRegistry::instance().find(QStringLiteral("frm_tblbox")));
+        if (open && !entry.isEmpty()) {
+            (void)open->openEntry(entry);
+            return nullptr;
+        }
+        auto* box = new FrmTblbox;
+        if (!entry.isEmpty())
+            QTimer::singleShot(0, box, [box, entry] { (void)box->openEntry(entry); });
+        return box;
+    });
     // The table explorer (argument: the tree, "ALLE" by default) and its detail forms; a second
     // opening brings the open explorer to the front.
     registry.registerForm(QStringLiteral("frmtblview"), [](const QVariantList& args) -> QWidget* {

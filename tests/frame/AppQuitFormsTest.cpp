@@ -177,7 +177,8 @@ TEST_F(Frame, FormLookupIgnoresCaseAndCloseformReleases) {
 
 TEST_F(Frame, ToolbarSwitchLoadsTheMenuOfTheMode) {
     firstStart();
-    EXPECT_EQ(app().c_akt_toolbar, "oTlb");
+    // The first start's opening puts the main toolbar up at once.
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
     app().add_toolbar("tlb_mv");
     QToolBar* main = app().m_is_toolbar_loaded("TLB_MV");
     ASSERT_NE(main, nullptr);

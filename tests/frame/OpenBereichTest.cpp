@@ -83,11 +83,11 @@ TEST_F(OpenBereich, FirstStartCreatesArea9999AndOpensItAtOnce) {
     EXPECT_EQ(app()._o_kqdat, 1);
     EXPECT_EQ(aboutShown, 1);
     EXPECT_EQ(loginShown, 0);
-    // No system copy, no switch of the bars: the full menu bar stands, the main toolbar stays off.
+    // No system copy; the full menu bar stands and the main toolbar works at once.
     EXPECT_FALSE(QFileInfo::exists(folder + "/SysBackup"));
     EXPECT_EQ(Bars::loadedMenu(app().window()), "mv_menu");
-    EXPECT_EQ(app().c_akt_toolbar, "oTlb");
-    EXPECT_FALSE(toolbarEnabled("oTlb"));
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
+    EXPECT_TRUE(toolbarEnabled("tlb_mv"));
 }
 
 TEST_F(OpenBereich, SecondOpeningCopiesLogsInSwitchesBarsAndSetsCaption) {
