@@ -628,8 +628,10 @@ void FrmOpt::cmdDatendir_Click() {
     const QString areaName = current(QStringLiteral("o_bereich")).toText().trimmed();
     const auto picked = ui::Dialogs::instance().pickFolder(
         areaName.isEmpty() ? QStringLiteral("Datenverzeichnis") : areaName, app_.cprogdir);
-    const QString folder = picked ? pickedFolder(*picked) + QLatin1Char('/') + name : app_.cprogdir + name;
-    store(QStringLiteral("o_datendir"), Value(folder));
+    // A cancelled picker leaves the area as it was.
+    if (!picked)
+        return;
+    store(QStringLiteral("o_datendir"), Value(pickedFolder(*picked) + QLatin1Char('/') + name));
     showRow();
 }
 
@@ -640,9 +642,9 @@ void FrmOpt::cmdArchVerz_Click() {
     const QString archive = current(QStringLiteral("o_archverz")).toText().trimmed();
     const auto picked = ui::Dialogs::instance().pickFolder(
         archive.isEmpty() ? QStringLiteral("Verzeichnis wählen") : archive, app_.cprogdir);
-    const QString folder = picked ? pickedFolder(*picked) + QStringLiteral("/Archiv")
-                                  : app_.cprogdir + QStringLiteral("DATEN%1/Archiv").arg(folderBid());
-    store(QStringLiteral("o_archverz"), Value(folder));
+    if (!picked)
+        return;
+    store(QStringLiteral("o_archverz"), Value(pickedFolder(*picked) + QStringLiteral("/Archiv")));
     showRow();
 }
 

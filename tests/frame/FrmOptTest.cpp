@@ -125,6 +125,20 @@ TEST_F(AreaForm, SaveQuestionSavesDiscardsOrStops) {
     EXPECT_EQ(form->todo(), 0);
 }
 
+// Cancelling the data folder picker of an existing area changes nothing, so closing asks nothing.
+TEST_F(AreaForm, CancelledFolderPickerLeavesTheAreaAsItWas) {
+    open();
+    select(12);
+    const QString folder = stored(12, "o_datendir");
+    dialogs.expectFolder("Verein", std::nullopt);
+    click(form.get(), "cmdDatendir");
+    EXPECT_FALSE(form->cursor()->rowChanged());
+    EXPECT_EQ(QDir::fromNativeSeparators(child<QLineEdit>(form.get(), "txt_o_datendir")->text()), folder);
+    click(form.get(), "cmdClose");
+    EXPECT_TRUE(form->released());
+    EXPECT_EQ(stored(12, "o_datendir"), folder);
+}
+
 TEST_F(AreaForm, NewAreaIsCheckedThenSavedWithItsDatabase) {
     open();
     click(form.get(), "cmdAdd");
@@ -144,10 +158,11 @@ TEST_F(AreaForm, NewAreaIsCheckedThenSavedWithItsDatabase) {
     dialogs.expectMessage("Datenverzeichnis nicht angegeben.", "Bereich");
     click(form.get(), "cmdSave");
 
-    // The folder dialog: the chosen folder plus DATEN<number>; cancelled: the working folder.
+    // The folder dialog: the chosen folder plus DATEN<number>; a cancelled one changes nothing.
     dialogs.expectFolder("Neuer Verein", std::nullopt).withText(app().cprogdir);
     click(form.get(), "cmdDatendir");
-    EXPECT_EQ(form->cursor()->value("o_datendir").toText(), app().cprogdir + "DATEN15");
+    EXPECT_EQ(form->cursor()->value("o_datendir").toText(), "");
+    EXPECT_EQ(child<QLineEdit>(form.get(), "txt_o_datendir")->text(), "");
     QDir().mkpath(homeFile("MV"));
     dialogs.expectFolder("Neuer Verein", homeFile("MV/"));
     click(form.get(), "cmdDatendir");
