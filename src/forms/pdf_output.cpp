@@ -276,7 +276,12 @@ bool printpdf(const std::optional<QString>& report, const QString& pdffile, bool
         ui::messageBox(kErrorPrefix + listener.lastErrorText(), app::APPTITLE, ui::Icon::None);
         return true;
     }
-    platform::Shell::open(listener.targetFileName);
+    // Shown where the desktop has a viewer; otherwise the user learns where the file is.
+    if (!platform::Shell::open(listener.targetFileName))
+        ui::messageBox(
+            QStringLiteral("Die Datei %1 wurde erstellt.")
+                .arg(QDir::toNativeSeparators(QFileInfo(listener.targetFileName).absoluteFilePath())),
+            kCaption, ui::Icon::Information);
     return true;
 }
 

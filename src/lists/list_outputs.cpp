@@ -129,9 +129,13 @@ void m_liste_ausgeben(FrmListenPrint& w, const QString& lcReport) {
     case 4:
         w.txt_Ausgabepfad->setText(env1.m_printhtml(lcReport, w.listTitle(), false));
         break;
-    case 5:
-        env1.printpdf(lcReport, QDir(app.c_listen_pfad).filePath(QStringLiteral("mitgl.pdf")));
+    case 5: {
+        // The wizard names the file it writes.
+        const QString pdf = QDir(app.c_listen_pfad).filePath(QStringLiteral("mitgl.pdf"));
+        w.txt_Ausgabepfad->setText(QDir::toNativeSeparators(pdf));
+        env1.printpdf(lcReport, pdf);
         break;
+    }
     default:
         forms::previewReport(lcReport, *rows, context, &w);
         break;

@@ -80,7 +80,7 @@ public:
         }
         if (index.column() == 3 && role == Qt::DisplayRole) {
             const engine::Date d = c->valueAt(index.row(), geboren_).toDate();
-            return d.hasValue() ? QLocale().toString(d.qdate(), QLocale::ShortFormat) : QString();
+            return d.toGerman();
         }
         return CursorModel::data(index, role);
     }

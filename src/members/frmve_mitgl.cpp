@@ -161,11 +161,10 @@ void frmve_mitgl::readMember(QTreeWidgetItem* member) {
          rows(QStringLiteral("SELECT v.venr, v.stve, v.eindat, l.kurzbez1, l.kurzbez2 FROM area.mitglve v"
                              " JOIN area.lvve l ON l.venr = v.venr WHERE v.mkqnr = ?"
                              " ORDER BY coalesce(v.stve, 0) DESC, v.venr, v.rowid"))) {
-        // The entry date in the system's short date form, as the member grid shows dates.
+        // The entry date with its four-digit year, as the member grid shows dates.
         const engine::Date entered = row[2].toDate();
-        const QString text =
-            t(row[0]) + QStringLiteral(" - ") + t(row[3]) + u' ' + t(row[4]) + QStringLiteral(" / E :") +
-            (entered.hasValue() ? QLocale().toString(entered.qdate(), QLocale::ShortFormat) : QString());
+        const QString text = t(row[0]) + QStringLiteral(" - ") + t(row[3]) + u' ' + t(row[4]) +
+                             QStringLiteral(" / E :") + entered.toGerman();
         node(member, QStringLiteral("VE") + t(row[0]) + mkqnr + u'_', text,
              row[1].toBool() ? HomeClub : OtherClub);
     }

@@ -3,13 +3,17 @@
 #include "report/PainterBackend.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace report {
@@ -82,6 +86,32 @@ ReportPreview::ReportPreview(Document document, bool printPrompt, QWidget* paren
     resize(900, 1000);
     page_ = pageCount() > 0 ? 1 : 0;
     refresh();
+}
+
+void ReportPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (fitted_)
+        return;
+    fitted_ = true;
+    if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = shown->availableGeometry();
+        const QSize size = this->size().boundedTo(free.size() - QSize(16, 48));
+        if (size != this->size())
+            resize(size);
+        if (!free.contains(frameGeometry()))
+            move(free.center() - rect().center());
+    }
+    // The whole width of the page is in sight: "Seitenbreite" is the first choice of the list.
+    const double pageInches = document_.pageWidth / 10000.0;
+    if (pageInches <= 0)
+        return;
+    // A page taller than the window brings the vertical scroll bar, which takes from the width.
+    const int bar =
+        scroll_->verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int room = scroll_->viewport()->width() - bar - 4;
+    const double fit = std::clamp(room / (pageInches * kScreenDpi), 0.1, 8.0);
+    zoomBox_->insertItem(0, QStringLiteral("Seitenbreite"), fit);
+    zoomBox_->setCurrentIndex(0);
 }
 
 void ReportPreview::setPage(int page) {

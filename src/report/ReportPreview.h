@@ -35,12 +35,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first showing fits the window into the screen and the page into the window's width.
+    void showEvent(QShowEvent* event) override;
 
 private:
     Document document_;
     bool printPrompt_ = true;
     int page_ = 0;
     double zoom_ = 1.0;
+    bool fitted_ = false;
     QScrollArea* scroll_ = nullptr;
     QLabel* image_ = nullptr;
     QLabel* pageLabel_ = nullptr;

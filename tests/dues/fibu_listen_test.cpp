@@ -6,6 +6,7 @@
 #include "dues/frm_fibu_listen.h"
 #include "forms/print_report.h"
 #include "forms/printhook.h"
+#include "platform/Shell.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
@@ -304,6 +305,10 @@ TEST_F(FibuListenTest, AccountSumsPrintATotalPerAccountAndAGrandTotal) {
     ASSERT_NE(f, nullptr);
     const QString pdf = QDir(home()).filePath("kontensummen.pdf");
     bool shown = false;
+    // No PDF viewer here: the program says where the file went.
+    platform::ScopedOpenHandler noViewer([](const QUrl&) { return false; });
+    dialogs.expectMessage("Die Datei " + QDir::toNativeSeparators(pdf) + " wurde erstellt.",
+                          "Create PDF-Dokument");
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<forms::PrintReport*>(QApplication::activeModalWidget());
         if (!d)

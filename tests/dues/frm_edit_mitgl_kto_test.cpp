@@ -5,6 +5,7 @@
 #include "dues/frm_edit_mitgl_kto.h"
 #include "engine/Database.h"
 #include "forms/print_report.h"
+#include "platform/Shell.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
@@ -481,6 +482,10 @@ TEST_F(FrmEditMitglKtoTest, StatementPrintsThePostingsAsShown) {
     ASSERT_NE(f, nullptr);
     const QString pdf = QDir(home()).filePath("konto.pdf");
     bool shown = false;
+    // No PDF viewer here: the program says where the file went.
+    platform::ScopedOpenHandler noViewer([](const QUrl&) { return false; });
+    dialogs.expectMessage("Die Datei " + QDir::toNativeSeparators(pdf) + " wurde erstellt.",
+                          "Create PDF-Dokument");
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<forms::PrintReport*>(QApplication::activeModalWidget());
         if (!d)

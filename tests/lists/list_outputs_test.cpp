@@ -306,7 +306,8 @@ TEST_F(ListOutputs, PdfGoesToMitglPdfInTheListsFolderAndReadsBack) {
     w->cmdFertig->click();
     dialogs.verifyAllConsumed();
     ASSERT_EQ(opened, QStringList{pdf});
-    EXPECT_EQ(w->outputPath(), out.filePath("woanders.pdf"));
+    // The wizard names the file it wrote.
+    EXPECT_EQ(QDir::fromNativeSeparators(w->outputPath()), pdf);
     const QString plain = run("pdftotext", {"-layout", pdf, "-"});
     for (const char* part : {"Ligaschützen - Kurzliste", "Schützenverein Adorf e.V.", "Landesliga", "Zeller",
                              "Abel", "Luftgewehr Liga", "Seite 1"})

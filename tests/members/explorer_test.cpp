@@ -107,14 +107,13 @@ TEST_F(ExplorerTest, AMembersRecordsWithKeysTextsAndPictures) {
     f->NodeClick(anna);
     EXPECT_TRUE(anna->isExpanded());
     // Honours by year (the same honour twice gives two nodes; one missing from the catalogue is not
-    // shown; one without a name has no text), then the clubs, the home club first.
-    // The entry dates in the system's short date form.
-    auto shortDate = [](int year) { return QLocale().toString(QDate(year, 1, 1), QLocale::ShortFormat); };
+    // shown; one without a name has no text), then the clubs, the home club first, with their entry
+    // dates in four-digit years.
     EXPECT_EQ(level(anna, f->oTree),
               (QStringList{"EH10KQ00000000011_=2010 - Ehrennadel Bronze#3", "EH11KQ00000000012_=#3",
                            "EH10KQ00000000013_=2015 - Ehrennadel Bronze#3",
-                           "VE1234KQ0000000001_=1234 - SG Nord  / E :" + shortDate(2001) + "#4",
-                           "VE1235KQ0000000001_=1235 - SV Süd  / E :" + shortDate(2010) + "#5"}));
+                           "VE1234KQ0000000001_=1234 - SG Nord  / E :01.01.2001#4",
+                           "VE1235KQ0000000001_=1235 - SV Süd  / E :01.01.2010#5"}));
     // Start permissions and leagues under the club of their venr; those of clubs without a node
     // and those without a partner are not shown.
     EXPECT_EQ(level(at(f->oTree, "VE1234KQ0000000001_"), f->oTree),
