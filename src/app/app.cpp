@@ -4,6 +4,7 @@
 #include "app/bars.h"
 #include "app/constants.h"
 #include "app/mainwindow.h"
+#include "app/presence.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
 #include "platform/VersionInfo.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace app {
@@ -69,6 +71,19 @@ App::App(const platform::AppPaths& paths)
         ui::showErrorBox(opened.error(), QStringLiteral("app.init"));
         return;
     }
+    // The program is present in the installation (a restore of its global and system tables waits
+    // for it), and leases of those tables hold across its programs; a presence file that cannot be
+    // opened leaves them to this program.
+    if (installationPresence_.open(installationPresenceFile(akt_tblsys)))
+        (void)installationPresence_.enter();
+    presenceLocks_ = std::make_unique<PresenceLocks>(areaPresence_, installationPresence_);
+    engine::LeaseRegistry::instance().setProgramLocks(presenceLocks_.get());
+    // A statement that waits for another program's lock shows the wait cursor until the program
+    // is back in its event loop.
+    db_.setBusyObserver([] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, [] { QApplication::restoreOverrideCursor(); });
+    });
     createscreen();
     set();
     _dobackup = 1;
@@ -82,6 +97,8 @@ App::~App() {
     reset();
     session_.reset();
     db_.close();
+    if (engine::LeaseRegistry::instance().programLocks() == presenceLocks_.get())
+        engine::LeaseRegistry::instance().setProgramLocks(nullptr);
     if (current == this)
         current = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "engine/Date.h"
 #include "engine/TableDef.h"
 #include "platform/AppPaths.h"
+#include "platform/Presence.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +33,7 @@ class QWidget;
 namespace app {
 
 class MainWindow;
+class PresenceLocks;
 struct Bereich;
 
 class App {
@@ -85,6 +88,9 @@ public:
     bool ilogin = false; // the open area asks for login
     bool excl = true;    // enables the standard-sort button of the sort dialog
     bool pdf_printer_treiber_ok = false;
+    // How long the opening waits with its status text for an area another workstation holds
+    // before it asks whether to try again.
+    int _areaWaitMs = 30000;
     QPointer<QWidget> _o_form;             // current main form or form set
     QPointer<QWidget> _omitglkonto;        // open member account form
     std::vector<engine::FieldDef> _felder; // field list of the current edit table
@@ -99,8 +105,18 @@ public:
     int openbereich();
     // Opens mv<bid>.dbc in the folder as the area; sets aktdb and c_listen_pfad.
     bool opendb(const QString& datendir, int bid);
-    // Detaches the open area (when one is open) and clears aktdb.
-    void closedb();
+    // Detaches the open area (when one is open), leaves its presence (unless `keepPresence`: a
+    // run that has the area to itself opens it again) and clears aktdb.
+    void closedb(bool keepPresence = false);
+    // The program's presence in the area of the container (its presence file opened, shared
+    // presence taken): Busy while another program has that area to itself, Failed when the file
+    // cannot be opened or locked.
+    platform::LockResult enterPresence(const QString& containerPath);
+    // The presence in the open area (or the one being opened), for the runs that need the area to
+    // themselves (takeExclusive, endExclusive).
+    platform::Presence& presence() { return areaPresence_; }
+    // The presence in the installation (its global and system tables), shared while the program runs.
+    platform::Presence& installationPresence() { return installationPresence_; }
     // Creates the area table `user` (in the global tables file).
     bool createtableuser();
     // Adds the first area 9999 to the empty area table and creates its database.
@@ -166,8 +182,14 @@ private:
     void takeAreaValues(const Bereich& row);
     // The dressing of a failed opening: reduced menu bar, caption "unbenannt...", main toolbar off.
     int openFailed(int code);
+    // Runs `attempt` until it succeeds, with the status text that another workstation uses the
+    // area, for up to _areaWaitMs; then asks whether to try again. False: the user gave up.
+    bool waitWhileInUse(const QString& container, const std::function<bool()>& attempt);
 
     platform::AppPaths paths_;
+    platform::Presence areaPresence_;
+    platform::Presence installationPresence_;
+    std::unique_ptr<PresenceLocks> presenceLocks_;
     engine::Database db_;
     std::unique_ptr<engine::DataSession> session_; // goes before the connection
     bool ok_ = false;

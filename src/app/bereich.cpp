@@ -1,6 +1,7 @@
 // Data areas: opening the area marked used, the first area, the area database, login and caption.
 #include "app/app.h"
 #include "app/constants.h"
+#include "app/presence.h"
 #include "app/procedures.h"
 #include "app/sysbackup.h"
 #include "app/user_table.h"
@@ -9,9 +10,12 @@
 #include "ui/ErrorBox.h"
 #include "ui/Status.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QToolBar>
 
 namespace app {
@@ -83,7 +87,58 @@ int leadingNumber(const QString& text) {
     return t.left(n).toInt();
 }
 
+// How long one check of the container waits for another program's lock before the opening
+// shows that it waits.
+constexpr int kCheckBusyWaitMs = 500;
+const QString kWaitText =
+    QStringLiteral("Die Datenbank wird an einem anderen Arbeitsplatz verwendet – bitte warten …");
+
+// The connection's own wait for another program's lock, shortened while the opening waits itself.
+class ShortBusyWait {
+public:
+    ShortBusyWait(engine::Database& db, int ms) : db_(db), before_(db.busyTimeout()) {
+        db_.setBusyTimeout(ms);
+    }
+    ~ShortBusyWait() { db_.setBusyTimeout(before_); }
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+
+private:
+    engine::Database& db_;
+    int before_;
+};
+
 } // namespace
+
+bool App::waitWhileInUse(const QString& container, const std::function<bool()>& attempt) {
+    for (;;) {
+        QElapsedTimer waited;
+        waited.start();
+        bool waiting = false;
+        for (;;) {
+            if (attempt()) {
+                if (waiting)
+                    ui::Status::clearWait();
+                return true;
+            }
+            // The attempt may have shown its own text meanwhile.
+            ui::Status::wait(kWaitText);
+            waiting = true;
+            if (waited.elapsed() >= _areaWaitMs)
+                break;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+            QThread::msleep(100);
+        }
+        ui::Status::clearWait();
+        const ui::Answer again = ui::Dialogs::instance().message(
+            QStringLiteral(
+                "Die Datenbank\n%1\nwird an einem anderen Arbeitsplatz verwendet.\n\nErneut versuchen?")
+                .arg(native(container)),
+            kOpenBereich, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+        if (again != ui::Answer::Yes)
+            return false;
+    }
+}
 
 bool App::createtableuser() {
     if (engine::Status s = user_rows::create(db_); !s) {
@@ -237,20 +292,45 @@ int App::openbereich() {
     // the last complete copy in place. A damaged container is replaced by a copy from SysBackup that
     // passes the same check, the damaged file kept aside; without such a copy the container stays
     // as it is and the opening fails.
-    auto checkAndCopy = [&container] {
+    //
+    // Other programs may work in the area at the same time (a second workstation). A container
+    // they hold locked is in use, not damaged: the opening waits for it, and it is repaired only
+    // while no other program is in the area.
+    if (!waitWhileInUse(container, [&] { return enterPresence(container) != platform::LockResult::Busy; })) {
+        areaPresence_.close();
+        return openFailed(CANCEL_PROG);
+    }
+    auto checkAndCopy = [this, &container] {
         ui::Status::wait(QStringLiteral("Systemsicherung läuft..."));
-        const sysbackup::Verdict v = sysbackup::inspectAndRefresh(container);
+        const ShortBusyWait shortWait(db_, kCheckBusyWaitMs);
+        const sysbackup::Verdict v = sysbackup::inspectAndRefresh(container, nullptr, kCheckBusyWaitMs);
         ui::Status::clearWait();
         return v;
     };
-    sysbackup::Verdict verdict = checkAndCopy();
+    sysbackup::Verdict verdict;
+    if (!waitWhileInUse(container, [&] {
+            verdict = checkAndCopy();
+            return !verdict.busy();
+        })) {
+        areaPresence_.close();
+        return openFailed(CANCEL_PROG);
+    }
     if (verdict.damaged()) {
         const bool missing = verdict.error.number == engine::ErrFileNotFound;
         if (!missing)
             ui::showErrorBox(verdict.error, QStringLiteral("opendb"));
         if (db_.areaAttached() && samePath(db_.areaPath(), container))
-            closedb();
+            closedb(true);
+        // The file is replaced only while this program has the area to itself.
+        if (areaPresence_.takeExclusive() != platform::LockResult::Locked) {
+            box(QStringLiteral("Die Datenbank\n%1\nkonnte nicht geöffnet werden und wurde nicht ersetzt.\n%2")
+                    .arg(native(container), kBereichAndererArbeitsplatz),
+                kFehler);
+            areaPresence_.close();
+            return openFailed(CANCEL_PROG);
+        }
         const sysbackup::Repair repaired = sysbackup::repair(container);
+        areaPresence_.endExclusive();
         if (repaired.result != sysbackup::Repair::Result::Repaired) {
             box(missing
                     ? QStringLiteral("%1 ist nicht vorhanden.").arg(native(container))
@@ -259,6 +339,7 @@ int App::openbereich() {
                                      "unverändert.")
                           .arg(native(container)),
                 kFehler);
+            areaPresence_.close();
             return openFailed(CANCEL_PROG);
         }
         QString text = QStringLiteral("Die Datenbank\n%1\nkonnte nicht geöffnet werden und wurde aus der "
@@ -315,11 +396,21 @@ bool App::opendb(const QString& datendir, int bid) {
         return false;
     const QString folder = realFolder(stored);
     const QString path = containerIn(folder, bid);
+    // The presence taken for this container by the opening stays: nobody may slip in between.
     if (db_.areaAttached())
-        closedb();
+        closedb(areaPresence_.isOpen() && samePath(areaPresence_.path(), presenceFileOf(path)));
     if (!QFileInfo(path).isFile())
         return false;
+    if (enterPresence(path) != platform::LockResult::Locked) {
+        // Another program runs a job that needs the area to itself (a reorganisation, a restore).
+        box(QStringLiteral("Die Datenbank\n%1\nkann nicht geöffnet werden.\n%2")
+                .arg(native(path), kBereichAndererArbeitsplatz),
+            kFehler);
+        areaPresence_.close();
+        return false;
+    }
     if (engine::Status s = db_.attachArea(path); !s) {
+        areaPresence_.close();
         ui::showErrorBox(s.error(), QStringLiteral("opendb"));
         return false;
     }
@@ -332,7 +423,7 @@ bool App::opendb(const QString& datendir, int bid) {
     return true;
 }
 
-void App::closedb() {
+void App::closedb(bool keepPresence) {
     // No cursor of the shared set outlives the area it reads.
     session_->closeAll();
     if (db_.areaAttached()) {
@@ -341,8 +432,20 @@ void App::closedb() {
             return;
         }
     }
+    if (!keepPresence)
+        areaPresence_.close();
     aktdb.clear();
     c_listen_pfad.clear();
+}
+
+platform::LockResult App::enterPresence(const QString& containerPath) {
+    const QString file = presenceFileOf(containerPath);
+    if (!areaPresence_.isOpen() || !samePath(areaPresence_.path(), file)) {
+        areaPresence_.close();
+        if (!areaPresence_.open(file))
+            return platform::LockResult::Failed;
+    }
+    return areaPresence_.enter();
 }
 
 bool App::dologin(int loginFlag, int bid) {

@@ -4,6 +4,7 @@
 #include "engine/Backup.h"
 #include "platform/PathLookup.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -23,10 +24,11 @@ std::optional<QString> existingFolder(const QString& containerPath) {
     return platform::paths::findEntry(QFileInfo(containerPath).absolutePath(), kFolder, EntryKind::Folder);
 }
 
-// Files SQLite keeps beside a database while it writes, unfinished copies and damaged files kept
-// aside: none of them belongs into the copy.
+// Files SQLite keeps beside a database while it writes, unfinished copies, damaged files kept
+// aside and the area's presence file (its locks belong to the running programs): none of them
+// belongs into the copy.
 bool isTransient(const QString& name) {
-    for (const char* suffix : {"-journal", "-wal", "-shm", ".part", ".tmp", ".neu"})
+    for (const char* suffix : {"-journal", "-wal", "-shm", ".part", ".tmp", ".neu", ".lck"})
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     return name.contains(QLatin1String(".defekt-"), Qt::CaseInsensitive);
@@ -40,10 +42,16 @@ bool renameOver(const QString& from, const QString& to) {
     return !ec;
 }
 
+// A name beside `target` of this program alone: several programs refresh one copy at the same
+// time when they open the area together, and each renames only its own checked file into place.
+QString ownTemp(const QString& target, const char* suffix) {
+    return target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid()) + QLatin1String(suffix);
+}
+
 // Puts a copy of `source` at `target` through a file beside the target, so a failed copy leaves
 // the old one.
 bool replaceFile(const QString& source, const QString& target) {
-    const QString temp = target + QStringLiteral(".tmp");
+    const QString temp = ownTemp(target, ".tmp");
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
@@ -92,7 +100,7 @@ std::optional<QString> copyOf(const QString& containerPath) {
     return platform::paths::findEntry(*folder, QFileInfo(containerPath).fileName(), EntryKind::File);
 }
 
-Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed) {
+Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed, int busyWaitMs) {
     if (refreshed)
         *refreshed = false;
     const QFileInfo container(containerPath);
@@ -101,8 +109,8 @@ Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed) {
     // A missing container has nothing to copy (and gets no SysBackup folder for it).
     if (container.isFile() && (QFileInfo(target).isDir() || folder.mkdir(kFolder))) {
         const QString copy = copyOf(containerPath).value_or(QDir(target).filePath(container.fileName()));
-        const QString fresh = copy + QStringLiteral(".neu");
-        if (engine::copyDatabaseFile(containerPath, fresh)) {
+        const QString fresh = ownTemp(copy, ".neu");
+        if (engine::copyDatabaseFile(containerPath, fresh, busyWaitMs)) {
             if (const Verdict v = inspect(fresh); v.sound() && renameOver(fresh, copy)) {
                 bool ok = true;
                 for (const QFileInfo& file :

@@ -4,6 +4,7 @@
 // name (kCheckDatabaseFile), so the copy is judged exactly as the container.
 #pragma once
 
+#include "engine/Backup.h"
 #include "engine/EngineError.h"
 
 #include <QString>
@@ -17,12 +18,14 @@ inline const QString kFolder = QStringLiteral("SysBackup");
 
 // What the check says of an area container.
 struct Verdict {
-    enum class State { Sound, Incomplete, Damaged };
+    // Busy: another program holds the file locked; nothing is said of its soundness.
+    enum class State { Sound, Incomplete, Damaged, Busy };
     State state = State::Damaged;
     engine::EngineError error; // what is wrong (not Sound)
 
     bool sound() const { return state == State::Sound; }
     bool damaged() const { return state == State::Damaged; }
+    bool busy() const { return state == State::Busy; }
 };
 
 // Runs the program's check of an area container. A check that is not available counts as damaged.
@@ -38,12 +41,15 @@ std::optional<QString> copyOf(const QString& containerPath);
 // file of the container's folder (not its sub-folders) replaces its copy one by one. When no new
 // copy can be made or it does not pass, the new file goes, the old copy stays, and the container
 // itself is checked, so what is reported is the container's own verdict. `refreshed` (may be null)
-// tells whether the system copy was brought up to date in full.
-Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed = nullptr);
+// tells whether the system copy was brought up to date in full. A container another program holds
+// locked for longer than `busyWaitMs` is Busy, and the copy stays as it was.
+Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed = nullptr,
+                          int busyWaitMs = engine::kCopyBusyWaitMs);
 
 // The repair of a damaged container from its copy: only a copy that passes the check is taken; the
 // damaged file (with a journal beside it) is first moved aside as "<container>.defekt-<date>",
-// never deleted. When anything fails the container is left as it was.
+// never deleted. When anything fails the container is left as it was. The caller makes sure that
+// no other program has the area (its presence, app/presence.h): a file in use is never replaced.
 struct Repair {
     enum class Result { Repaired, NoSoundCopy, Failed };
     Result result = Result::Failed;

@@ -1,5 +1,6 @@
 #include "datastore/a1_form.h"
 
+#include "app/presence.h"
 #include "datastore/index_rebuild.h"
 #include "datastore/system_tables.h"
 #include "ui/Dialogs.h"
@@ -89,6 +90,14 @@ void A1Form::m_run() {
     engine::Database* db = ctx_.db;
     if (!db || !db->isOpen() || !db->hasSchema(ctx_.schema)) {
         ui::messageBox(QStringLiteral("Es ist keine Datenbank geöffnet."), kHinweis);
+        return;
+    }
+    // The rebuild replaces every index: no other program may be in the area meanwhile.
+    std::shared_ptr<void> alone;
+    if (ctx_.areaToItself && !(alone = ctx_.areaToItself())) {
+        ui::messageBox(QStringLiteral("Reorganisation wegen Fehler abgebrochen.\n") +
+                           app::kBereichAndererArbeitsplatz,
+                       kHinweis);
         return;
     }
     // 1. The tables of the list.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -36,6 +37,9 @@ struct A1Context {
     QString tblsysFolder; // seed files of the system tables; empty: the loaded tables as they are
     std::function<BackupOutcome(const QString& reason, QWidget* form)> backup; // empty: run_mv_backup
     std::function<void()> quit; // ends the program after a failed rebuild
+    // The area to this program alone for the rebuild: a holder kept while it runs, or nullptr
+    // while other programs are in the area. Empty: the area counts as this program's alone.
+    std::function<std::shared_ptr<void>()> areaToItself;
 };
 
 class A1Form : public QWidget {

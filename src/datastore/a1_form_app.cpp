@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/constants.h"
+#include "app/presence.h"
 
 #include <QMdiArea>
 
@@ -17,6 +18,10 @@ QWidget* make_a1_form() {
     ctx.db = &app::oApp().db();
     ctx.tblsysFolder = app::oApp().akt_tblsys;
     ctx.quit = [] { app::AppQuit(app::CANCEL_PROG); };
+    ctx.areaToItself = []() -> std::shared_ptr<void> {
+        auto alone = std::make_shared<app::AreaToItself>(app::oApp());
+        return alone->ok() ? alone : nullptr;
+    };
     return new A1Form(std::move(ctx));
 }
 

@@ -1,11 +1,11 @@
 #include "datastore/container_check.h"
 
 #include "datastore/area_schema.h"
-#include "datastore/schema_tables.h"
 #include "engine/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace datastore {
 
@@ -22,6 +22,16 @@ FileCheck damaged(int number, const QString& message, const QString& path, const
     c.error = EngineError{number, message,
                           detail.isEmpty() ? QDir::toNativeSeparators(path)
                                            : QDir::toNativeSeparators(path) + QStringLiteral(" | ") + detail};
+    return c;
+}
+
+// A file another program holds locked is in use, not damaged: it is not judged at all.
+FileCheck busy(const QString& path, const QString& detail) {
+    FileCheck c;
+    c.state = FileCheck::State::Busy;
+    c.error =
+        EngineError{ErrFileInUse, QStringLiteral("Die Datei wird von einem anderen Benutzer verwendet."),
+                    QDir::toNativeSeparators(path) + QStringLiteral(" | ") + detail};
     return c;
 }
 
@@ -58,6 +68,8 @@ QStringList requiredTables(const Database& db, DbFileKind kind) {
 // The check on the attached file.
 FileCheck checkAttached(Database& db, const QString& path, DbFileKind kind) {
     auto rows = db.query(QStringLiteral("PRAGMA %1.quick_check").arg(quoteIdent(kCheckSchema)));
+    if (!rows && rows.error().number == ErrFileInUse)
+        return busy(path, rows.error().detail);
     if (!rows)
         return damaged(ErrNotATable, QStringLiteral("Die Datei ist keine Datenbank oder beschädigt."), path,
                        rows.error().detail);
@@ -69,15 +81,25 @@ FileCheck checkAttached(Database& db, const QString& path, DbFileKind kind) {
         return damaged(ErrNotATable, QStringLiteral("Die Datenbank ist beschädigt."), path,
                        problems.mid(0, 3).join(QStringLiteral("; ")));
     }
-    const SchemaTables tables(db, kCheckSchema);
+    // A lock taken after the check must not make the catalogue look empty.
+    auto names = db.query(QStringLiteral("SELECT lower(name) FROM %1.sqlite_master WHERE type = 'table'")
+                              .arg(quoteIdent(kCheckSchema)));
+    if (!names && names.error().number == ErrFileInUse)
+        return busy(path, names.error().detail);
+    if (!names)
+        return damaged(ErrNotATable, QStringLiteral("Die Datei ist keine Datenbank oder beschädigt."), path,
+                       names.error().detail);
+    QSet<QString> tables;
+    for (const Row& r : *names)
+        tables.insert(r[0].toText());
     for (const QString& catalogue : {QStringLiteral("_fields"), QStringLiteral("_tags")})
-        if (!tables.has(catalogue))
+        if (!tables.contains(catalogue))
             return damaged(ErrNotATable,
                            QStringLiteral("Die Datei ist keine Datenbank des Programms (ohne Katalog)."),
                            path);
     FileCheck c;
     for (const QString& table : requiredTables(db, kind))
-        if (!tables.has(table))
+        if (!tables.contains(table.toLower()))
             c.missing << table;
     if (c.missing.isEmpty()) {
         c.state = FileCheck::State::Sound;
@@ -97,7 +119,9 @@ FileCheck check_database_file(Database& db, const QString& path, DbFileKind kind
     // Attaching a missing file would create an empty database in its place.
     if (!QFileInfo(path).isFile())
         return damaged(ErrFileNotFound, QStringLiteral("Die Datei existiert nicht."), path);
-    if (Status s = db.attachFile(path, kCheckSchema); !s)
+    if (Status s = db.attachFile(path, kCheckSchema); !s && s.number() == ErrFileInUse)
+        return busy(path, s.error().detail);
+    else if (!s)
         return damaged(s.number() == ErrGeneric ? int(ErrNotATable) : s.number(),
                        QStringLiteral("Die Datei ist keine Datenbank oder beschädigt."), path,
                        s.error().detail.section(QStringLiteral(" | "), 1));

@@ -26,12 +26,14 @@ struct FileCheck {
         Sound,      // opens, passes the check, holds everything of its kind
         Incomplete, // sound and with its catalogue, but tables of its kind are missing
         Damaged,    // missing, does not open, fails quick_check, or is no database of the program
+        Busy,       // another program holds the file locked (SQLite's BUSY or LOCKED): not judged
     };
     State state = State::Damaged;
     engine::EngineError error; // what is wrong (not Sound)
     QStringList missing;       // the missing tables (Incomplete)
 
     bool sound() const { return state == State::Sound; }
+    bool busy() const { return state == State::Busy; }
 };
 
 // Checks the file on `db` under a schema of its own, attached for the check only (a journal left
@@ -44,7 +46,7 @@ FileCheck check_database_file(engine::Database& db, const QString& path, DbFileK
 engine::Status verify_database_file(engine::Database& db, const QString& path, DbFileKind kind);
 
 // The check as the procedure registry carries it to the application object (app/procedures.h):
-// "state" 0 sound, 1 incomplete, 2 damaged; "number", "message" and "detail" of what is wrong.
+// "state" 0 sound, 1 incomplete, 2 damaged, 3 busy; "number", "message" and "detail" of what is wrong.
 QVariantMap check_result_map(const FileCheck& check);
 
 // The kind of a file of a backup set or a system copy by its name.

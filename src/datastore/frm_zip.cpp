@@ -1,6 +1,7 @@
 #include "datastore/frm_zip.h"
 
 #include "app/app.h"
+#include "app/presence.h"
 #include "datastore/validdirectory.h"
 #include "platform/PathLookup.h"
 #include "platform/ZipArchive.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace datastore {
 
@@ -351,6 +354,13 @@ void FrmZip::entpacken() {
     }
     if (mask.isEmpty())
         mask = kAll;
+    // Files are written over an area's or the installation's files only while no other program
+    // is present there.
+    std::optional<app::FolderToItself> alone;
+    if (app::hasOApp() && !alone.emplace(app::oApp(), target).ok()) {
+        info(QStringLiteral("Das Archiv wurde nicht entpackt.\n") + app::kBereichAndererArbeitsplatz);
+        return;
+    }
 
     platform::ZipExtractOptions options;
     options.archivePath =

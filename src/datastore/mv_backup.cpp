@@ -2,6 +2,7 @@
 #include "datastore/mv_backup.h"
 
 #include "app/app.h"
+#include "app/presence.h"
 #include "datastore/a1_form.h"
 #include "datastore/container_check.h"
 #include "datastore/frm_restore.h"
@@ -264,6 +265,12 @@ void tools(int lndo) {
         }
         if (!app::oApp().formsopen()) {
             info(QStringLiteral("Bitte alle Fenster schließen."), kSichern);
+            return;
+        }
+        // The restore needs the area and the installation to itself (mv_restore holds them then).
+        if (!app::AreaToItself(app::oApp(), true).ok()) {
+            info(QStringLiteral("Bitte alle Fenster schließen.\n") + app::kBereichAndererArbeitsplatz,
+                 kSichern);
             return;
         }
         ui::FormRegistry::instance().doformreturnvalue(QStringLiteral("frm_restore"));

@@ -14,7 +14,8 @@ namespace {
 
 const QStringList& transientSuffixes() {
     static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                      QStringLiteral("-shm"), QStringLiteral(".part")};
+                                      QStringLiteral("-shm"), QStringLiteral(".part"),
+                                      QStringLiteral(".lck")};
     return suffixes;
 }
 

@@ -5,6 +5,7 @@
 #include "datastore/mv_update.h"
 #include "datastore/schema_tables.h"
 #include "engine/Date.h"
+#include "engine/Lease.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "ui/Dialogs.h"
@@ -358,14 +359,7 @@ public:
     bool exclusive() {
         if (db_.inTransaction())
             return true;
-        auto timeout = db_.queryValue(QStringLiteral("PRAGMA busy_timeout"));
-        const int64_t before = timeout ? timeout->toInt() : 5000;
-        (void)db_.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        const bool ok = db_.exec(QStringLiteral("BEGIN EXCLUSIVE")).ok();
-        if (ok)
-            (void)db_.exec(QStringLiteral("ROLLBACK"));
-        (void)db_.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(before));
-        return ok;
+        return checkNoOtherWriter(db_).ok();
     }
 
     void notExclusive(const QString& table) const {

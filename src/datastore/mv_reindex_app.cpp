@@ -2,12 +2,18 @@
 #include "datastore/mv_reindex.h"
 
 #include "app/app.h"
+#include "app/presence.h"
 #include "datastore/mv_update.h"
 #include "datastore/system_tables.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
 namespace datastore {
+
+namespace {
+const QString kReorgSkipped =
+    QStringLiteral("Reorganisation übersprungen: Der Bereich wird an einem anderen Arbeitsplatz verwendet.");
+} // namespace
 
 bool mv_reindex(bool lzap) {
     const QString caption = QStringLiteral("Sichern");
@@ -19,6 +25,13 @@ bool mv_reindex(bool lzap) {
     if (!app.formsopen()) {
         ui::messageBox(QStringLiteral("Bitte alle Fenster schließen."), caption);
         return false;
+    }
+    // The reorganisation packs and re-indexes every table: it runs only while no other program is
+    // in the area, else the start goes on without it.
+    const app::AreaToItself alone(app);
+    if (!alone.ok()) {
+        app.screen_statusbar_send_message(kReorgSkipped);
+        return true;
     }
     engine::Database& db = app.db();
     // The shipped list of tables is loaded into the system tables when it is new or newer.

@@ -3,6 +3,7 @@
 #include "datastore/mv_backup.h"
 
 #include "app/app.h"
+#include "app/presence.h"
 #include "datastore/container_check.h"
 #include "datastore/mv_backup_files.h"
 #include "engine/Backup.h"
@@ -109,8 +110,9 @@ private:
         return false;
     }
 
+    // The presence stays: the restore has the area to itself until it has opened it again.
     void closeAll() {
-        app_.closedb();
+        app_.closedb(true);
         app_.db().close();
     }
 
@@ -240,6 +242,14 @@ bool mv_restore(std::optional<int> pnbackupnr) {
         return false;
     }
 
+    // The restore replaces the area's files and the installation's global and system tables: no
+    // other program may have them open meanwhile.
+    const app::AreaToItself alone(app, true);
+    if (!alone.ok()) {
+        info(QStringLiteral("Bitte alle Fenster schließen.\n") + app::kBereichAndererArbeitsplatz);
+        return false;
+    }
+
     // Ask first: the restore replaces the global tables of every area as well.
     const auto ini = platform::paths::findEntry(data, QStringLiteral("MV.INI"), EntryKind::File);
     const QString date =
@@ -280,6 +290,13 @@ bool mv_restore(std::optional<int> pnbackupnr) {
         checked = verify(app.db(), set.global, mainName);
     if (checked)
         checked = verify(app.db(), set.data, container);
+    if (!checked && checked.number() == engine::ErrFileInUse) {
+        info(QStringLiteral("Die Sicherung %1 wird von einem anderen Programm verwendet. Es wurde nichts "
+                            "verändert.\n%2")
+                 .arg(number)
+                 .arg(checked.error().detail.section(QStringLiteral(" | "), 0, 0)));
+        return false;
+    }
     if (!checked) {
         info(QStringLiteral(
                  "Die Sicherung %1 ist unvollständig oder beschädigt. Es wurde nichts verändert.\n%2")

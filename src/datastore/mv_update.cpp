@@ -7,6 +7,7 @@
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "ui/ErrorBox.h"
+#include "ui/Status.h"
 
 #include <QHash>
 
@@ -80,8 +81,14 @@ void keepFirst(Status& first, const Status& s) {
         first = s;
 }
 
+// Another program's lock (its own write) is no fault of the area: the step is left for a later
+// start, with a status text instead of an error box.
 void report(const Status& s, const QString& procedure) {
-    if (!s)
+    if (!s && s.number() == ErrFileInUse)
+        ui::Status::message(
+            QStringLiteral("Strukturaktualisierung übersprungen: Die Datenbank wird an einem anderen "
+                           "Arbeitsplatz verwendet."));
+    else if (!s)
         ui::showErrorBox(s.error(), procedure);
 }
 

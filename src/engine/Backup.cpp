@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 
-// How long a copy waits for a source that another connection holds locked.
-constexpr int kBusyWaitMs = 5000;
 constexpr int kBusyStepMs = 50;
 
 QByteArray nativePath(const QString& path) {
@@ -32,12 +30,12 @@ public:
         if (db_)
             sqlite3_close_v2(db_);
     }
-    Status open(const QString& path, int flags) {
+    Status open(const QString& path, int flags, int busyWaitMs = kCopyBusyWaitMs) {
         const int rc = sqlite3_open_v2(nativePath(path).constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK)
             return withFile(sqliteError(db_, rc), path);
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyWaitMs);
+        sqlite3_busy_timeout(db_, busyWaitMs);
         // The check compares index keys, so the program's collations must be known here too.
         if (const int f = registerGermanFunctions(db_); f != SQLITE_OK)
             return withFile(sqliteError(db_, f), path);
@@ -54,7 +52,8 @@ bool removeIfPresent(const QString& path) {
 }
 
 // Copies `schema` of `source` into `targetPath` through "<target>.part".
-Status runBackup(sqlite3* source, const QString& schema, const QString& targetPath) {
+Status runBackup(sqlite3* source, const QString& schema, const QString& targetPath,
+                 int busyWaitMs = kCopyBusyWaitMs) {
     const QString part = targetPath + QStringLiteral(".part");
     if (!removeIfPresent(part) || !removeIfPresent(part + QStringLiteral("-journal")))
         return EngineError{ErrWrite, QStringLiteral("Fehler beim Schreiben der Datei."), part};
@@ -73,7 +72,7 @@ Status runBackup(sqlite3* source, const QString& schema, const QString& targetPa
                 int waited = 0;
                 for (;;) {
                     rc = sqlite3_backup_step(backup, -1);
-                    if (rc == SQLITE_BUSY && waited < kBusyWaitMs) {
+                    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < busyWaitMs) {
                         sqlite3_sleep(kBusyStepMs);
                         waited += kBusyStepMs;
                         continue;
@@ -117,14 +116,14 @@ Status backupSchema(const Database& db, const QString& schema, const QString& ta
     return runBackup(db.handle(), schema, targetPath);
 }
 
-Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath) {
+Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyWaitMs) {
     if (!QFileInfo(sourcePath).isFile())
         return EngineError{ErrFileNotFound, QStringLiteral("Die Datei kann nicht geöffnet werden."),
                            sourcePath};
     OwnConnection source;
-    if (Status s = source.open(sourcePath, SQLITE_OPEN_READONLY); !s)
+    if (Status s = source.open(sourcePath, SQLITE_OPEN_READONLY, busyWaitMs); !s)
         return s;
-    return runBackup(source.get(), QStringLiteral("main"), targetPath);
+    return runBackup(source.get(), QStringLiteral("main"), targetPath, busyWaitMs);
 }
 
 Status verifyDatabaseFile(const QString& path) {

@@ -22,8 +22,13 @@ namespace engine {
 // Copies the schema `schema` of `db` into the file `targetPath`.
 Status backupSchema(const Database& db, const QString& schema, const QString& targetPath);
 
-// Copies the database file `sourcePath` into the file `targetPath`.
-Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath);
+// How long a copy waits for a source that another connection holds locked, by default.
+inline constexpr int kCopyBusyWaitMs = 5000;
+
+// Copies the database file `sourcePath` into the file `targetPath`; ErrFileInUse when another
+// connection holds the source locked for longer than `busyWaitMs`.
+Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath,
+                        int busyWaitMs = kCopyBusyWaitMs);
 
 // Opens the file read-only and checks it with PRAGMA quick_check; an error names the file and the
 // first problem found. A file that is no database fails with ErrNotATable.

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
 
 QString shadowTableName(const QString& table) {
@@ -19,7 +22,6 @@ QString containerFileName(int bid) {
 }
 
 namespace {
-constexpr int kBusyTimeoutMs = 5000;
 
 bool validSchemaName(const QString& s) {
     if (s.isEmpty() || s.size() > 64)
@@ -65,7 +67,7 @@ Status Database::open(const QString& globalDbPath, const QString& sysDbPath) {
             Database::rowChanged(self, op, schema, table, rowid);
         },
         this);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &Database::busyHandler, this);
     mainPath_ = globalDbPath;
     Status s = registerFunctions();
     if (s)
@@ -181,6 +183,26 @@ QString Database::schemaPath(const QString& schema) const {
         return {};
     const char* f = sqlite3_db_filename(db_, schema.toUtf8().constData());
     return f ? QString::fromUtf8(f) : QString();
+}
+
+// Waits for another connection's lock in growing steps (as SQLite's own time-out does) until
+// the connection's time-out has passed; the first call of a wait counts it and tells the observer.
+int Database::busyHandler(void* self, int count) {
+    auto* db = static_cast<Database*>(self);
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    if (count == 0) {
+        db->busyWaitedMs_ = 0;
+        ++db->busyWaits_;
+        if (db->busyObserver_)
+            db->busyObserver_();
+    }
+    if (db->busyWaitedMs_ >= db->busyTimeoutMs_)
+        return 0;
+    const int delay = count < int(std::size(kDelaysMs)) ? kDelaysMs[count] : 100;
+    const int step = std::min(delay, db->busyTimeoutMs_ - db->busyWaitedMs_);
+    sqlite3_sleep(step);
+    db->busyWaitedMs_ += step;
+    return 1;
 }
 
 Status Database::attachArea(const QString& containerPath) {

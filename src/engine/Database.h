@@ -59,6 +59,17 @@ public:
     QString mainPath() const { return mainPath_; }
     QString sysPath() const { return sysPath_; }
 
+    // ---- another connection's locks -----------------------------------------------------------
+    // How long a statement waits for another connection's lock (another program's write) before
+    // it fails with ErrFileInUse: 5 seconds unless set; 0 fails at once.
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms < 0 ? 0 : ms; }
+    int busyTimeout() const { return busyTimeoutMs_; }
+    // Statements that had to wait for another connection's lock since the connection opened.
+    int64_t busyWaits() const { return busyWaits_; }
+    // Runs when a statement starts to wait for another connection's lock (the program shows its
+    // wait cursor then).
+    void setBusyObserver(std::function<void()> observer) { busyObserver_ = std::move(observer); }
+
     // Attaches an existing container as `area` (detaching a previous one first).
     Status attachArea(const QString& containerPath);
     Status detachArea();
@@ -172,6 +183,13 @@ public:
                          const std::vector<Value>& values) const;
 
 private:
+    static int busyHandler(void* self, int count);
+
+    int busyTimeoutMs_ = 5000;
+    int busyWaitedMs_ = 0;
+    int64_t busyWaits_ = 0;
+    std::function<void()> busyObserver_;
+
     struct Level {
         int64_t id;
         bool outermost; // BEGIN … COMMIT (with a savepoint inside); else a savepoint only

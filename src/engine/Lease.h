@@ -24,6 +24,20 @@ struct LeaseHolder {
 
 class LeaseRegistry;
 
+// Locks that make leases hold across programs (another program on the same area, a second
+// workstation): the application installs them while it runs. The registry takes one lock per
+// resource, for its first holder in the program, and ends it with its last.
+class ProgramLocks {
+public:
+    virtual ~ProgramLocks() = default;
+    // Takes the resource's lock in `mode`, converting one this program holds in the other mode.
+    // ErrFileInUse with the other program's refusal text (detail: its owner) when another
+    // program's lock is in the way; the lock held before then stays.
+    virtual Status lock(const QString& resource, LeaseMode mode, const QString& owner,
+                        const QString& refusalText) = 0;
+    virtual void unlock(const QString& resource) = 0;
+};
+
 // Held while alive; released on destruction or release().
 class Lease {
 public:
@@ -49,15 +63,21 @@ class LeaseRegistry {
 public:
     static LeaseRegistry& instance(); // the registry of the program run
 
-    // Shared leases live side by side; an exclusive one stands alone. A refusal carries the
-    // holder's refusal text (ErrFileInUse). `onRevoke` runs when a forced take-over ends the
+    // Shared leases live side by side; an exclusive one stands alone, in this program and, with
+    // program locks installed, across programs. A refusal carries the holder's refusal text
+    // (ErrFileInUse). `onRevoke` runs when a forced take-over ends the
     // lease: the holder closes its cursors there.
     Result<Lease> acquire(const QString& resource, LeaseMode mode, const QString& owner,
                           const QString& refusalText = {}, std::function<void()> onRevoke = {});
-    // Exclusive use by force: every holder is revoked first.
+    // Exclusive use by force: every holder in this program is revoked first. Another program's
+    // lease is never taken over: it refuses, and nothing is revoked.
     Result<Lease> takeOver(const QString& resource, const QString& owner, const QString& refusalText = {},
                            std::function<void()> onRevoke = {});
     std::vector<LeaseHolder> holders(const QString& resource) const;
+
+    // Leases across programs besides the ones in this program; nullptr: this program only.
+    void setProgramLocks(ProgramLocks* locks) { programLocks_ = locks; }
+    ProgramLocks* programLocks() const { return programLocks_; }
 
 private:
     friend class Lease;
@@ -66,10 +86,13 @@ private:
         std::function<void()> onRevoke;
     };
     void release(const QString& resource, int id);
+    Lease add(const QString& key, LeaseMode mode, const QString& owner, const QString& refusalText,
+              std::function<void()> onRevoke);
     static QString norm(const QString& r) { return r.toLower(); }
 
     std::map<QString, std::vector<Entry>> entries_;
     int nextId_ = 1;
+    ProgramLocks* programLocks_ = nullptr;
 };
 
 // A maintenance run's check that no other process holds the files: BEGIN EXCLUSIVE without

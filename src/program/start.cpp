@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/constants.h"
 #include "app/mainwindow.h"
+#include "app/presence.h"
 #include "app/procedures.h"
 #include "competitions/competitions_forms.h"
 #include "datastore/a1_form.h"
@@ -44,6 +45,16 @@ namespace program {
 
 void run_structure_update(int answer) {
     datastore::MvUpdate update;
+    // The structure of the area changes only while no other program is in it; else the start goes
+    // on with the structure as it is and only the PDF printer is checked.
+    const app::AreaToItself alone(app::oApp());
+    if (!alone.ok()) {
+        app::oApp().screen_statusbar_send_message(
+            QStringLiteral("Strukturaktualisierung übersprungen: Der Bereich wird an einem anderen "
+                           "Arbeitsplatz verwendet."));
+        update.m_install_pdf_printer();
+        return;
+    }
     update.m_update_view_wkmitgl();
     if (answer == app::DB_OK)
         update.m_update_view_vevorstand();
