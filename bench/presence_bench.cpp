@@ -5,7 +5,10 @@
 // Reports the total times, the ratio two/one, the saves that had to wait for the other program's
 // lock, and how the figures grow with the size.
 //
-//   build/bench/presence_bench [saves per program, default 1000]
+//   build/bench/presence_bench [saves per program, default 1000] [sync|nosync, default sync]
+//
+// With nosync neither side syncs the file at each commit (the locks are the same): on a slow disk
+// the synced figures are the disk's more than the programs'.
 #include "app/app.h"
 #include "app/constants.h"
 #include "engine/SqlFunctions.h"
@@ -44,20 +47,24 @@ int rawBusy(void* waits, int count) {
     return 1;
 }
 
-int rawSave(const char* container, int count, const char* prefix) {
+int rawSave(const char* container, int count, const char* prefix, bool nosync) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(container, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     long long waits = 0;
     sqlite3_busy_handler(db, rawBusy, &waits);
     engine::registerGermanFunctions(db); // the member indexes use the program's collation
+    if (nosync)
+        sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_stmt* member = nullptr;
     sqlite3_stmt* membership = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO mitgl (mkqnr, fname, vname) VALUES (?1, 'Name ' || ?1, 'Vorname')",
                        -1, &member, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO mitglve (mkqnr, venr) VALUES (?1, '9999')", -1, &membership, nullptr);
     int saved = 0, failed = 0;
+    long long waitedSaves = 0;
     for (int i = 0; i < count; ++i) {
+        const long long before = waits;
         const QByteArray number = QStringLiteral("%1%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0')).toUtf8();
         bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (sqlite3_stmt* st : {member, membership}) {
@@ -69,18 +76,21 @@ int rawSave(const char* container, int count, const char* prefix) {
         if (!ok)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         ok ? ++saved : ++failed;
+        if (waits > before)
+            ++waitedSaves;
     }
     sqlite3_finalize(member);
     sqlite3_finalize(membership);
     sqlite3_close(db);
-    std::printf("ok %d %d %lld 0\n", saved, failed, waits);
+    std::printf("ok %d %d %lld 0\n", saved, failed, waitedSaves);
     return 0;
 }
 
 // ---- the runs ------------------------------------------------------------------------------
 
 // Starts one saver per prefix at the same moment and waits for all; the wall time in ms.
-double runSavers(bool ours, const QString& home, int count, const QStringList& prefixes, Outcome& out) {
+double runSavers(bool ours, bool nosync, const QString& home, int count, const QStringList& prefixes,
+                 Outcome& out) {
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const QString& prefix : prefixes) {
         auto p = std::make_unique<QProcess>();
@@ -99,10 +109,10 @@ double runSavers(bool ours, const QString& home, int count, const QStringList& p
     t.start();
     for (size_t i = 0; i < procs.size(); ++i)
         if (ours)
-            procs[i]->write(QStringLiteral("members %1 9999 %2 %3\nquit\n")
+            procs[i]->write(QStringLiteral("members %1 9999 %2 %3 %4\nquit\n")
                                 .arg(home)
                                 .arg(count)
-                                .arg(prefixes[int(i)])
+                                .arg(prefixes[int(i)], nosync ? "nosync" : "sync")
                                 .toUtf8());
     for (auto& p : procs) {
         p->waitForFinished(-1);
@@ -138,12 +148,13 @@ struct Row {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--raw-save") == 0)
-        return rawSave(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "--raw-save") == 0)
+        return rawSave(argv[2], std::atoi(argv[3]), argv[4], std::strcmp(argv[5], "nosync") == 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VARENO_HEADLESS", "1");
     QApplication application(argc, argv);
     const int base = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool nosync = argc > 2 && std::strcmp(argv[2], "nosync") == 0;
 
     std::vector<Row> rows;
     for (const int size : {base, 4 * base}) {
@@ -165,7 +176,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "setting up the area failed\n");
                 return 1;
             }
-            *run.ms = runSavers(run.ours, home.path(), run.count, run.prefixes, *run.out);
+            *run.ms = runSavers(run.ours, nosync, home.path(), run.count, run.prefixes, *run.out);
         }
         rows.push_back(r);
         std::printf("%5d saves per program (two programs) / %5d (one program)\n", size, 2 * size);

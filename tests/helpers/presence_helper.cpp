@@ -14,7 +14,7 @@
 //   members <home> <bid> <count> <prefix> [nosync]
 //                                        saves <count> members into the area, one transaction
 //                                        each, as the member editor does; answers
-//                                        "ok <saved> <failed> <waits> <ms>". With nosync the area
+//                                        "ok <saved> <failed> <saves that waited> <ms>". With nosync the area
 //                                        file is not synced to disk at each commit (the locks
 //                                        are the same; a test need not wait for the disk)
 //   quit
@@ -71,11 +71,12 @@ QString saveMembers(const QString& home, int bid, int count, const QString& pref
     auto mitglve = session.openTable(engine::kAreaSchema, "mitglve", {}, engine::Buffering::Table);
     if (!mitgl || !mitglve)
         return QStringLiteral("error open");
-    int saved = 0, failed = 0;
+    int saved = 0, failed = 0, waited = 0;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         const QString number = QStringLiteral("%1%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0'));
+        const int64_t waitsBefore = db.busyWaits();
         engine::Status s = (*mitgl)->appendRow({{"mkqnr", engine::Value(number)},
                                                 {"fname", engine::Value(QStringLiteral("Name ") + number)},
                                                 {"vname", engine::Value(QStringLiteral("Vorname"))}});
@@ -91,6 +92,8 @@ QString saveMembers(const QString& home, int bid, int count, const QString& pref
             if (s)
                 s = tx.commit();
         }
+        if (db.busyWaits() > waitsBefore)
+            ++waited;
         if (s) {
             ++saved;
         } else {
@@ -99,7 +102,7 @@ QString saveMembers(const QString& home, int bid, int count, const QString& pref
             (*mitglve)->revert();
         }
     }
-    return QStringLiteral("ok %1 %2 %3 %4").arg(saved).arg(failed).arg(db.busyWaits()).arg(timer.elapsed());
+    return QStringLiteral("ok %1 %2 %3 %4").arg(saved).arg(failed).arg(waited).arg(timer.elapsed());
 }
 
 } // namespace
