@@ -8,13 +8,15 @@ namespace members {
 using engine::Value;
 
 engine::Status set_austritt(engine::Database& db, const QString& mkqnr, const QString& venr,
-                            const engine::Date& austritt) {
+                            const engine::Date& austritt, const engine::Date& before) {
     if (!austritt.hasValue())
         return {};
+    // An empty earlier date matches no membership ended by a date.
+    const Value earlier = before.hasValue() ? Value(before) : Value();
     return db.exec(
         QStringLiteral("UPDATE area.mitglve SET status = 'L', ausdat = ? WHERE mkqnr = ? AND venr = ? "
-                       "AND (status = 'A' OR coalesce(ausdat, '') = '')"),
-        {Value(austritt), Value(mkqnr.trimmed()), Value(venr.trimmed())});
+                       "AND (status = 'A' OR coalesce(ausdat, '') = '' OR (status = 'L' AND ausdat = ?))"),
+        {Value(austritt), Value(mkqnr.trimmed()), Value(venr.trimmed()), earlier});
 }
 
 ResetResult reset_austritt(engine::Database& db, int64_t mid, const QString& mkqnr, const QString& venr,

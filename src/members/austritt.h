@@ -14,10 +14,12 @@
 namespace members {
 
 // Ends the member's open memberships (status "A" or no leaving date) in the club `venr`: status
-// "L", `ausdat` = the leaving date. Memberships ended before and those of other clubs stay.
-// Nothing happens for an empty leaving date.
+// "L", `ausdat` = the leaving date. A leaving date that corrects an earlier one (`before`) moves
+// the memberships that the earlier date ended (status "L", `ausdat` = `before`) to the new date.
+// Other memberships ended before and those of other clubs stay. Nothing happens for an empty
+// leaving date.
 engine::Status set_austritt(engine::Database& db, const QString& mkqnr, const QString& venr,
-                            const engine::Date& austritt);
+                            const engine::Date& austritt, const engine::Date& before);
 
 // What the undo of a leaving did to the reports.
 enum class AustrittMeldung {

@@ -161,6 +161,9 @@ QString frm_edit_mitgl::headerPicture(int column) const {
 }
 
 bool frm_edit_mitgl::_sortiere(const QString& tag, int column, const QString& direction) {
+    // A new order reads the set again and goes to the first member: the save check comes first.
+    if (!checkdata())
+        return true;
     for (int c = 1; c <= 9; ++c)
         model_->setPicture(c, kNeutral);
     Cursor* m = cursor(QStringLiteral("mitgl"));

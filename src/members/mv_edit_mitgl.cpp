@@ -40,9 +40,30 @@ Cursor* mv_edit_mitgl::mainCursor() const {
     return cursor(_main_alias);
 }
 
-void mv_edit_mitgl::_set_aenderung_status(int kind) {
+Value mv_edit_mitgl::currentMid() const {
+    Cursor* c = mainCursor();
+    return !c || c->eof() || c->bof() ? Value() : c->value(QStringLiteral("mid"));
+}
+
+void mv_edit_mitgl::dropForeignKind() {
+    const Value mid = currentMid();
+    if (_aenderung_status != kindOf_) {
+        // Set (or cleared) directly: it is the current member's.
+        kindOf_ = _aenderung_status;
+        kindMid_ = mid;
+    }
     if (_aenderung_status == KA_KEINE)
-        _aenderung_status = kind;
+        return;
+    if (kindMid_.isNull() || mid.isNull() || kindMid_.toInt() != mid.toInt())
+        _aenderung_status = kindOf_ = KA_KEINE;
+}
+
+void mv_edit_mitgl::_set_aenderung_status(int kind) {
+    dropForeignKind();
+    if (_aenderung_status == KA_KEINE) {
+        _aenderung_status = kindOf_ = kind;
+        kindMid_ = currentMid();
+    }
 }
 
 void mv_edit_mitgl::markChange(const QString& field) {

@@ -29,12 +29,13 @@ public:
     // The tables a save tests and writes, in this order.
     static QStringList memberTables();
 
-    int _aenderung_status = 0;                // pending report kind: 0, 41, 43 or 49
+    int _aenderung_status = 0; // pending report kind of the member being edited: 0, 41, 43 or 49
     QStringList& _acheckalias = _acheckAlias; // the same list under the member form's name
     bool& StatusAddNew = statusaddnew;        // a new member is neither saved nor discarded
     std::unique_ptr<forms::Altersklasse> Altersklasse1;
 
-    // Records a pending kind while none is pending (the first reportable change decides).
+    // Records a pending kind while none is pending for the current member (the first reportable
+    // change decides); a kind left over from another member gives way.
     void _set_aenderung_status(int kind);
     // A user change of a field of the member: records the kind the field marks.
     void markChange(const QString& field);
@@ -108,8 +109,13 @@ private:
     bool saveAll(engine::Cursor& main, SaveRun& run);
     void showRunMessages(const SaveRun& run);
     bool positionOnMid(engine::Cursor& main, const engine::Value& mid);
+    engine::Value currentMid() const;
+    // The pending kind belongs to the member it was recorded for: on any other member it is 0.
+    void dropForeignKind();
     void afterCheck(engine::Cursor& main, const engine::Value& mid);
 
+    engine::Value kindMid_;  // the member the pending kind was recorded for
+    int kindOf_ = 0;         // the kind recorded for it (another value was set from outside)
     SaveRun* run_ = nullptr; // the save under way: the steps after the member row note into it
     bool moving_ = false;    // checkdataBeforeMove: the check's closing refresh is left to the move
     // The bar's move buttons (top, previous, bottom, next), looked up once: every move sets them.

@@ -47,8 +47,10 @@ bool mv_edit_mitgl::_set_austritt_in_mitgliedschaft() {
     Cursor* c = cursor(_main_alias);
     if (_aenderung_status != KA_LOESCHUNG || !c || c->eof() || c->bof())
         return true;
+    // A corrected leaving date moves the memberships the earlier date ended along with it.
     const engine::Status s = set_austritt(session().database(), c->value(QStringLiteral("mkqnr")).toText(),
-                                          clubNumber(), c->value(QStringLiteral("austritt")).toDate());
+                                          clubNumber(), c->value(QStringLiteral("austritt")).toDate(),
+                                          run_ ? run_->leftBefore : engine::Date::empty());
     if (!s) {
         // The whole save is taken back, so the member stays as typed and nothing half-written.
         if (run_) {

@@ -58,6 +58,10 @@ bool mv_edit_mitgl::m_delete_mitglied() {
         }
     }
     (void)session().select(_main_alias);
+    // The first member becomes current; a member kept (No, or a failed deletion) is left only
+    // through the save check, so its changes are never written unasked.
+    if (!deleted && !checkdata())
+        return false;
     (void)main->goTop();
     checkrecord();
     _retarget_konto();

@@ -2,6 +2,7 @@
 // shown once the save's transaction is written.
 #pragma once
 
+#include "engine/Date.h"
 #include "members/mv_edit_mitgl.h"
 
 #include <QString>
@@ -13,6 +14,7 @@ namespace members {
 
 struct mv_edit_mitgl::SaveRun {
     bool failed = false;
+    engine::Date leftBefore = engine::Date::empty();  // the member's stored leaving date before the save
     std::vector<std::pair<QString, QString>> notices; // text, caption
 };
 

@@ -144,8 +144,11 @@ bool mv_edit_mitgl::checkdata() {
     }
 
     // A new leaving date of a stored member is reported as a leaving, whatever was recorded first.
-    if (_aenderung_status != KA_NEU && newLeavingDate(*main))
-        _aenderung_status = KA_LOESCHUNG;
+    dropForeignKind();
+    if (_aenderung_status != KA_NEU && newLeavingDate(*main)) {
+        _aenderung_status = kindOf_ = KA_LOESCHUNG;
+        kindMid_ = mid;
+    }
     const bool current = !main->eof() && !main->bof();
     if (_aenderung_status == KA_NEU && current) {
         if (const int64_t existing = _dup_mitglied(); existing != 0) {
@@ -165,6 +168,8 @@ bool mv_edit_mitgl::checkdata() {
     }
 
     SaveRun run;
+    if (current)
+        run.leftBefore = main->oldValue(QStringLiteral("austritt")).toDate();
     run_ = &run;
     const bool saved = saveAll(*main, run);
     run_ = nullptr;

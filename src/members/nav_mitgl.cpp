@@ -104,6 +104,11 @@ bool nav_mitgl::runDefault(const QString& name) {
         form_.printStammblatt();
         return true;
     }
+    // Sorting, filtering, searching and showing all members move off the member or read the set
+    // again: the member's changes are saved or discarded first, as before a move.
+    static const QStringList rereads = {"cmdSort", "cmdFilter", "cmdSearch", "cmdAllRecords"};
+    if (rereads.contains(name) && !form_.checkdata())
+        return false;
     if (name == u"cmdSort") {
         Cursor* c = form_.session().selected();
         if (!c)

@@ -250,7 +250,8 @@ TEST_F(EditorTest, EnteringTheOverviewAsksAndCancelShowsTheMemberPage) {
     f->pgf->setCurrentIndex(0);
     EXPECT_EQ(f->pgf->currentIndex(), 1);
     EXPECT_TRUE(app().datasession().cursor("mitgl")->rowChanged());
-    // The filter button asks on the way to the overview too; cancelled, the filter dialog still opens.
+    // The filter button asks before the overview and the filter: cancelled, neither shows (a
+    // filter would read the set again and leave the member with its change unasked).
     dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
                           ui::Answer::Cancel);
     bool filterOpened = false;
@@ -260,8 +261,9 @@ TEST_F(EditorTest, EnteringTheOverviewAsksAndCancelShowsTheMemberPage) {
     });
     f->pgf->setCurrentIndex(2);
     f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdFilter")->click();
-    EXPECT_EQ(f->pgf->currentIndex(), 1);
-    EXPECT_TRUE(filterOpened);
+    EXPECT_EQ(f->pgf->currentIndex(), 2);
+    EXPECT_FALSE(filterOpened);
+    EXPECT_TRUE(app().datasession().cursor("mitgl")->rowChanged());
 }
 
 TEST_F(EditorTest, HeaderSortingByTheTableTags) {
