@@ -63,7 +63,45 @@ QString xmlValue(const engine::FieldDef& f, const Value& v) {
     }
 }
 
+// A character that an XML 1.0 document cannot hold, not even as a character reference.
+bool outsideXml(char32_t c) {
+    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// Writes text with its carriage returns as character references: a reader keeps those, where it
+// turns a carriage return written as it is into a line feed.
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    const QStringList parts = text.split(u'\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            xml.writeCharacters(parts[i]);
+    }
+}
+
 } // namespace
+
+QString daten_archivieren::xmlText(const QString& value, bool* escaped) {
+    bool needed = false;
+    for (char32_t c : value.toUcs4())
+        needed = needed || outsideXml(c);
+    if (escaped)
+        *escaped = needed;
+    if (!needed)
+        return value;
+    QString out;
+    for (char32_t c : value.toUcs4()) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (outsideXml(c))
+            out +=
+                QStringLiteral("\\u") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
 
 daten_archivieren::daten_archivieren(engine::Database& db) : db_(db) {}
 
@@ -160,8 +198,15 @@ int daten_archivieren::_archivieren(const QString& table, const QString& keyFiel
     xml.writeEndElement(); // xs:schema
     for (const engine::Row& row : *rows) {
         xml.writeStartElement(table);
-        for (size_t i = 0; i < def->fields.size(); ++i)
-            xml.writeTextElement(def->fields[i].name, xmlValue(def->fields[i], row[i]));
+        for (size_t i = 0; i < def->fields.size(); ++i) {
+            bool escaped = false;
+            const QString text = xmlText(xmlValue(def->fields[i], row[i]), &escaped);
+            xml.writeStartElement(def->fields[i].name);
+            if (escaped)
+                xml.writeAttribute(QStringLiteral("escaped"), QStringLiteral("true"));
+            writeText(xml, text);
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -198,6 +243,8 @@ bool daten_archivieren::_main_archiviren(int64_t mid, const QString& mkqnr) {
         const int written =
             _archivieren(table, field, p.byNumber ? Value(mkqnr.trimmed()) : Value(mid), file);
         if (written < 0 || (table == u"mitgl" && written == 0)) {
+            // No half archive stays behind: the folder was made for this archive alone.
+            (void)QDir(folder).removeRecursively();
             ui::showErrorBox(engine::EngineError{engine::ErrGeneric,
                                                  QStringLiteral("Datei konnte nicht geschrieben werden."),
                                                  file},

@@ -1,7 +1,8 @@
 // The archive of a member who is about to be deleted: one folder per member in the area's archive
 // folder, one XML file per member table in which the member has rows (UTF-8, root `mitglied`, an
 // inline schema of the table's fields, then one element per row with one child per field). The
-// archive holds all fields, personal and bank data included.
+// archive holds all fields, personal and bank data included. Every file is written before the
+// deletion is asked; when one fails, the member's folder is removed again.
 #pragma once
 
 #include "engine/Database.h"
@@ -44,6 +45,13 @@ public:
     // A to Z, a to z, digits and "_".
     static QString rawFolderName(const QString& fname, const QString& vname, const engine::Date& geboren);
     static QString folderName(const QString& fname, const QString& vname, const engine::Date& geboren);
+
+    // A value as the archive writes it. A value with characters that XML cannot hold (controls
+    // other than tab, line feed and carriage return; U+FFFE, U+FFFF) is written escaped, and its
+    // element carries escaped="true": each such character as a backslash, the letter u and four
+    // upper-case hex digits (a vertical tab as backslash u000B), each backslash doubled. Other
+    // values are written as they are.
+    static QString xmlText(const QString& value, bool* escaped = nullptr);
 
     // Opens a file for writing; tests put one in that fails.
     using Opener = std::function<bool(QFile&)>;

@@ -103,7 +103,46 @@ TEST_F(ArchiveTest, AFileThatCannotBeWrittenFailsTheArchive) {
     dialogs.expectMessage("", "Fehler").textContaining("curmitglve.xml");
     EXPECT_FALSE(a._main_archiviren(1, kAnna));
     daten_archivieren::setOpener({});
-    EXPECT_TRUE(QDir(app().carchivfolder + "/Adler_Anna_15_5_1980").exists("mitgl.xml"));
+    // No half archive: the member's folder goes with the files written before the failure.
+    EXPECT_FALSE(QDir(app().carchivfolder + "/Adler_Anna_15_5_1980").exists());
+    EXPECT_TRUE(QDir(app().carchivfolder).exists());
+}
+
+// Every control character in a memo, a backslash and a character XML can hold: the archive is
+// written, and another parser reads the memo back exactly through the escape the archive names.
+TEST_F(ArchiveTest, ControlCharactersInAMemoRoundTrip) {
+    QString memo = QStringLiteral("a\\b ü ");
+    for (char32_t c = 0x01; c <= 0x1F; ++c)
+        memo += QString::fromUcs4(&c, 1);
+    sql("UPDATE area.mitgl SET sonstiges = ? WHERE mid = 1", {Value(memo)});
+    sql("UPDATE area.mitglve SET venr = ? WHERE mkqnr = ?", {Value(QStringLiteral("12\f4")), Value(kAnna)});
+    daten_archivieren a = archive();
+    ASSERT_TRUE(a._main_archiviren(1, kAnna));
+    const QDir anna(app().carchivfolder + "/Adler_Anna_15_5_1980");
+    const char* script = R"(import re, sys, xml.etree.ElementTree as ET
+def read(e):
+    t = e.text or ''
+    if e.get('escaped') == 'true':
+        t = re.sub(r'\\(\\|u([0-9A-F]{4}))', lambda m: '\\' if m.group(1) == '\\' else chr(int(m.group(2), 16)), t)
+    return ' '.join('%x' % ord(c) for c in t)
+for f, field in (('mitgl.xml', 'sonstiges'), ('curmitglve.xml', 'venr'), ('mitgl.xml', 'fname')):
+    root = ET.parse(sys.argv[1] + '/' + f).getroot()
+    e = root.find('.//' + field)
+    print(field, e.get('escaped'), read(e))
+)";
+    QProcess p;
+    p.start("python3", {"-c", QString::fromUtf8(script), anna.absolutePath()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    auto hex = [](const QString& s) {
+        QStringList out;
+        for (char32_t c : s.toUcs4())
+            out << QString::number(uint(c), 16);
+        return out.join(' ');
+    };
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"sonstiges true " + hex(memo), "venr true " + hex(QStringLiteral("12\f4")),
+                           "fname None " + hex(QStringLiteral("Adler"))}));
 }
 
 } // namespace
