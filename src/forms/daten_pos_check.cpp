@@ -100,6 +100,10 @@ bool DatenPosCheck::daten_geaendert() {
                    kSpeichern);
             continue;
         }
+        if (!form_.mayCommit(*c)) {
+            written = false;
+            continue;
+        }
         // Row buffering holds changes of the current row only; table buffering of any row.
         const auto scope = c->buffering() == engine::Buffering::Row ? engine::CommitScope::CurrentRow
                                                                     : engine::CommitScope::AllRows;
@@ -135,6 +139,8 @@ int DatenPosCheck::geaendert(const QString& alias) {
         c->revert(engine::CommitScope::AllRows);
         return app::CHECKDATA_NOT_SAVED;
     case ui::Answer::Yes:
+        if (!form_.mayCommit(*c))
+            return app::CHECKDATA_ERROR;
         if (!c->commit(engine::CommitScope::AllRows, true).ok()) {
             inform(QStringLiteral("Änderung konnte nicht gespeichert werden."), kPruefung);
             return app::CHECKDATA_ERROR;
@@ -179,6 +185,10 @@ bool DatenPosCheck::speichern() {
         engine::Cursor* c = cursor(alias);
         if (!buffered(c))
             continue;
+        if (!form_.mayCommit(*c)) {
+            written = false;
+            continue;
+        }
         if (!c->commit(engine::CommitScope::AllRows, true).ok()) {
             inform(QStringLiteral("Änderung konnte nicht gespeichert werden."), kPruefung);
             written = false;

@@ -36,6 +36,13 @@ public:
     bool _changed = false;
     // On an edit form: the list form that opened it, redisplayed after saving or discarding.
     QPointer<QWidget> _oformmain;
+
+    // Asked before the buffered rows of `c` are written: false when the form refuses the write
+    // (it has told the user why; the changes stay buffered and the caller stops).
+    virtual bool mayCommit(engine::Cursor& c) {
+        (void)c;
+        return true;
+    }
 };
 
 class DatenPosCheck {

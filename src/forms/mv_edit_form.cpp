@@ -53,6 +53,8 @@ bool mv_edit_form::checkdata() {
     writeBindings();
     PerAliasRules rules;
     rules.refresh = [this] { refreshSet(); };
+    // A change in a row other than the current one is asked about as well, never dropped.
+    rules.anyPendingRow = true;
     return checkEachAlias(session(), _acheckAlias, rules).proceed;
 }
 

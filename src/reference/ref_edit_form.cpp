@@ -4,6 +4,7 @@
 #include "engine/Database.h"
 #include "engine/Sql.h"
 #include "forms/controls.h"
+#include "reference/key_guard.h"
 #include "reference/numbering.h"
 #include "reference/ref_edit_detail_bar.h"
 #include "reference/ref_edit_own_bar.h"
@@ -455,8 +456,15 @@ bool RefEditForm::deleteBlocked() {
     return false;
 }
 
+bool RefEditForm::mayCommit(engine::Cursor& c) {
+    return &c != cursor() || keyWriteAllowed(def_, c);
+}
+
 bool RefEditForm::deleteCurrentRow() {
     engine::Cursor* c = cursor();
+    // The delete writes the table's other pending rows with it: they pass the same checks.
+    if (def_.deleteCommit == engine::CommitScope::AllRows && !mayCommit(*c))
+        return false;
     if (engine::Status s = c->deleteRow(); !s) {
         ui::showErrorBox(s.error(), def_.editForm);
         return false;

@@ -30,6 +30,8 @@ public:
 
     engine::DataSession& dataSession() override;
     QWidget* formWidget() override { return this; }
+    // Rows of the table are written only with their keys, and a used key stays as it is.
+    bool mayCommit(engine::Cursor& c) override;
 
     const RefTableDef& def() const { return def_; }
     engine::Cursor* cursor() const;

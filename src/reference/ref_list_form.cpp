@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "engine/Database.h"
 #include "forms/buttonbar.h"
+#include "reference/key_guard.h"
 #include "reference/tbl_forms.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormRegistry.h"
@@ -86,6 +87,30 @@ engine::Cursor* RefListForm::mainCursor() const {
     return const_cast<RefListForm*>(this)->dataSession().cursor(def_.table);
 }
 
+bool RefListForm::mayCommit(engine::Cursor& c) {
+    return &c != mainCursor() || keyWriteAllowed(def_, c);
+}
+
+namespace {
+
+// The question looks at the current row: a table with changes stands on a row that holds them.
+void standOnChangedRow(engine::Cursor& c) {
+    if (!c.hasChanges() || c.rowChanged())
+        return;
+    for (int p = 0; p < c.size(); ++p)
+        if (c.goToPosition(p).ok() && c.rowChanged())
+            return;
+}
+
+} // namespace
+
+void RefListForm::standOnPendingRows() {
+    for (const QString& alias : _acheckAlias)
+        if (engine::Cursor* c = dataSession().cursor(alias))
+            standOnChangedRow(*c);
+    refresh();
+}
+
 void RefListForm::build() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +156,12 @@ void RefListForm::build() {
     grid_->setGridModel(model_);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &RefListForm::headerClicked);
     grid_->horizontalHeader()->setSectionsClickable(true);
+    // Leaving a row of a table that writes a row when it is left asks first; a row of a table
+    // that keeps the changes of every row stays as it is until the form's question.
+    model_->setRowChangeGuard([this](int, int) {
+        engine::Cursor* c = mainCursor();
+        return !c || c->buffering() != engine::Buffering::Row || _pruef.daten_geaendert();
+    });
     // A click in the grid makes that row the current one.
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
@@ -148,6 +179,9 @@ QPushButton* RefListForm::button(int number) const {
 }
 
 void RefListForm::buttonClicked(int number) {
+    // Closing asks about the changes of every row, not only the current one.
+    if (number == 5)
+        standOnPendingRows();
     if (!_pruef.daten_geaendert())
         return;
     engine::Cursor* c = mainCursor();
@@ -205,6 +239,9 @@ void RefListForm::headerClicked(int section) {
     engine::Cursor* c = mainCursor();
     if (!c || col.click == HeaderClick::Nothing)
         return;
+    // A new order goes to the first row: a row written when it is left is asked about first.
+    if (c->buffering() == engine::Buffering::Row && !_pruef.daten_geaendert())
+        return;
     QString tag = col.orderTag;
     if (col.click == HeaderClick::OrderByName) {
         // The table keeps no index on its name: the cursor orders by a tag of its own in German
@@ -241,14 +278,7 @@ bool RefListForm::settleForBox() {
         if (!c || !c->hasChanges())
             continue;
         const int before = c->position();
-        // The question looks at the current row: stand on a row that holds the changes.
-        if (!c->rowChanged())
-            for (int p = 0; p < c->size(); ++p) {
-                if (!c->goToPosition(p).ok())
-                    break;
-                if (c->rowChanged())
-                    break;
-            }
+        standOnChangedRow(*c);
         const int result = _pruef.geaendert(alias);
         if (result == app::CHECKDATA_ABORT || result == app::CHECKDATA_ERROR) {
             if (c->position() != before && before >= 0 && before < c->size())
@@ -283,6 +313,7 @@ void RefListForm::Activate() {
 
 void RefListForm::closeEvent(QCloseEvent* event) {
     if (!releasing_) {
+        standOnPendingRows();
         forms::FormMitNavigation::closeEvent(event);
         if (!event->isAccepted())
             return;

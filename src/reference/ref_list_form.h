@@ -23,6 +23,8 @@ public:
 
     const RefTableDef& def() const { return def_; }
     engine::Cursor* mainCursor() const;
+    // Rows of the table are written only with their keys, and a used key stays as it is.
+    bool mayCommit(engine::Cursor& c) override;
     RefGrid* grid() const { return grid_; }
     QPushButton* button(int number) const; // 1..6
 
@@ -65,6 +67,9 @@ private:
     void openEditForm();
     void closeFrame();
     void forgetEverywhere();
+    // Each checked table stands on a row that holds its changes, when it has any, so that the
+    // question about the current row covers changes made in another row.
+    void standOnPendingRows();
 
     const RefTableDef& def_;
     RefGrid* grid_ = nullptr;

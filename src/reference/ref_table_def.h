@@ -159,6 +159,7 @@ struct RefTableDef {
     KeyScheme scheme = KeyScheme::NextNumber;
     engine::Value placeholder; // TypedPlaceholder
     int64_t firstNumber = 1;   // NextNumberFrom
+    QString keyMissing;        // refuses a row stored without key (empty: "Schlüssel fehlt.")
 
     // Checks: the key check of the own-bar style (before every button and on the close box), or
     // the checks of the detail-bar style (before save, new and close).

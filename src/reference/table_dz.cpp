@@ -88,6 +88,7 @@ RefTableDef make() {
     d.placeholder = Value(QStringLiteral("000"));
     d.keyCheck = m_check_dz;
 
+    d.keyMissing = QStringLiteral("Disziplin nicht angegeben.");
     d.deleteRefs = {{QStringLiteral("mitgldz"), QStringLiteral("dz")}};
     d.deleteRefusal = QStringLiteral("Wert wird ist von anderer Tabelle gesperrt.");
     d.deleteCommit = engine::CommitScope::CurrentRow;

@@ -24,7 +24,8 @@ RefTableDef make() {
     d.codeField = QStringLiteral("la");
     d.nameField = QStringLiteral("labez");
     EditField fkey = textField(QStringLiteral("Kurzbezeichnung"), QStringLiteral("la"), 3);
-    fkey.onLeave = notBlank(QStringLiteral("Länderkennzeichen fehlt."));
+    d.keyMissing = QStringLiteral("Länderkennzeichen fehlt.");
+    fkey.onLeave = notBlank(d.keyMissing);
     fkey.setsChanged = true;
     EditField fname = textField(QStringLiteral("Bezeichnung"), QStringLiteral("labez"), 40);
     fname.onLeave = notBlank(QStringLiteral("Bezeichnung fehlt."));

@@ -24,7 +24,8 @@ RefTableDef make() {
     d.codeField = QStringLiteral("orgebene");
     d.nameField = QStringLiteral("bez");
     EditField fkey = textField(QStringLiteral("Kurzbezeichnung"), QStringLiteral("orgebene"), 4);
-    fkey.onLeave = notBlank(QStringLiteral("Kurzbezeichnung fehlt."));
+    d.keyMissing = QStringLiteral("Kurzbezeichnung fehlt.");
+    fkey.onLeave = notBlank(d.keyMissing);
     fkey.setsChanged = true;
     EditField fname = textField(QStringLiteral("Bezeichnung"), QStringLiteral("bez"), 40);
     fname.onLeave = notBlank(QStringLiteral("Bezeichnung fehlt."));

@@ -60,7 +60,8 @@ RefTableDef make() {
     d.codeField = QStringLiteral("vb");
     d.nameField = QStringLiteral("vbbez");
     EditField fkey = textField(QStringLiteral("Kurzbezeichnung"), QStringLiteral("vb"), 15);
-    fkey.onLeave = notBlank(QStringLiteral("Kurzbezeichnung fehl."));
+    d.keyMissing = QStringLiteral("Kurzbezeichnung fehl.");
+    fkey.onLeave = notBlank(d.keyMissing);
     fkey.setsChanged = true;
     EditField fname = textField(QStringLiteral("Bezeichnung"), QStringLiteral("vbbez"), 40);
     fname.onLeave = notBlank(QStringLiteral("Bezeichnung fehlt."));

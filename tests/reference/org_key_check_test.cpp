@@ -80,7 +80,11 @@ TEST_F(KeyCheckTest, KeyTypedIntoAnExistingRow) {
                     expectInfo(t.duplicate);
                 } else if (button == cmdgrp_for_detail_form::Save) {
                     expectSpeichern(Answer::Ok);
-                    if (in != Own)
+                    // The level V and district 1 are used by the offices and circles: their key
+                    // stays, whatever the unique key would say.
+                    if (in != Own && (t.list == u"frm_as_org" || t.list == u"frm_as_sb"))
+                        expectInfo("Änderung nicht möglich.\nWird von anderer Tabelle gesperrt.", "Löschen");
+                    else if (in != Own)
                         expectFailedWrite();
                 } else if (in != Own) {
                     expectTableQuestion(Answer::Cancel);

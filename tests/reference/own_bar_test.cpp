@@ -242,7 +242,7 @@ TEST_F(OwnBarTest, AgeClassKeyInput) {
 }
 
 // Choosing a gender sets the flags it implies; a new row's flags stay empty until then. A class
-// used by members may change its gender: the members keep the old key.
+// used by members keeps its key: a gender that would change it is refused.
 TEST_F(OwnBarTest, GenderFlagsAndAChangedKeyOfAUsedClass) {
     sql("INSERT INTO area.mitglak (mkqnr, akprim) VALUES ('KQ1', '2000B')");
     auto* list = openList("frm_as_ak");
@@ -258,12 +258,17 @@ TEST_F(OwnBarTest, GenderFlagsAndAChangedKeyOfAUsedClass) {
         emit gender->activated(gender->currentIndex());
         EXPECT_EQ(flags(), expected) << g;
     }
+    // The class is used by members: the gender that would change its key is refused, the key stays.
     gender->setCurrentIndex(gender->findData("W"));
     emit gender->activated(gender->currentIndex());
     expectListQuestion(Answer::Yes);
+    expectInfo("Änderung nicht möglich.\nWird von anderer Tabelle gesperrt.");
     form->button(Save)->click();
-    EXPECT_EQ(count("ak", "akprim = '2000W'"), 1);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("ak", "akprim = '2000W'"), 0);
+    EXPECT_EQ(count("ak", "akprim = '2000B'"), 1);
     EXPECT_EQ(count("mitglak", "akprim = '2000B'"), 1);
+    form->button(Undo)->click();
 
     form->button(New)->click();
     EXPECT_EQ(flags(), "000");
