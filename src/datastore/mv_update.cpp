@@ -334,7 +334,8 @@ void MvUpdate::m_bereinige_status() {
     if (!db)
         return;
     // A membership is "A" (member) or "L" (left): other spellings and missing states are read
-    // from the exit date. A report without state is an open one.
+    // from the exit date. A report without state is an open one. A posting without a stop flag
+    // is not stopped.
     struct Fix {
         QString table, where, set;
     };
@@ -343,6 +344,7 @@ void MvUpdate::m_bereinige_status() {
          QStringLiteral("status = CASE WHEN upper(trim(status)) IN ('A', 'L') THEN upper(trim(status))"
                         " WHEN coalesce(ausdat, '') <> '' THEN 'L' ELSE 'A' END")},
         {QStringLiteral("mldg"), QStringLiteral("status IS NULL"), QStringLiteral("status = 0")},
+        {QStringLiteral("mitglbu"), QStringLiteral("stoplast IS NULL"), QStringLiteral("stoplast = 0")},
     };
     // Only rows that need it open a transaction: one over the attached files costs several syncs
     // even when it changes nothing.

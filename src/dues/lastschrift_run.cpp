@@ -179,7 +179,7 @@ engine::Result<LastschriftRun> buildLastschrift(engine::Database& db, const Last
         "SELECT b.id, b.mid, b.betrag_s, b.fuer_mid, b.fuer_mitgl, b.aus_feld, "
         "m.bankeinzug = 1 AND m.kontonr IS NOT NULL AND m.blz IS NOT NULL, m.kontonr, m.blz, m.fname, "
         "m.vname, m.bankinh FROM area.mitglbu AS b JOIN area.mitgl AS m ON m.mid = b.mid "
-        "WHERE b.offen = 1 AND b.einzug = 0 AND b.stoplast = 0");
+        "WHERE b.offen = 1 AND b.einzug = 0 AND coalesce(b.stoplast, 0) = 0");
     std::vector<Value> params;
     if (!in.alle) {
         sql += QStringLiteral(" AND trim(b.betragsart) = ?");

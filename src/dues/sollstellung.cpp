@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include <QStringList>
-
-#include <unordered_map>
-
 namespace dues {
 
 using engine::Money;
@@ -112,8 +108,9 @@ engine::Status runKeepingBindings(engine::Statement& st) {
 engine::Status insertPostings(engine::Database& db, const SollRun& run, const SollBuffer& buffer) {
     auto insert = db.prepare(QStringLiteral(
         "INSERT INTO area.mitglbu (buchjahr, buchmonat, buchdat, solldat, betrag_s, betrag_h, betragsart, "
-        "offen, einzug, mid, fuer_mitgl, aus_feld, fuer_mid) VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6, 1, 0, ?7, "
-        "?8, ?9, ?10)"));
+        "offen, einzug, stoplast, mid, fuer_mitgl, aus_feld, fuer_mid) VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6, 1, "
+        "0, "
+        "0, ?7, ?8, ?9, ?10)"));
     if (!insert)
         return insert.status();
     engine::Status s = insert->bind(1, Value(run.buchjahr));

@@ -62,14 +62,7 @@ protected:
         ini.write(text);
     }
     QWidget* fromMenu(int entry, const char* form) {
-        app().loadMenu(QStringLiteral("mv_menu"));
-        QAction* action = frame::menus::barOf(QStringLiteral("beitrliste"), entry);
-        EXPECT_NE(action, nullptr);
-        if (!action)
-            return nullptr;
-        action->trigger();
-        QApplication::processEvents();
-        return ui::FormRegistry::instance().find(QString::fromLatin1(form));
+        return DuesTest::fromMenu(QStringLiteral("beitrliste"), entry, QString::fromLatin1(form));
     }
     static void click(QWidget* f, const char* name) { f->findChild<QPushButton*>(name)->click(); }
     // Runs `body` on the modal preview when it shows, then closes it; answers whether it showed.

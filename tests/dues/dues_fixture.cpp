@@ -7,10 +7,13 @@
 #include "engine/Database.h"
 #include "engine/Sql.h"
 #include "forms/pdf_output.h"
+#include "frame/menu_builder.h"
 #include "platform/WorkingFolder.h"
 #include "program/start.h"
 #include "ui/FormRegistry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QProcess>
 #include <QTimer>
@@ -110,6 +113,17 @@ void DuesTest::addPosting(const Fields& fields) {
 
 QWidget* DuesTest::openForm(const QString& name, const QVariantList& args) {
     return app().doform(name, args);
+}
+
+QWidget* DuesTest::fromMenu(const QString& popup, int entry, const QString& form) {
+    app().loadMenu(QStringLiteral("mv_menu"));
+    QAction* action = frame::menus::barOf(popup, entry);
+    EXPECT_NE(action, nullptr) << popup.toStdString() << " " << entry;
+    if (!action)
+        return nullptr;
+    action->trigger();
+    QApplication::processEvents();
+    return ui::FormRegistry::instance().find(form);
 }
 
 QString DuesTest::pdfText(const QString& pdf) {

@@ -47,6 +47,9 @@ protected:
         return qobject_cast<T*>(openForm(name, args));
     }
     QWidget* openForm(const QString& name, const QVariantList& args);
+    // Triggers entry `entry` of the main menu's popup `popup` and answers the form `form` it
+    // opened (nullptr, with a failure, when the entry is missing).
+    QWidget* fromMenu(const QString& popup, int entry, const QString& form);
 
     // The text of a PDF (pdftotext).
     static QString pdfText(const QString& pdf);

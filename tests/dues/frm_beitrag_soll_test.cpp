@@ -184,12 +184,12 @@ TEST_F(FrmBeitragSollTest, PostingsGoToThePayerWithTheChargedMemberNamed) {
              "FROM area.mitglbu ORDER BY aus_feld, fuer_mid, mid"),
         QStringList(
             {QStringLiteral("5|2024|3|%1|2024-03-15|400000|0|Mitgliedsbeitrag|NULL|NULL|1|0|NULL|NULL|"
-                            "NULL|-|0|0"),
+                            "0|-|0|0"),
              QStringLiteral("7|2024|3|%1|2024-03-15|300000|0|Mitgliedsbeitrag|NULL|NULL|1|0|NULL|NULL|"
-                            "NULL|-|0|0"),
+                            "0|-|0|0"),
              QStringLiteral("5|2024|3|%1|2024-03-15|200000|0|Mitgliedsbeitrag|NULL|NULL|1|0|NULL|NULL|"
-                            "NULL|Anna Müller|0|8"),
-             QStringLiteral("5|2024|3|%1|2024-03-15|22500|0|%2|NULL|NULL|1|0|NULL|NULL|NULL|Anna "
+                            "0|Anna Müller|0|8"),
+             QStringLiteral("5|2024|3|%1|2024-03-15|22500|0|%2|NULL|NULL|1|0|NULL|NULL|0|Anna "
                             "Müller|1|8")
                  .arg(QDate::currentDate().toString(Qt::ISODate), longCaption.left(50))})
             .replaceInStrings("%1", QDate::currentDate().toString(Qt::ISODate)));

@@ -152,7 +152,7 @@ protected:
         posting(13, 10, mb, 20);
         posting(14, 10, mb, -20);
         posting(15, 1, mb, 77, 0, "-", 0, {{"einzug", engine::Value()}});
-        posting(16, 1, mb, 66, 0, "-", 0, {{"stoplast", engine::Value()}});
+        posting(16, 1, mb, 66, 0, "-", 0, {{"stoplast", engine::Value()}}); // not stopped
     }
     void clear() {
         for (const char* t : {"mitgl", "mitglbu", "a_satz", "c_satz"})
@@ -200,47 +200,47 @@ TEST_F(FrmLastschriftTest, RunCasesMakeTheirDebitsAndMarkWhatTheyCollect) {
          nullptr,
          "",
          true,
-         {"FN1 VN1|" + h + "|5000|" + b, "MUELLER, KAETHE|" + h + "|6000|" + b,
+         {"FN1 VN1|" + h + "|5000|" + b, "FN1 VN1|" + h + "|6600|" + b, "MUELLER, KAETHE|" + h + "|6000|" + b,
           "MUELLER, KAETHE|" + h + "|3000|" + b + " / VN3 FN3   30,00",
           "MUELLER, KAETHE|" + h + "|2500|" + b + " / JUERGEN FN4   25,00", "FN8 VN8|20050550|1500|" + b,
           "FN10 VN10|" + h + "|2000|" + b},
-         {"1", "3", "4", "5", "10", "13"},
-         "   200,00"},
+         {"1", "3", "4", "5", "10", "13", "16"},
+         "   266,00"},
         {"per payer, one kind",
          true,
          "Mitgliedsbeitrag",
          nullptr,
          "Danke",
          true,
-         {"FN1 VN1|" + h + "|5000|" + b + " / DANKE",
+         {"FN1 VN1|" + h + "|11600|" + b + " / DANKE",
           "MUELLER, KAETHE|" + h + "|11500|" + b + " / DANKE / JUERGEN FN4   25,00 / VN3 FN3   30,00",
           "FN8 VN8|20050550|1500|" + b + " / DANKE"},
-         {"1", "3", "4", "5", "10"},
-         "   180,00"},
+         {"1", "3", "4", "5", "10", "16"},
+         "   246,00"},
         {"per payer, every kind",
          true,
          nullptr,
          nullptr,
          "",
          true,
-         {"FN1 VN1|" + h + "|7000|" + b,
+         {"FN1 VN1|" + h + "|13600|" + b,
           "MUELLER, KAETHE|" + h + "|12500|" + b + " / JUERGEN FN4   25,00 / VN3 FN3   40,00",
           "FN8 VN8|20050550|1500|" + b},
-         {"1", "2", "3", "4", "5", "6", "10"},
-         "   210,00"},
+         {"1", "2", "3", "4", "5", "6", "10", "16"},
+         "   276,00"},
         {"per posting, every kind",
          false,
          nullptr,
          nullptr,
          "",
          true,
-         {"FN1 VN1|" + h + "|5000|" + b, "FN1 VN1|" + h + "|2000|" + b, "MUELLER, KAETHE|" + h + "|6000|" + b,
-          "MUELLER, KAETHE|" + h + "|3000|" + b + " / VN3 FN3   30,00",
+         {"FN1 VN1|" + h + "|5000|" + b, "FN1 VN1|" + h + "|2000|" + b, "FN1 VN1|" + h + "|6600|" + b,
+          "MUELLER, KAETHE|" + h + "|6000|" + b, "MUELLER, KAETHE|" + h + "|3000|" + b + " / VN3 FN3   30,00",
           "MUELLER, KAETHE|" + h + "|2500|" + b + " / JUERGEN FN4   25,00",
           "MUELLER, KAETHE|" + h + "|1000|" + b + " / VN3 FN3   10,00", "FN8 VN8|20050550|1500|" + b,
           "FN10 VN10|" + h + "|2000|" + b},
-         {"1", "2", "3", "4", "5", "6", "10", "13"},
-         "   230,00"},
+         {"1", "2", "3", "4", "5", "6", "10", "13", "16"},
+         "   296,00"},
         {"restricting bank",
          false,
          nullptr,
@@ -537,7 +537,7 @@ TEST_F(RunOutcomes, BegleitlistenPrintTheLastStoredRunAfterAFailedOne) {
         "END");
     dialogs.expectMessage("Wegen fehlerhafter Bankverbindung übergangen:\n6 Fn6, Vn6", "Lastschrift");
     dialogs.expectMessage(existing(), "DTAUS erstellen", ui::Answer::Ok);
-    dialogs.expectMessage(question(7, QStringLiteral("   215,00")), "Lastschrift");
+    dialogs.expectMessage(question(8, QStringLiteral("   281,00")), "Lastschrift");
     dialogs.expectMessage("Lastschrift nicht durchgeführt.", "Fehler");
     EXPECT_EQ(form->cmdDo_Click(), dues::LastFailed);
     dialogs.verifyAllConsumed();
