@@ -47,11 +47,12 @@ engine::Result<engine::Cursor*> openCurBetrag(engine::DataSession& session, cons
     }
     const QString direction = run.descending ? QStringLiteral(" DESC") : QString();
     engine::Query q;
-    // A NULL leaving date, flag or dues matches no condition.
+    // A member without a leaving date (empty or NULL) is listed; a NULL flag or dues matches no
+    // condition.
     q.sql = QStringLiteral("SELECT mid, fname, vname, geschlecht, ? - zyear(geboren) AS \"Alter\", beitrag, "
                            "betrag1, ? AS Bez1, betrag2, ? AS Bez2, betrag3, ? AS Bez3, betrag4, ? AS Bez4, "
                            "betrag5, ? AS Bez5, betragges FROM area.mitgl "
-                           "WHERE (austritt >= ? OR austritt = '')%1 ORDER BY %2%3, mid")
+                           "WHERE (austritt >= ? OR coalesce(austritt, '') = '')%1 ORDER BY %2%3, mid")
                 .arg(choice, order, direction);
     q.params = {Value(int64_t(run.currentYear))};
     for (const QString& c : captions)

@@ -48,15 +48,12 @@ void SollBuffer::add(PreparedPosting posting, int64_t chargedMid) {
 engine::Status prepare(engine::Database& db, const SollRun& run, int n, SollBuffer& buffer) {
     const QString amount = amountField(n);
     const QString date = dateField(n);
-    // A is above 0 (NULL is not); a normal run takes only members with an empty leaving date
-    // (NULL is not empty there) whose date is NULL, empty or of an earlier year; a repeat run
-    // also takes a NULL leaving date and ignores the date.
-    QString where = amount + QStringLiteral(" > 0");
-    if (run.wiederholung) {
-        where += QStringLiteral(" AND (austritt IS NULL OR austritt = '')");
-    } else {
-        where += QStringLiteral(" AND austritt = '' AND (%1 IS NULL OR %1 = '' OR zyear(%1) < ?)").arg(date);
-    }
+    // A is above 0 (NULL is not); only members without a leaving date (stored empty or NULL: a
+    // member entered since the last reorganisation may still hold NULL); a normal run only those
+    // whose date is NULL, empty or of an earlier year, a repeat run ignores the date.
+    QString where = amount + QStringLiteral(" > 0 AND coalesce(austritt, '') = ''");
+    if (!run.wiederholung)
+        where += QStringLiteral(" AND (%1 IS NULL OR %1 = '' OR zyear(%1) < ?)").arg(date);
     if (run.nurBankeinzug)
         where += QStringLiteral(" AND bankeinzug = 1");
     const QString sql =

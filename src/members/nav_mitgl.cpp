@@ -208,10 +208,13 @@ bool nav_mitgl::add() {
             b->setEnabled(false);
     form_.StatusAddNew = true;
     form_.Refresh();
-    // The new member: kind 41, the provisional number made from its mid, entry today, nation "D".
+    // The new member: kind 41, the provisional number made from its mid, entry today, nation "D",
+    // no leaving date (the empty date, as the reorganisation stores it: runs over the current
+    // members test for the empty date).
     form_._set_aenderung_status(KA_NEU);
     (void)c->set(QStringLiteral("mkqnr"), Value(QString::number(c->value(QStringLiteral("mid")).toInt())));
     (void)c->set(QStringLiteral("eintritt"), Value(forms::today()));
+    (void)c->set(QStringLiteral("austritt"), Value(engine::Date::empty()));
     (void)c->set(QStringLiteral("nation"), Value(QStringLiteral("D")));
     form_.Refresh();
     form_.showPageMitglied();

@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(BeitragListenTest, OverviewChoosesByOptionAndLeavingDateNullNeverMatches) {
+TEST_F(BeitragListenTest, OverviewChoosesByOptionAndTakesANullLeavingDateForNone) {
     // name: option fields and leaving date
     addMember({{"fname", "A-bank"}, {"bankeinzug", true}, {"beitrag", money(50)}, {"austritt", ""}});
     addMember({{"fname", "B-bar-heute"},
@@ -95,10 +95,11 @@ TEST_F(BeitragListenTest, OverviewChoosesByOptionAndLeavingDateNullNeverMatches)
         BetragWahl wahl;
         QStringList listed;
     };
-    for (const Case& c : {Case{BetragWahl::Alle, {"A-bank", "B-bar-heute", "D-bar-morgen", "F-nullflag"}},
-                          Case{BetragWahl::Bankabbucher, {"A-bank"}},
-                          Case{BetragWahl::Barzahler, {"B-bar-heute", "D-bar-morgen"}},
-                          Case{BetragWahl::Beitragsfrei, {"B-bar-heute"}}}) {
+    for (const Case& c :
+         {Case{BetragWahl::Alle, {"A-bank", "B-bar-heute", "D-bar-morgen", "E-null", "F-nullflag"}},
+          Case{BetragWahl::Bankabbucher, {"A-bank"}},
+          Case{BetragWahl::Barzahler, {"B-bar-heute", "D-bar-morgen"}},
+          Case{BetragWahl::Beitragsfrei, {"B-bar-heute"}}}) {
         SCOPED_TRACE(int(c.wahl));
         EXPECT_EQ(overview(c.wahl), c.listed);
     }

@@ -93,7 +93,7 @@ TEST_F(FrmBeitragSollTest, SelectionTable) {
     const std::vector<Option> amounts{
         {"NULL", Value(), false, false}, {"0", money(0), false, false}, {"12.5", money(12.5), true, true}};
     const std::vector<Option> austritte{{"''", "", true, true},
-                                        {"NULL", Value(), false, true},
+                                        {"NULL", Value(), true, true},
                                         {"past", "2020-05-01", false, false},
                                         {"future", "2030-01-01", false, false}};
     const std::vector<Option> dates{{"NULL", Value(), true, true},
@@ -108,7 +108,7 @@ TEST_F(FrmBeitragSollTest, SelectionTable) {
         const char* total;
     };
     for (const Setting& setting :
-         {Setting{false, true, 3, "    37,50"}, Setting{false, false, 6, "    75,00"},
+         {Setting{false, true, 6, "    75,00"}, Setting{false, false, 12, "   150,00"},
           Setting{true, true, 10, "   125,00"}, Setting{true, false, 20, "   250,00"}}) {
         const bool repeat = setting.repeat;
         const bool nurBank = setting.nurBank;
