@@ -29,6 +29,10 @@ bool allDigits(const QString& s) {
     });
 }
 
+bool notAllZeros(const QString& s) {
+    return std::any_of(s.begin(), s.end(), [](QChar ch) { return ch != QLatin1Char('0'); });
+}
+
 QString cut(const QString& s) {
     return engine::cutText(s, kText);
 }
@@ -61,12 +65,11 @@ QString extraLine(const QString& fuer_mitgl, Money amount) {
 } // namespace
 
 bool kontoOk(const QString& konto) {
-    return konto.size() <= 10 && allDigits(konto) &&
-           std::any_of(konto.begin(), konto.end(), [](QChar ch) { return ch != QLatin1Char('0'); });
+    return konto.size() <= 10 && allDigits(konto) && notAllZeros(konto);
 }
 
 bool blzOk(const QString& blz) {
-    return blz.size() == 8 && allDigits(blz);
+    return blz.size() == 8 && allDigits(blz) && notAllZeros(blz);
 }
 
 QString verwendungAmount(Money amount) {

@@ -50,7 +50,7 @@ struct LastschriftRun {
 
 // Whether a house or payer account number is usable: 1 to 10 digits, not all zeros.
 bool kontoOk(const QString& konto);
-// Whether a bank code is usable: exactly 8 digits.
+// Whether a bank code is usable: exactly 8 digits, not all zeros.
 bool blzOk(const QString& blz);
 
 // The purpose line of a member's amount: name, one blank, the amount in 9999.99 with the

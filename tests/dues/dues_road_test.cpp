@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <memory>
@@ -59,7 +60,13 @@ protected:
         onRate(1, {{"vname", "Karl"}, {"fname", "Huber"}, {"kontonr", "4711"}, {"blz", h}});
         onRate(2, {{"vname", "Anna"}, {"fname", "Huber"}, {"zahler", 1}, {"betrag1", money(15)}});
         onRate(2, {{"vname", "Till"}, {"fname", "Huber"}, {"zahler", 1}});
-        onRate(1, {{"vname", "Eva"}, {"fname", "Maier"}, {"kontonr", "815"}, {"blz", h}});
+        // Entered since the last reorganisation (her leaving date still NULL), at a bank the bank
+        // table does not know.
+        onRate(1, {{"vname", "Eva"},
+                   {"fname", "Maier"},
+                   {"kontonr", "815"},
+                   {"blz", "20041111"},
+                   {"austritt", engine::Value()}});
     }
 
     QWidget* fromMenu(int entry, const char* form) {
@@ -142,6 +149,25 @@ TEST_F(DuesRoadTest, ChargedDuesOfAFamilyAreCollectedInOneDebitWithALinePerChild
         QStringList{"5"});
     EXPECT_EQ(rows("SELECT mid, c_betr_eur FROM area.c_satz ORDER BY id"),
               (QStringList{"1|000020700", "4|000012000"}));
+
+    // The accompanying list and note count and sum what the file's trailer counts and sums.
+    QFile file(target());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray trailer = file.readAll().right(128);
+    EXPECT_EQ(trailer.mid(10, 7), "0000002");
+    EXPECT_EQ(trailer.mid(64, 13), "0000000032700");
+    EXPECT_EQ(opened, (QStringList{"begleit_liste.pdf", "begleit_zettel.pdf"}));
+    const QDir lists(app().c_listen_pfad);
+    const QString liste = pdfText(lists.filePath("begleit_liste.pdf"));
+    EXPECT_TRUE(liste.contains(QRegularExpression("MAIER EVA +20041111 +815 +120,00")))
+        << liste.toStdString();
+    EXPECT_TRUE(liste.contains(QRegularExpression("Lastschriften: +2 +Gesamtbetrag: +327,00")))
+        << liste.toStdString();
+    const QString zettel = pdfText(lists.filePath("begleit_zettel.pdf"));
+    EXPECT_TRUE(zettel.contains(QRegularExpression("Anzahl der Lastschriften: +2\\b")))
+        << zettel.toStdString();
+    EXPECT_TRUE(zettel.contains(QRegularExpression("Summe der Beträge \\(Euro\\): +327,00")))
+        << zettel.toStdString();
 }
 
 TEST_F(DuesRoadTest, PostingsStoredWithoutAStopFlagAreCollectedAndTheStructureUpdateSetsTheFlag) {

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -313,6 +314,7 @@ TEST_F(FrmLastschriftTest, EntryChecksStopInOrderWithTheFocusInTheField) {
                           Step{"txt_konto", "0000", "Kontonummer falsch.", "123456"},
                           Step{"txt_blz", "", "Bankleitzahl nicht angegeben.", "37050198"},
                           Step{"txt_blz", "3705", "Bankleitzahl falsch.", "37050198"},
+                          Step{"txt_blz", "00000000", "Bankleitzahl falsch.", "37050198"},
                           Step{"txt_empfaenger", " ", "Empfänger nicht angegeben.", "SV Tell"},
                           Step{"txt_vw1", "", "Verwendungszweck nicht angegeben.", "Beitrag"},
                           Step{"txt_ZahlDat", "", "Datum nicht angegeben.", "15.03.2024"},
@@ -553,18 +555,25 @@ TEST_F(RunOutcomes, BegleitlistenPrintTheLastStoredRunAfterAFailedOne) {
 }
 
 TEST_F(FrmLastschriftTest, BadBankDetailsOfTheOnlyPayerAreNamedThenNothingFound) {
-    member(6, {{"kontonr", "0000000"}, {"blz", "37050198"}});
-    posting(1, 6, "Mitgliedsbeitrag", 45);
-    auto* form = openForm();
-    ASSERT_NE(form, nullptr);
-    edit(form, "txt_vw1")->setText("Beitrag");
-    check(form, "chkAlle")->setChecked(true);
-    dialogs.expectMessage("Wegen fehlerhafter Bankverbindung übergangen:\n6 Fn6, Vn6", "Lastschrift");
-    dialogs.expectMessage("Keine Buchungen gefunden.", "Lastschrift");
-    EXPECT_EQ(form->cmdDo_Click(), dues::LastNothing);
-    dialogs.verifyAllConsumed();
-    EXPECT_EQ(collected(), QStringList{});
-    delete form;
+    // An account or a bank code of zeros: the bank would refuse the whole file.
+    for (const auto& [konto, blz] : {std::pair{"0000000", "37050198"}, std::pair{"4711", "00000000"}}) {
+        SCOPED_TRACE(blz);
+        clear();
+        member(6, {{"kontonr", konto}, {"blz", blz}});
+        posting(1, 6, "Mitgliedsbeitrag", 45);
+        auto* form = openForm();
+        ASSERT_NE(form, nullptr);
+        edit(form, "txt_vw1")->setText("Beitrag");
+        check(form, "chkAlle")->setChecked(true);
+        dialogs.expectMessage("Wegen fehlerhafter Bankverbindung übergangen:\n6 Fn6, Vn6", "Lastschrift");
+        dialogs.expectMessage("Keine Buchungen gefunden.", "Lastschrift");
+        EXPECT_EQ(form->cmdDo_Click(), dues::LastNothing);
+        dialogs.verifyAllConsumed();
+        EXPECT_EQ(collected(), QStringList{});
+        EXPECT_EQ(rows("SELECT offen, einzug FROM area.mitglbu"), QStringList{"1|0"});
+        EXPECT_FALSE(QFile::exists(target()));
+        delete form;
+    }
 }
 
 TEST_F(FrmLastschriftTest, SeventhLineIsTheLastWhileEveryChildIsCollected) {
@@ -666,7 +675,7 @@ TEST_F(FrmLastschriftTest, PickerRefusesAMissingOrForeignCaller) {
 
 namespace {
 
-TEST_F(FrmLastschriftTest, ADebitAtABankMissingFromTheBankTableIsInTheFileNotInTheList) {
+TEST_F(FrmLastschriftTest, ADebitAtABankMissingFromTheBankTableIsListedWithoutBankName) {
     app().pdf_printer_treiber_ok = true;
     platform::ScopedOpenHandler handler([](const QUrl&) { return true; });
     member(1, {{"kontonr", "11"}, {"blz", "20050550"}});
@@ -685,7 +694,10 @@ TEST_F(FrmLastschriftTest, ADebitAtABankMissingFromTheBankTableIsInTheFileNotInT
               (QStringList{"FN1 VN1|20050550|1000|BEITRAG", "FN2 VN2|55555555|2000|BEITRAG"}));
     const QString liste = pdfText(QDir(app().c_listen_pfad).filePath("begleit_liste.pdf"));
     EXPECT_TRUE(liste.contains("FN1 VN1")) << liste.toStdString();
-    EXPECT_FALSE(liste.contains("FN2 VN2")) << liste.toStdString();
+    EXPECT_TRUE(liste.contains("Haspa")) << liste.toStdString();
+    EXPECT_TRUE(liste.contains(QRegularExpression("FN2 VN2 +55555555 +22 +20,00"))) << liste.toStdString();
+    EXPECT_TRUE(liste.contains(QRegularExpression("Lastschriften: +2 +Gesamtbetrag: +30,00")))
+        << liste.toStdString();
     delete form;
 }
 
