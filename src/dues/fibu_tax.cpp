@@ -104,4 +104,10 @@ Money taxOnNet(Money net, Money rate) {
     return roundToCents(num, den);
 }
 
+bool taxFits(Money gross, Money rate, Money tax) {
+    if (rate <= Money())
+        return tax.isZero();
+    return tax == taxFromGross(gross, rate) || tax == taxOnNet(gross - tax, rate);
+}
+
 } // namespace dues

@@ -52,5 +52,8 @@ engine::Money roundToCents(__int128 numerator, __int128 denominator);
 engine::Money taxFromGross(engine::Money gross, engine::Money rate);
 // The VAT on a net amount: net × rate / 100, in cents; 0 unless rate > 0.
 engine::Money taxOnNet(engine::Money net, engine::Money rate);
+// Whether `tax` is the VAT of the gross amount at the rate: worked out from the gross amount, or
+// from the net amount as the net-to-gross button does (0 without a rate).
+bool taxFits(engine::Money gross, engine::Money rate, engine::Money tax);
 
 } // namespace dues

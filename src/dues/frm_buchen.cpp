@@ -361,8 +361,9 @@ void FrmBuchen::m_init_control() {
     txt_belegnr_->setText(QStringLiteral("0"));
     setMoney(txt_betrag_, Money());
     setMoney(txt_stbetrag_, Money());
-    setMoney(txt_stsatz_, Money());
+    // The tax kind stays for the next booking, and its rate with it.
     editId_ = 0;
+    readBack_.reset();
     lst_BuchArt_->setFocus();
 }
 

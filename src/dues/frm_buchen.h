@@ -9,6 +9,7 @@
 #include "forms/edit_base.h"
 
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<Journal> journal_;
     engine::Filter userFilter_;
     int64_t editId_ = 0;
+    // The booking as "Bearbeiten" read it (amounts without sign), until the edit is saved.
+    std::optional<Booking> readBack_;
     std::vector<RateRow> rates_;
 
     QTableView* grdBuchung_ = nullptr;

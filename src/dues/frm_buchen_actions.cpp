@@ -37,10 +37,24 @@ Booking FrmBuchen::fromFields() const {
     b.betrag = money(txt_betrag_);
     b.stbetrag = money(txt_stbetrag_);
     b.steuerart = lst_steuerart_->currentText();
-    // The rate row that applies on the voucher date, for the kinds that take a rate.
-    if (rateKindOf(b.steuerart) != RateKind::None)
-        if (const auto row = rateRowFor(readRateRows(session().database()), b.belegdat))
-            b.st_id = row->id;
+    // An edit that changes no amount, kind or account keeps the booking's VAT as stored.
+    if (readBack_ && readBack_->kind == b.kind && readBack_->steuerart == b.steuerart &&
+        readBack_->konto == b.konto && readBack_->gkonto == b.gkonto && readBack_->betrag == b.betrag) {
+        b.stsatz = readBack_->stsatz;
+        b.stbetrag = readBack_->stbetrag;
+        b.st_id = readBack_->st_id;
+        return b;
+    }
+    // Otherwise the rate is the one of the tax kind shown, from the row that applies on the
+    // voucher date, and the tax follows rate and amount.
+    const auto row = rateRowFor(readRateRows(session().database()), b.belegdat);
+    const Money rate = row ? rateOf(*row, b.steuerart) : Money();
+    if (row && rateKindOf(b.steuerart) != RateKind::None)
+        b.st_id = row->id;
+    if (b.stsatz != rate || !taxFits(b.betrag, rate, b.stbetrag)) {
+        b.stsatz = rate;
+        b.stbetrag = taxFromGross(b.betrag, rate);
+    }
     return b;
 }
 
@@ -117,7 +131,17 @@ void FrmBuchen::m_read_buchung() {
     const int at = lst_steuerart_->findText(field("steuerart").toText().trimmed());
     if (at >= 0)
         lst_steuerart_->setCurrentIndex(at);
+    // The account lookup set the counter account's rate: the booking shows its own.
+    setMoney(txt_stsatz_, field("stsatz").toMoney());
+    setMoney(txt_stbetrag_, unsigned_(field("stbetrag").toMoney()));
     editId_ = id;
+    readBack_.reset();
+    Booking read = fromFields();
+    read.steuerart = field("steuerart").toText().trimmed();
+    read.stsatz = field("stsatz").toMoney();
+    read.stbetrag = unsigned_(field("stbetrag").toMoney());
+    read.st_id = c->fieldIndex(QStringLiteral("st_id")) >= 0 ? field("st_id").toInt() : 0;
+    readBack_ = read;
 }
 
 bool FrmBuchen::cmdBearbeiten() {
