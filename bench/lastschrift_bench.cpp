@@ -1,7 +1,7 @@
 // The direct-debit run over 100 000 debit payers (or the count given) with one open posting each:
 // the run from selecting the postings to the commit (rows built, file written beside the target,
-// postings, header and debits stored, file put in place), and the DTAUS writer alone for the
-// run's file against writing the same bytes raw in one write.
+// postings, header and debits stored, file put in place), and the DTAUS writer alone for a tenth
+// of the run's debits and for all of them, each against writing the same bytes raw in one write.
 //
 //   build/bench/lastschrift_bench [payers]
 #include "app/app.h"
@@ -20,6 +20,7 @@
 
 #include "bench_area.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -106,38 +107,58 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The writer alone on the run's rows.
+    // The writer alone on the run's rows, at a tenth of them and at all of them: the records
+    // formatted and written part by part beside the target, then put in place, against the
+    // same bytes written raw in one write.
     if (!prepare(db))
         return 1;
     auto built = dues::buildLastschrift(db, input());
     if (!built)
         return 1;
-    std::vector<double> writes, raws;
-    QByteArray bytes;
-    for (int i = 0; i < 5; ++i) {
-        QFile::remove(target);
-        QElapsedTimer t;
-        t.start();
-        dues::DtausFile file(target);
-        if (file.write(dues::dtausParts(built->a, built->c)) != dues::DtausFile::Outcome::Written ||
-            !file.commit())
-            return 1;
-        writes.push_back(t.nsecsElapsed() / 1e6);
-
-        bytes = dues::dtausBytes(built->a, built->c);
-        QFile::remove(target);
-        t.restart();
-        QFile raw(target);
-        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
-            return 1;
-        raw.close();
-        raws.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("payers %d, file %lld bytes\n", payers, static_cast<long long>(bytes.size()));
+    std::printf("payers %d\n", payers);
     std::printf("run, selection to commit and file in place: %.1f ms (median of 3)\n", median(runs));
-    std::printf("writer alone (records built and written part by part): %.1f ms (median of 5)\n",
-                median(writes));
-    std::printf("same bytes written raw in one write: %.1f ms (median of 5)\n", median(raws));
+    double ratioBefore = 0;
+    for (const size_t count : {built->c.size() / 10, built->c.size()}) {
+        const std::vector<dues::CSatz> rows(built->c.begin(), built->c.begin() + std::ptrdiff_t(count));
+        std::vector<double> writes, raws;
+        QByteArray bytes;
+        for (int i = 0; i < 7; ++i) {
+            QFile::remove(target);
+            QElapsedTimer t;
+            t.start();
+            dues::DtausFile file(target);
+            if (file.write(dues::dtausParts(built->a, rows)) != dues::DtausFile::Outcome::Written ||
+                !file.commit())
+                return 1;
+            writes.push_back(t.nsecsElapsed() / 1e6);
+
+            bytes = dues::dtausBytes(built->a, rows);
+            QFile::remove(target);
+            t.restart();
+            QFile raw(target);
+            if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+                return 1;
+            raw.close();
+            raws.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::vector<double> formats;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const dues::DtausParts parts = dues::dtausParts(built->a, rows);
+            formats.push_back(t.nsecsElapsed() / 1e6);
+            if (parts.count() == 0)
+                return 1;
+        }
+        std::printf("formatting alone %.1f ms; ", median(formats));
+        const double ratio = median(writes) / median(raws);
+        std::printf("writer, %zu debits (%lld bytes): %.1f ms, raw write %.1f ms, ratio %.2f", count,
+                    static_cast<long long>(bytes.size()), median(writes), median(raws), ratio);
+        if (ratioBefore > 0)
+            std::printf(", ratio grows %.2fx for 10x the debits", ratio / ratioBefore);
+        std::printf(" (medians of 7)\n");
+        ratioBefore = ratio;
+    }
     app::setOApp(nullptr);
     return 0;
 }

@@ -4,7 +4,8 @@
 // the control sums).
 //
 // dtausParts() turns the run's rows into those parts and nothing else (no file, no message), so
-// the bytes can be checked on their own. DtausFile puts them on disk beside the target as
+// the bytes can be checked on their own; the parts stand one after the other in one buffer. DtausFile puts
+// them on disk beside the target as
 // "<target>.tmp" and replaces the target only when the run has been stored: a file whose
 // postings were not marked as collected never reaches the bank.
 #pragma once
@@ -38,17 +39,25 @@ QString m_transform(const QString& text);
 
 inline constexpr int kDtausPart = 128;
 
-struct DtausPart {
-    char record; // 'A', 'C' or 'E'
-    QByteArray bytes;
+// The parts of a file in writing order: the whole file in one buffer and the record of each part.
+class DtausParts {
+public:
+    qsizetype count() const { return qsizetype(records_.size()); }
+    char record(qsizetype i) const { return records_[size_t(i)]; } // 'A', 'C' or 'E'
+    const char* part(qsizetype i) const { return bytes_.constData() + i * kDtausPart; }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    friend DtausParts dtausParts(const ASatz& a, const std::vector<CSatz>& c);
+    QByteArray bytes_;
+    std::vector<char> records_;
 };
 
-// The parts of the file in writing order.
-std::vector<DtausPart> dtausParts(const ASatz& a, const std::vector<CSatz>& c);
+DtausParts dtausParts(const ASatz& a, const std::vector<CSatz>& c);
 // The whole file.
 QByteArray dtausBytes(const ASatz& a, const std::vector<CSatz>& c);
 
-// The file on disk. prepare() asks about an existing target, then writes the parts into the
+// The file on disk. askReplace() asks about an existing target, write() puts the parts into the
 // temporary file (messages of its own on every failure); commit() moves it over the target;
 // discard() removes it. The destructor discards what was not committed.
 class DtausFile {
@@ -69,7 +78,7 @@ public:
     // The question about an existing target: true to go on (the target is replaced at commit).
     bool askReplace();
     // Writes every part into the temporary file.
-    Outcome write(const std::vector<DtausPart>& parts);
+    Outcome write(const DtausParts& parts);
     // Replaces the target by the temporary file; false after a message naming the temporary file.
     bool commit();
     void discard();

@@ -176,7 +176,7 @@ private:
 class DtausFileTest : public vtest::AppTest {
 protected:
     QString target() const { return homeFile(QStringLiteral("TMP/DTAUS0.TXT")); }
-    std::vector<dues::DtausPart> parts() const {
+    dues::DtausParts parts() const {
         return dues::dtausParts(header(), {debit({"A", "B", "C", "D"}), debit({"E"})});
     }
 };
