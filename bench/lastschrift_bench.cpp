@@ -63,7 +63,7 @@ double run(engine::Database& db, const QString& target, int payers) {
         return -1;
     dues::DtausFile file(target);
     if (!file.askReplace() ||
-        file.write(dues::dtausParts(built->a, built->c)) != dues::DtausFile::Outcome::Written)
+        file.write(built->a, built->c) != dues::DtausFile::Outcome::Written)
         return -1;
     auto stored = dues::storeLastschrift(db, *built, input().zahldat);
     if (!stored || !file.commit())
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             dues::DtausFile file(target);
-            if (file.write(dues::dtausParts(built->a, rows)) != dues::DtausFile::Outcome::Written ||
+            if (file.write(built->a, rows) != dues::DtausFile::Outcome::Written ||
                 !file.commit())
                 return 1;
             writes.push_back(t.nsecsElapsed() / 1e6);

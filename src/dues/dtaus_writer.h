@@ -43,6 +43,7 @@ inline constexpr int kDtausPart = 128;
 class DtausParts {
 public:
     qsizetype count() const { return qsizetype(records_.size()); }
+    const std::vector<char>& records() const { return records_; }
     char record(qsizetype i) const { return records_[size_t(i)]; } // 'A', 'C' or 'E'
     const char* part(qsizetype i) const { return bytes_.constData() + i * kDtausPart; }
     const QByteArray& bytes() const { return bytes_; }
@@ -79,11 +80,17 @@ public:
     bool askReplace();
     // Writes every part into the temporary file.
     Outcome write(const DtausParts& parts);
+    // The same for the parts of these rows, formatted a few hundred at a time as they are written.
+    Outcome write(const ASatz& a, const std::vector<CSatz>& c);
     // Replaces the target by the temporary file; false after a message naming the temporary file.
     bool commit();
     void discard();
 
 private:
+    // Writes the parts that `next` formats into the buffer it is given (answering how many).
+    Outcome writeParts(const std::vector<char>& records,
+                       const std::function<qsizetype(char*, qsizetype)>& next);
+
     QString target_;
     DeviceFactory devices_;
     bool pending_ = false;

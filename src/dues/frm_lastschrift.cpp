@@ -327,7 +327,7 @@ int FrmLastschrift::cmdDo_Click() {
             DtausFile file(txt_ausgabedatei_->text().trimmed(), dtausDevices);
             if (!file.askReplace()) {
                 result = LastNothing;
-            } else if (file.write(dtausParts(run.a, run.c)) != DtausFile::Outcome::Written) {
+            } else if (file.write(run.a, run.c) != DtausFile::Outcome::Written) {
                 result = LastFailed;
             } else {
                 _nanzahlbuchungen = int(run.c.size());

@@ -80,7 +80,35 @@ QString verwendungAmount(Money amount) {
 
 namespace {
 
-CSatz makeDebit(const LastschriftInput& in, const Payer& payer, Money amount, QStringList lines) {
+// The texts every debit of a run shares, made once: so the debits share them too.
+struct RunTexts {
+    QString empf;     // the payee, transliterated and cut
+    QStringList head; // purpose lines 1 and 2 (when typed), transliterated and cut
+
+    explicit RunTexts(const LastschriftInput& in) : empf(cut(m_transform(in.empfaenger.trimmed()))) {
+        head << cut(m_transform(in.vw1.trimmed()));
+        if (const QString vw2 = m_transform(in.vw2.trimmed()); !vw2.isEmpty())
+            head << cut(vw2);
+    }
+};
+
+// The record length and the number of extension parts by that number (0 to 6).
+const QString& recordLength(int n) {
+    static const QString lengths[] = {QStringLiteral("0187"), QStringLiteral("0216"), QStringLiteral("0245"),
+                                      QStringLiteral("0274"), QStringLiteral("0303"), QStringLiteral("0332"),
+                                      QStringLiteral("0361")};
+    return lengths[n];
+}
+
+const QString& extensionCount(int n) {
+    static const QString counts[] = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"),
+                                     QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05"),
+                                     QStringLiteral("06")};
+    return counts[n];
+}
+
+CSatz makeDebit(const LastschriftInput& in, const RunTexts& texts, const Payer& payer, Money amount,
+                QStringList lines) {
     if (lines.size() > kMaxLines)
         lines = lines.mid(0, kMaxLines);
     const int n = int(lines.size()) - 1;
@@ -88,7 +116,7 @@ CSatz makeDebit(const LastschriftInput& in, const Payer& payer, Money amount, QS
     auto kind = [&](int i) { return i < lines.size() ? QStringLiteral("02") : QString(); };
     CSatz c;
     c.mid = payer.mid;
-    c.c_lang = QStringLiteral("%1").arg(187 + 29 * n, 4, 10, QLatin1Char('0'));
+    c.c_lang = recordLength(n);
     c.c_art = QStringLiteral("C");
     c.c_blz_hb = in.blz;
     c.c_blz_za = payer.blz;
@@ -98,11 +126,11 @@ CSatz makeDebit(const LastschriftInput& in, const Payer& payer, Money amount, QS
     const int64_t units = amount.units();
     c.c_betr_eur = QStringLiteral("%1").arg((units + 50) / 100, 9, 10, QLatin1Char('0'));
     c.c_name_za = cut(payer.name);
-    c.c_empf = cut(m_transform(in.empfaenger.trimmed()));
+    c.c_empf = texts.empf;
     c.c_verw_1 = line(0);
     c.c_verw_2 = line(1);
     c.c_wkz = QStringLiteral("1");
-    c.f_18 = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    c.f_18 = extensionCount(n);
     c.f_19 = kind(1);
     c.f_21 = kind(2);
     c.f_22 = line(2);
@@ -117,10 +145,8 @@ CSatz makeDebit(const LastschriftInput& in, const Payer& payer, Money amount, QS
     return c;
 }
 
-void addDebits(const LastschriftInput& in, const Payer& payer, LastschriftRun& run) {
-    QStringList head{m_transform(in.vw1.trimmed())};
-    if (const QString vw2 = m_transform(in.vw2.trimmed()); !vw2.isEmpty())
-        head << vw2;
+void addDebits(const LastschriftInput& in, const RunTexts& texts, const Payer& payer, LastschriftRun& run) {
+    const QStringList& head = texts.head;
     if (in.zusammen) {
         Money sum;
         std::map<QString, Money> perMember; // ascending by the text
@@ -134,7 +160,7 @@ void addDebits(const LastschriftInput& in, const Payer& payer, LastschriftRun& r
         QStringList lines = head;
         for (const auto& [who, amount] : perMember)
             lines << extraLine(who, amount);
-        run.c.push_back(makeDebit(in, payer, sum, lines));
+        run.c.push_back(makeDebit(in, texts, payer, sum, lines));
         run.total += sum;
         for (const Posting& p : payer.postings)
             run.collected.push_back(p.id);
@@ -149,7 +175,7 @@ void addDebits(const LastschriftInput& in, const Payer& payer, LastschriftRun& r
                 if (forOther(q) && q.fuer_mid == p.fuer_mid && q.aus_feld && p.aus_feld &&
                     *q.aus_feld == *p.aus_feld)
                     lines << extraLine(q.fuer_mitgl, q.betrag);
-        run.c.push_back(makeDebit(in, payer, p.betrag, lines));
+        run.c.push_back(makeDebit(in, texts, payer, p.betrag, lines));
         run.total += p.betrag;
         run.collected.push_back(p.id);
     }
@@ -200,6 +226,7 @@ engine::Result<LastschriftRun> buildLastschrift(engine::Database& db, const Last
         if (engine::Status s = st->bind(int(i) + 1, params[i]); !s)
             return s.error();
 
+    const RunTexts texts(in);
     Payer payer;
     auto finish = [&] {
         if (payer.mid == 0 || !payer.debit)
@@ -208,7 +235,7 @@ engine::Result<LastschriftRun> buildLastschrift(engine::Database& db, const Last
             run.skipped.push_back({payer.mid, payer.plainName});
             return;
         }
-        addDebits(in, payer, run);
+        addDebits(in, texts, payer, run);
     };
     for (;;) {
         auto more = st->step();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using dues::ASatz;
@@ -160,17 +162,21 @@ TEST(MTransform, SpellsOutTheFourLowerCaseLettersThenUpperCases) {
     }
 }
 
-// A device that stops writing after `good` parts.
+// A device that is full after `good` parts and a half: a write takes what still fits.
 class ShortDevice : public QIODevice {
 public:
-    explicit ShortDevice(int good) : good_(good) { open(QIODevice::WriteOnly); }
+    explicit ShortDevice(int good) : room_(good * 128 + 64) { open(QIODevice::WriteOnly); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override { return good_-- > 0 ? len : len / 2; }
+    qint64 writeData(const char*, qint64 len) override {
+        const qint64 taken = std::min(len, room_);
+        room_ -= taken;
+        return taken;
+    }
 
 private:
-    int good_;
+    qint64 room_;
 };
 
 class DtausFileTest : public vtest::AppTest {
@@ -230,6 +236,33 @@ TEST_F(DtausFileTest, RefusedReplacementAndDiscardLeaveTheTargetAsItWas) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "alt");
     dialogs.verifyAllConsumed();
+}
+
+TEST_F(DtausFileTest, ARunOfManyDebitsIsWrittenInPiecesAsOneWhole) {
+    // More parts than go out at once, records of two and three parts across the pieces, texts
+    // shared by every debit and texts of their own.
+    std::vector<CSatz> rows;
+    const CSatz shared = debit({"BEITRAG 2024", "DANKE"});
+    for (int i = 0; i < 700; ++i) {
+        CSatz c = i % 3 == 0 ? debit({"BEITRAG 2024", "DANKE", "KIND A", "KIND B"}) : shared;
+        c.c_name_za = QStringLiteral("MITGLIED %1").arg(i);
+        c.c_kto_za = QString::number(1000 + i);
+        c.c_betr_eur = QStringLiteral("%1").arg(100 * (i + 1), 9, 10, QLatin1Char('0'));
+        rows.push_back(c);
+    }
+    dues::DtausFile file(target());
+    ASSERT_EQ(file.write(header(), rows), dues::DtausFile::Outcome::Written);
+    ASSERT_TRUE(file.commit());
+    QFile written(target());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes, dues::dtausBytes(header(), rows));
+    const auto content = dtest::checkDtaus(bytes);
+    ASSERT_EQ(content.debits.size(), rows.size());
+    EXPECT_EQ(content.debits[698].name, "MITGLIED 698");
+    EXPECT_EQ(content.debits[698].lines, (QStringList{"BEITRAG 2024", "DANKE"}));
+    EXPECT_EQ(content.debits[699].cents, 70000u);
+    EXPECT_EQ(content.debits[699].lines.size(), 4);
 }
 
 TEST_F(DtausFileTest, AFolderThatIsAFileMakesTheFileUncreatable) {
