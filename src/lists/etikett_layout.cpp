@@ -1,5 +1,9 @@
 #include "lists/etikett_layout.h"
 
+#include "report/BandFit.h"
+#include "report/Expression.h"
+#include "report/Fonts.h"
+#include "report/Format.h"
 #include "report/Layout.h"
 #include "report/Units.h"
 
@@ -8,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 
 namespace lists {
 
@@ -19,6 +24,138 @@ double units(qint64 measure) {
     return double(measure) * report::units::perCm / double(kMeasureUnit);
 }
 
+report::FontSpec fontOf(const report::Record& r) {
+    return {report::familyForFace(r.fontface), r.fontstyle, r.fontsize};
+}
+
+// One printed line of the label: the fields that stand at the same height in the base layout
+// (postcode and town share theirs with the country).
+struct Line {
+    std::vector<report::Record*> fields;
+    double top = 0; // in the base layout
+    bool sender = false;
+};
+
+// A way to lay the lines out: with or without the sender, the address fields at their own size
+// less `smaller` points.
+struct Choice {
+    bool sender = true;
+    int smaller = 0;
+};
+
+class Fitter {
+public:
+    Fitter(report::Layout& layout, double labelHeight, double fieldWidth, const report::DataSource* data)
+        : height_(labelHeight), width_(fieldWidth) {
+        std::map<double, Line> byTop;
+        for (report::Record* field : layout.findAll(report::ObjType::Field)) {
+            Line& line = byTop[field->vpos];
+            line.top = field->vpos;
+            line.fields.push_back(field);
+            line.sender = line.sender || field->expr == kSenderExpr;
+            sizes_[field] = field->fontsize;
+            if (data)
+                collectTexts(*field, *data);
+        }
+        for (auto& [top, line] : byTop)
+            lines_.push_back(std::move(line));
+    }
+
+    // Sets the font sizes of `c` and answers the line tops within the label, or nothing when the
+    // lines do not fit its height (or, with `widths`, a text does not fit the field's width).
+    std::optional<std::vector<double>> tops(const Choice& c, bool widths) {
+        apply(c);
+        std::vector<double> heights, ems;
+        for (const Line& line : lines_) {
+            double lh = 0, em = 0;
+            for (const report::Record* f : line.fields) {
+                lh = std::max(lh, report::Fonts::instance().lineHeight(fontOf(*f)));
+                em = std::max(em, f->fontsize * report::units::perPoint);
+                if (widths && widest(*f) > width_ + report::units::epsilon)
+                    return std::nullopt;
+            }
+            heights.push_back(line.sender && !c.sender ? -1 : lh);
+            ems.push_back(em);
+        }
+        // The base layout as it stands, when each line is at least as far from the next as its
+        // type is high and the last one ends within the label.
+        if (c.sender && c.smaller == 0) {
+            bool fits = true;
+            std::vector<double> at;
+            for (size_t i = 0; i < lines_.size() && fits; ++i) {
+                fits = i + 1 < lines_.size()
+                           ? lines_[i].top + ems[i] <= lines_[i + 1].top + report::units::epsilon
+                           : lines_[i].top + heights[i] <= height_ + report::units::epsilon;
+                at.push_back(lines_[i].top);
+            }
+            if (fits)
+                return at;
+        }
+        // Else the lines follow each other closely, below the base's top gap where there is room.
+        double total = 0;
+        for (double h : heights)
+            total += std::max(0.0, h);
+        if (total > height_ + report::units::epsilon)
+            return std::nullopt;
+        double y = lines_.empty() ? 0 : std::clamp(height_ - total, 0.0, std::max(0.0, lines_.front().top));
+        std::vector<double> at;
+        for (double h : heights) {
+            at.push_back(h < 0 ? -1 : y);
+            y += std::max(0.0, h);
+        }
+        return at;
+    }
+
+    const std::vector<Line>& lines() const { return lines_; }
+
+private:
+    void apply(const Choice& c) {
+        for (auto& [field, size] : sizes_)
+            field->fontsize = field->expr == kSenderExpr
+                                  ? size
+                                  : std::max(std::min<double>(size, kMinSize), size - c.smaller);
+    }
+    void collectTexts(const report::Record& field, const report::DataSource& data) {
+        report::Expr expr;
+        if (!report::Expr::compile(field.expr, data, {}, expr))
+            return;
+        QStringList& texts = texts_[&field];
+        report::EvalEnv env;
+        env.data = &data;
+        for (env.row = 0; env.row < data.rowCount(); ++env.row) {
+            const QString text = report::format::apply(expr.eval(env), field.format);
+            if (!text.isEmpty() && !text.contains(u'\n'))
+                texts << text;
+        }
+        texts.removeDuplicates();
+    }
+    double widest(const report::Record& field) {
+        double most = 0;
+        report::Fonts& fonts = report::Fonts::instance();
+        for (const QString& t : texts_[&field])
+            most = std::max(most, fonts.textWidth(fontOf(field), t));
+        return most;
+    }
+
+    static constexpr int kMinSize = 6;
+    double height_, width_;
+    std::vector<Line> lines_;
+    std::map<report::Record*, double> sizes_;
+    std::map<const report::Record*, QStringList> texts_;
+
+public:
+    // From the largest font down, first keeping the sender line, then without it.
+    std::vector<Choice> choices() const {
+        int most = 0;
+        for (const auto& [field, size] : sizes_)
+            most = std::max(most, int(size) - kMinSize);
+        std::vector<Choice> out{{true, 0}};
+        for (int s = 0; s <= most; ++s)
+            out.push_back({false, s});
+        return out;
+    }
+};
+
 } // namespace
 
 QString tmpEtikettFolder() {
@@ -27,7 +164,8 @@ QString tmpEtikettFolder() {
 }
 
 LabelLayoutResult writeTmpEtikett(const QString& reportsFolder, const QString& target, const Etikett& sheet,
-                                  bool horizontal, const std::optional<LabelFont>& font) {
+                                  bool horizontal, const std::optional<LabelFont>& font,
+                                  const report::DataSource* labels) {
     QFile::remove(target);
     const QString base = QDir(reportsFolder).filePath(QStringLiteral("OrgEtikett.json"));
     if (!QFile::exists(base))
@@ -57,22 +195,56 @@ LabelLayoutResult writeTmpEtikett(const QString& reportsFolder, const QString& t
     label->height = H + Z;
     foot->height = P;
 
+    // About half a centimetre narrower than the label.
+    const double fieldWidth = std::max(0.0, W - 3937 + 1968);
     for (report::Record* field : layout.findAll(report::ObjType::Field)) {
-        const bool sender = field->expr == kSenderExpr;
-        const double v = field->vpos;
-        // About half a centimetre narrower than the label.
-        field->width = std::max(0.0, W - 3937 + 1968);
-        field->vpos = v + T;
-        if (sender)
-            continue;
-        // Down to the bottom of its label, never into the label below.
-        field->height = std::max(0.0, H + Z - v);
-        if (font) {
+        field->width = fieldWidth;
+        if (font && field->expr != kSenderExpr) {
             field->fontface = font->face;
             field->fontstyle = font->style;
             field->fontsize = font->size;
         }
+        if (!report::Fonts::instance().load(report::familyForFace(field->fontface), field->fontstyle))
+            return LabelLayoutResult::BadRecord;
     }
+
+    // The lines stay within the label's own height (the row gap below it is no part of it): the
+    // base layout's places where they fit, else closer together, without the sender line, and at
+    // last in smaller type. Texts wider than their field are avoided the same way while possible.
+    Fitter fitter(layout, H, fieldWidth, labels);
+    std::optional<std::vector<double>> at;
+    for (bool widths : {true, false}) {
+        if (widths && !labels)
+            continue;
+        for (const Choice& c : fitter.choices()) {
+            if ((at = fitter.tops(c, widths)))
+                break;
+        }
+        if (at)
+            break;
+    }
+    if (!at)
+        return LabelLayoutResult::TooSmall;
+    std::vector<const report::Record*> dropped;
+    for (size_t i = 0; i < fitter.lines().size(); ++i) {
+        for (report::Record* field : fitter.lines()[i].fields) {
+            if ((*at)[i] < 0) {
+                dropped.push_back(field);
+                continue;
+            }
+            field->vpos = (*at)[i] + T;
+            // Down to the lower edge of its label, never into the row gap or the label below.
+            if (field->expr != kSenderExpr)
+                field->height = std::max(0.0, H - (*at)[i]);
+        }
+    }
+    QList<report::Record>& records = layout.records();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (std::find(dropped.begin(), dropped.end(), &records[i]) != dropped.end())
+            records.removeAt(i);
+    }
+    if (!report::checkFit(layout))
+        return LabelLayoutResult::TooSmall;
     if (!layout.save(target))
         return LabelLayoutResult::WriteFailed;
     return LabelLayoutResult::Done;

@@ -425,7 +425,11 @@ bool FrmEtikettPrint::_create_tmp_etikett() {
     std::optional<LabelFont> font;
     if (_new_font)
         font = LabelFont{_font_face, _font_size, _font_style};
-    switch (writeTmpEtikett(app_.akt_report_dir, tmpEtikettFile(), *sheet, horizontal(), font)) {
+    std::optional<report::CursorSource> rows;
+    if (const engine::Cursor* now = session_->cursor(QStringLiteral("cNowEtikett")))
+        rows.emplace(*now);
+    switch (writeTmpEtikett(app_.akt_report_dir, tmpEtikettFile(), *sheet, horizontal(), font,
+                            rows ? &*rows : nullptr)) {
     case LabelLayoutResult::Done:
         return true;
     case LabelLayoutResult::BaseMissing:
@@ -433,6 +437,9 @@ bool FrmEtikettPrint::_create_tmp_etikett() {
         return false;
     case LabelLayoutResult::BadRecord:
         error(QStringLiteral("Fehlerhafte Etiketten-Datei."));
+        return false;
+    case LabelLayoutResult::TooSmall:
+        error(QStringLiteral("Die Adresszeilen passen nicht in die Höhe des Etiketts."));
         return false;
     case LabelLayoutResult::WriteFailed:
         return false;

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -55,21 +56,65 @@ PrintJob& letterPrintJob() {
     return job;
 }
 
-void printLetter(QTextDocument& document, QPrinter& printer) {
-    // A copy laid out to the printer's page prints as the letter stands: a document without a page
-    // size would be laid out anew by the print with a frame of 2 cm and a page number under every
-    // page. The copy is laid out at 96 dpi, the resolution the editor's margins are measured in.
-    std::unique_ptr<QTextDocument> page(document.clone());
-    QImage resolution(1, 1, QImage::Format_RGB32);
-    resolution.setDotsPerMeterX(3780);
-    resolution.setDotsPerMeterY(3780);
-    page->documentLayout()->setPaintDevice(&resolution);
-    QTextFrameFormat frame = page->rootFrame()->frameFormat();
+namespace {
+
+// A copy of the letter laid out to the printer's page, so that it prints as the letter stands: a
+// document without a page size would be laid out anew by the print with a frame of 2 cm and a
+// page number under every page. The copy is laid out at 96 dpi, the resolution the editor's
+// margins are measured in.
+struct PageCopy {
+    std::unique_ptr<QImage> resolution;
+    std::unique_ptr<QTextDocument> page;
+};
+
+PageCopy pageCopy(const QTextDocument& document, const QPrinter& printer) {
+    PageCopy copy{std::make_unique<QImage>(1, 1, QImage::Format_RGB32),
+                  std::unique_ptr<QTextDocument>(document.clone())};
+    copy.resolution->setDotsPerMeterX(3780);
+    copy.resolution->setDotsPerMeterY(3780);
+    copy.page->documentLayout()->setPaintDevice(copy.resolution.get());
+    QTextFrameFormat frame = copy.page->rootFrame()->frameFormat();
     frame.setMargin(0);
-    page->rootFrame()->setFrameFormat(frame);
-    page->setPageSize(QSizeF(printer.width() * 96.0 / printer.logicalDpiX(),
-                             printer.height() * 96.0 / printer.logicalDpiY()));
-    page->print(&printer);
+    copy.page->rootFrame()->setFrameFormat(frame);
+    copy.page->setPageSize(QSizeF(printer.width() * 96.0 / printer.logicalDpiX(),
+                                  printer.height() * 96.0 / printer.logicalDpiY()));
+    return copy;
+}
+
+} // namespace
+
+void printLetter(QTextDocument& document, QPrinter& printer) {
+    pageCopy(document, printer).page->print(&printer);
+}
+
+LetterSeries::LetterSeries(QPrinter& printer) : printer_(printer) {}
+
+LetterSeries::~LetterSeries() {
+    finish();
+}
+
+bool LetterSeries::add(const QTextDocument& letter) {
+    if (!painter_.isActive() && (!first_ || !painter_.begin(&printer_)))
+        return false;
+    const PageCopy copy = pageCopy(letter, printer_);
+    const QSizeF size = copy.page->pageSize();
+    for (int p = 0; p < copy.page->pageCount(); ++p) {
+        if (!first_ && !printer_.newPage())
+            return false;
+        first_ = false;
+        painter_.save();
+        painter_.scale(printer_.logicalDpiX() / 96.0, printer_.logicalDpiY() / 96.0);
+        painter_.translate(0, -p * size.height());
+        copy.page->drawContents(&painter_, QRectF(QPointF(0, p * size.height()), size));
+        painter_.restore();
+    }
+    return printer_.printerState() != QPrinter::Error;
+}
+
+bool LetterSeries::finish() {
+    if (!painter_.isActive())
+        return true;
+    return painter_.end() && printer_.printerState() != QPrinter::Error;
 }
 
 MyForm* FsEditor::create() {

@@ -18,6 +18,7 @@
 #include "lists/txteditor_window.h"
 
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
 #include <QString>
 #include <QToolBar>
@@ -45,6 +46,25 @@ inline constexpr int kBulletIndent = 24;
 using PrintJob = std::function<void(QTextDocument& document, QPrinter& printer)>;
 PrintJob& letterPrintJob();
 void printLetter(QTextDocument& document, QPrinter& printer);
+
+// One print job of several letters, each beginning on a page of its own, laid out as printLetter
+// lays out one.
+class LetterSeries {
+public:
+    explicit LetterSeries(QPrinter& printer);
+    ~LetterSeries();
+    LetterSeries(const LetterSeries&) = delete;
+    LetterSeries& operator=(const LetterSeries&) = delete;
+    // Prints the letter's pages; false when the printer failed.
+    bool add(const QTextDocument& letter);
+    // Ends the job; false when the printer failed.
+    bool finish();
+
+private:
+    QPrinter& printer_;
+    QPainter painter_;
+    bool first_ = true;
+};
 
 class FsEditor : public QObject {
     Q_OBJECT

@@ -10,7 +10,24 @@
 #include <QPrinter>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace lists {
+
+namespace {
+
+// A printer that writes a file (the printer dialog's "print to file", a PDF printer) would
+// overwrite that file with every job.
+bool printsToFile(const QPrinter& printer) {
+    return !printer.outputFileName().isEmpty();
+}
+
+void printFailed() {
+    ui::showErrorBox(1, __LINE__, QStringLiteral("_text_merge"), QString(),
+                     QStringLiteral("Der Serienbrief konnte nicht gedruckt werden."));
+}
+
+} // namespace
 
 bool FsEditor::_text_merge() {
     QPrinter printer(QPrinter::HighResolution);
@@ -32,18 +49,28 @@ bool FsEditor::_text_merge() {
         ui::showErrorBox(rows.error(), QStringLiteral("_text_merge"));
         ok = false;
     } else {
+        // Into a file every letter goes into one document, in order; onto a printer each
+        // member's letter is a print job of its own.
+        std::optional<LetterSeries> series;
+        if (printsToFile(printer))
+            series.emplace(printer);
         for (const engine::Row& member : rows.value()) {
             loading_ = true;
             platform::rtf::read(fill(letter, member), *document);
             loading_ = false;
-            letterPrintJob()(*document, printer);
-            if (printer.printerState() == QPrinter::Error) {
-                ui::showErrorBox(1, __LINE__, QStringLiteral("_text_merge"), QString(),
-                                 QStringLiteral("Der Serienbrief konnte nicht gedruckt werden."));
-                ok = false;
-                break;
+            if (series) {
+                ok = series->add(*document);
+            } else {
+                letterPrintJob()(*document, printer);
+                ok = printer.printerState() != QPrinter::Error;
             }
+            if (!ok)
+                break;
         }
+        if (series && !series->finish())
+            ok = false;
+        if (!ok)
+            printFailed();
     }
     // The editor holds the letter as it was before the run.
     loading_ = true;

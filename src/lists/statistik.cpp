@@ -18,17 +18,20 @@ QString area(const QString& table) {
 // One aggregate of curStat rows that share every value the groupings look at.
 struct Bucket {
     qint64 age = 0;
-    QString sex; // upper case
-    QString ak;  // trimmed
+    bool hasAge = false; // false for a member without a birth date (NULL): no age group, no average
+    QString sex;         // upper case
+    QString ak;          // trimmed
     bool behindert = false, wkAktiv = false, wkpass = false;
     qint64 count = 0;
 };
 
 struct Tally {
-    qint64 mann = 0, frau = 0, rows = 0, ageSum = 0;
+    qint64 mann = 0, frau = 0, aged = 0, ageSum = 0;
     void add(const Bucket& b) {
-        rows += b.count;
-        ageSum += b.age * b.count;
+        if (b.hasAge) {
+            aged += b.count;
+            ageSum += b.age * b.count;
+        }
         if (b.sex == QLatin1String("M"))
             mann += b.count;
         else if (b.sex == QLatin1String("W"))
@@ -42,7 +45,7 @@ StatRow rowOf(const QString& bez, const Tally& t, int ug, int og, int kind) {
     r.mann = int(t.mann);
     r.frau = int(t.frau);
     r.gesamt = int(t.mann + t.frau);
-    r.mittel = roundedMean(t.ageSum, t.rows);
+    r.mittel = roundedMean(t.ageSum, t.aged);
     r.ug = ug;
     r.og = og;
     r.groupfield = kind;
@@ -64,8 +67,8 @@ engine::Result<std::vector<Bucket>> buckets(engine::DataSession& session) {
     std::vector<Bucket> out;
     out.reserve(rows->size());
     for (const engine::Row& r : rows.value())
-        out.push_back({r[0].toInt(), r[1].toText(), r[2].toText(), r[3].toInt() != 0, r[4].toInt() != 0,
-                       r[5].toInt() != 0, r[6].toInt()});
+        out.push_back({r[0].toInt(), !r[0].isNull(), r[1].toText(), r[2].toText(), r[3].toInt() != 0,
+                       r[4].toInt() != 0, r[5].toInt() != 0, r[6].toInt()});
     return out;
 }
 
@@ -83,7 +86,7 @@ engine::Result<std::vector<StatRow>> byAge(const engine::Database& db, const std
         const qint64 low = g[1].toInt(), high = g[2].toInt();
         Tally t;
         for (const Bucket& b : all)
-            if (low <= b.age && b.age <= high)
+            if (b.hasAge && low <= b.age && b.age <= high)
                 t.add(b);
         out.push_back(rowOf(g[0].toText(), t, int(low), int(high), kind));
     }
@@ -234,7 +237,7 @@ engine::Result<StatResult> m_berechnestatistik(engine::DataSession& session, int
     Tally overall;
     for (const Bucket& b : *all)
         overall.add(b);
-    out.mittel = roundedMean(overall.ageSum, overall.rows);
+    out.mittel = roundedMean(overall.ageSum, overall.aged);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // The member statistics: the member query into `curStat` (one row per counted membership in
 // scope) and its grouping by age levels, age-class main groups, age classes or the total into the
-// rows of `curAusgabe`.
+// rows of `curAusgabe`. A member without a birth date (NULL) has no age: it counts by sex, class
+// and in the total, but in no age level or main group and in no average. An empty birth date is
+// the year 0, so its age is the current year, which no age group takes.
 #pragma once
 
 #include "engine/DataSession.h"
@@ -28,7 +30,7 @@ struct StatRow {
 struct StatResult {
     std::vector<StatRow> rows;
     int mann = 0, frau = 0, gesamt = 0;
-    int mittel = 0; // average age over all rows of curStat
+    int mittel = 0; // average age over all rows of curStat that have one
 };
 
 // The kind's name ("Altersstufen", …) for the caption; empty for an unknown kind.

@@ -1,5 +1,6 @@
 #include "report/Paginator.h"
 
+#include "report/BandFit.h"
 #include "report/Expression.h"
 #include "report/Format.h"
 #include "report/TextFlow.h"
@@ -226,14 +227,10 @@ Status Runner::compile() {
     gap_ = head.height;
     across_ = head.bottom && ncol_ > 1;
 
-    // Bands stack in record order; remember where each starts.
-    std::vector<double> starts;
-    std::vector<int> bandRecord;
-    double pos = 0;
-    for (int i = 0; i < recs.size(); ++i) {
+    // Bands stack in record order; every object sits in the band that holds its vpos.
+    const BandPlan plan = planBands(layout_);
+    for (int i : plan.records) {
         const Record& r = recs[i];
-        if (r.objtype != ObjType::Band)
-            continue;
         Band b;
         b.code = BandCode(r.objcode);
         b.height = r.height;
@@ -246,9 +243,6 @@ Status Runner::compile() {
             if (!s)
                 return broken(i, s);
         }
-        starts.push_back(pos);
-        pos += r.height;
-        bandRecord.push_back(i);
         const int index = int(bands_.size());
         if (b.code == BandCode::GroupHeader)
             groupHeaders_.push_back(index);
@@ -265,19 +259,17 @@ Status Runner::compile() {
         const Record& r = recs[i];
         if (r.objtype == ObjType::Band || r.objtype == ObjType::Header)
             continue;
-        int owner = -1;
-        for (size_t b = 0; b < bands_.size(); ++b) {
-            if (starts[b] <= r.vpos + units::epsilon)
-                owner = int(b);
-        }
+        const int owner = plan.ownerOf(r.vpos);
         if (owner < 0)
             continue;
         Obj o;
         o.objtype = r.objtype;
         o.x = r.hpos;
-        o.y = std::max(0.0, r.vpos - starts[owner]);
+        o.y = r.vpos - plan.starts[owner];
         o.w = r.width;
         o.h = r.height;
+        // Nothing is lost below its band: clipped to it, or moved up into it.
+        fitIntoBand(o.y, o.h, neededHeight(r), bands_[owner].height);
         o.font = FontSpec{familyForFace(r.fontface), r.fontstyle, r.fontsize};
         o.align = r.align == QLatin1String("right")    ? Align::Right
                   : r.align == QLatin1String("center") ? Align::Center

@@ -11,7 +11,7 @@
 // the column (down the columns) starts where it is and is cut between lines of that text; the
 // rest goes on in the next column or page, below that page's header bands, as often as needed. Totals count
 // every row and reset at the end of their group, page or the report. _pagetotal makes the run lay the pages
-// out twice.
+// out twice. An object that reaches below its band is clipped to the band or moved up into it (BandFit.h).
 #pragma once
 
 #include "report/DataSource.h"

@@ -7,6 +7,7 @@
 #include "frame/menu_builder.h"
 #include "lists/frm_etikett_print.h"
 #include "report/Layout.h"
+#include "report/ReportTestUtil.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>
@@ -16,7 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace ltest {
@@ -79,6 +82,12 @@ protected:
                                           now->value("fname").toText(), now->value("ort").toText()}
                                   .join(u'|');
         });
+        openWizard();
+    }
+    // The wizard as "Listen" > "Etiketten-Assistent" opens it (it reads the sheets then).
+    void openWizard() {
+        delete w;
+        w = nullptr;
         app().loadMenu(QStringLiteral("mv_menu"));
         QAction* entry = nullptr;
         for (int i = 1; i <= 6 && !entry; ++i) {
@@ -414,7 +423,8 @@ TEST_F(EtikettWizard, GeneratedLayoutFitsTheSheetAndTakesTheChosenFont) {
         EXPECT_DOUBLE_EQ(madeFields[i]->width, W - 1969);
         EXPECT_DOUBLE_EQ(madeFields[i]->vpos, baseFields[i]->vpos + T);
         const bool sender = madeFields[i]->expr == "cNowEtikett.absender";
-        EXPECT_DOUBLE_EQ(madeFields[i]->height, sender ? baseFields[i]->height : H + Z - baseFields[i]->vpos);
+        // Down to the label's lower edge, not into the row gap.
+        EXPECT_DOUBLE_EQ(madeFields[i]->height, sender ? baseFields[i]->height : H - baseFields[i]->vpos);
         EXPECT_EQ(madeFields[i]->fontface, baseFields[i]->fontface); // no font chosen
     }
 
@@ -487,6 +497,148 @@ TEST_F(EtikettWizard, RenderedSheetPutsEachLabelAtItsColumnAndRow) {
             EXPECT_FALSE(t->x < L + W && t->baseline < T + H + Z) << t->text.toStdString();
         }
     }
+}
+
+// A word of a PDF page as pdftotext -bbox reads it, in points from the page's top left corner.
+struct PdfWord {
+    QString text;
+    double x0, y0, x1, y1;
+};
+
+QList<QList<PdfWord>> pdfWords(const QString& pdf) {
+    const QString xhtml = reporttest::runTool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"});
+    QList<QList<PdfWord>> pages;
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
+                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
+    for (auto it = tag.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QLatin1String("<page "))
+            pages.append(QList<PdfWord>());
+        else if (!pages.isEmpty())
+            pages.last().append({m.captured(5).replace("&amp;", "&"), m.captured(1).toDouble(),
+                                 m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                 m.captured(4).toDouble()});
+    }
+    return pages;
+}
+
+// Labels for the stock sheets and small ones down to 1,7 cm high, 70 addresses each (more than
+// one page of the smallest labels): in the PDF every word of every address stands inside its own
+// label, none is missing, and nothing stands outside the labels (the sender line may be left
+// out where it does not fit, but where it prints it stays inside too).
+TEST_F(EtikettWizard, EveryWordOfEveryAddressStandsInsideItsOwnLabelOnEverySheet) {
+    sql("DELETE FROM area.mitgl");
+    const char* streets[] = {"Lindenstraße 12", "Am Mühlbach 3a", "Hauptstr. 145", "Im Grün 7"};
+    const char* towns[] = {"Freiburg", "Titisee-Neustadt", "Bad Krozingen", "Lörrach", "Müllheim"};
+    for (int i = 0; i < 70; ++i)
+        sql("INSERT INTO area.mitgl (mkqnr, anrede, vname, fname, zusatz1, zusatz2, \"straße\", plz, ort)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {Value(QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0'))), Value(i % 2 ? "Herrn" : "Frau"),
+             Value(QStringLiteral("Vor%1").arg(i)), Value(QStringLiteral("Schütz%1").arg(i)),
+             Value(i % 3 ? QString() : QStringLiteral("c/o Familie Nr%1").arg(i)),
+             Value(i % 5 ? QString() : QStringLiteral("Postfach %1").arg(100 + i)), Value(streets[i % 4]),
+             Value(QStringLiteral("79%1").arg(100 + i)), Value(towns[i % 5])});
+    sql("DELETE FROM etikett");
+    ASSERT_TRUE(lists::ensure_etikett(db()).ok()); // the stock sheets
+    // name, width, height, left, top, column gap, row gap, columns
+    sheet("5 x 13 klein", 3.8, 2.12, 1.0, 1.07, 0, 0, 5);
+    sheet("4 x 16 flach", 4.8, 1.7, 0.9, 1.25, 0, 0, 4);
+    sheet("3 x 15 mit Abstand", 6.4, 1.7, 0.6, 0.6, 0.3, 0.2, 3);
+    sheet("2 x 8 groß", 9.9, 3.5, 0.4, 0.8, 0.2, 0.1, 2);
+    openWizard();
+    auto sheets = lists::etikett_rows(db());
+    ASSERT_TRUE(sheets.ok());
+    ASSERT_EQ(sheets->size(), 9u);
+    ASSERT_NE(w, nullptr);
+    w->txtAbsender->setText("SV Musterdorf - Am Anger 1 - 79100 Freiburg");
+
+    // Every label row as the run made it: its words, address and sender apart.
+    struct Label {
+        QStringList address, sender;
+    };
+    QList<Label> labels;
+    forms::setDirectPreviewHook([&](const QString&, const report::Document& d) {
+        ++shown.previews;
+        shown.document = d;
+        labels.clear();
+        engine::Cursor* now = w->session().cursor("cNowEtikett");
+        for (auto st = now->goTop(); st.ok() && !now->eof(); st = now->skip()) {
+            Label l;
+            for (const char* f :
+                 {"anrede", "vname", "fname", "zusatz1", "zusatz2", "straße", "plz", "ort", "land"})
+                l.address << now->value(QString::fromUtf8(f)).toText().split(u' ', Qt::SkipEmptyParts);
+            l.sender = now->value("absender").toText().split(u' ', Qt::SkipEmptyParts);
+            labels << l;
+        }
+    });
+    QTemporaryDir out;
+    const double pt = 72.0 / 2.54; // points per cm
+    for (const lists::Etikett& e : *sheets) {
+        SCOPED_TRACE(e.e_name.toStdString());
+        toSheet("Mitglieder", e.e_name);
+        ASSERT_EQ(w->_anzahletiketten, lists::rowsPerSheet(e) * e.e_spalten);
+        const int previews = shown.previews;
+        w->cmdFertig->click();
+        ASSERT_EQ(shown.previews, previews + 1);
+        ASSERT_EQ(labels.size(), 70);
+        const QString pdf = reporttest::toPdf(shown.document, out.path(), QStringLiteral("s%1").arg(e.e_id));
+        ASSERT_FALSE(pdf.isEmpty());
+        const QList<QList<PdfWord>> pages = pdfWords(pdf);
+        const int rows = lists::rowsPerSheet(e), perSheet = rows * e.e_spalten;
+        ASSERT_EQ(pages.size(), (70 + perSheet - 1) / perSheet);
+        const double cm = 1.0 / double(lists::kMeasureUnit);
+        std::vector<bool> used;
+        for (int p = 0; p < pages.size(); ++p)
+            for (int k = 0; k < pages[p].size(); ++k)
+                used.push_back(false);
+        int base = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QList<PdfWord>& words = pages[p];
+            for (int i = 0; i < perSheet && p * perSheet + i < 70; ++i) {
+                const Label& l = labels[p * perSheet + i];
+                // "Vertikal": down each column first.
+                const int column = i / rows, row = i % rows;
+                const double x0 = (e.e_links + column * (e.e_breit + e.e_leer_s)) * cm * pt;
+                const double y0 = (e.e_oben + row * (e.e_hoch + e.e_leer_z)) * cm * pt;
+                const double x1 = x0 + e.e_breit * cm * pt, y1 = y0 + e.e_hoch * cm * pt;
+                QStringList inside;
+                for (int k = 0; k < words.size(); ++k) {
+                    const PdfWord& wd = words[k];
+                    if (wd.x0 >= x0 - 0.3 && wd.x1 <= x1 + 0.3 && wd.y0 >= y0 - 0.3 && wd.y1 <= y1 + 0.3) {
+                        inside << wd.text;
+                        used[base + k] = true;
+                    }
+                }
+                QStringList missing;
+                for (const QString& word : l.address) {
+                    if (!inside.removeOne(word))
+                        missing << word;
+                }
+                for (const QString& word : l.sender)
+                    inside.removeOne(word);
+                EXPECT_TRUE(missing.isEmpty() && inside.isEmpty())
+                    << "label " << p * perSheet + i + 1 << " misses \"" << missing.join(' ').toStdString()
+                    << "\", holds besides \"" << inside.join(' ').toStdString() << '"';
+            }
+            for (int k = 0; k < words.size(); ++k)
+                EXPECT_TRUE(used[base + k]) << "outside every label: " << words[k].text.toStdString();
+            base += int(words.size());
+        }
+    }
+}
+
+TEST_F(EtikettWizard, ALabelTooLowForTheAddressLinesIsRefusedWhenTheLayoutIsMade) {
+    sheet("Zu niedrig", 7, 1.2, 0, 0, 0, 0, 3);
+    openWizard();
+    toSheet("Mitglieder", "Zu niedrig");
+    dialogs.expectMessage("Die Adresszeilen passen nicht in die Höhe des Etiketts.", "Fehler")
+        .withIcon(ui::Icon::Information);
+    dialogs.expectMessage("Etikett konnte nicht erstellt werden.", "Fehler");
+    w->cmdFertig->click();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(shown.previews, 0);
+    EXPECT_EQ(w->session().cursor("cNowEtikett"), nullptr);
 }
 
 } // namespace

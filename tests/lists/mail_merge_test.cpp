@@ -1,7 +1,7 @@
 // The mail merge of the letter editor over a small member fixture: the order of the letters, the
 // placeholders and their values, member data with RTF's special characters, an unknown
 // placeholder, a cancelled printer dialog or sort dialog, no marked member, and the letter in the
-// editor afterwards. Every print job goes to a PDF file of its own.
+// editor afterwards. Every print job goes to a PDF file of its own, but for the merge into one PDF file.
 #include "lists/editor_fixture.h"
 #include "lists/text_merge.h"
 
@@ -134,6 +134,33 @@ TEST_F(MailMerge, CancelledDialogsAndNoMarkedMemberPrintNothing) {
     merge(standard);
     printers.verifyAllConsumed();
     EXPECT_TRUE(jobs_.isEmpty());
+    EXPECT_EQ(text()->toPlainText(), QString::fromUtf8(kLetter));
+}
+
+TEST_F(MailMerge, IntoAFileOneDocumentHoldsEveryLetterInOrder) {
+    // A printer that writes a file would overwrite it with every job: the letters of 30 members
+    // go into one document, one letter a page, in the chosen order.
+    sql("UPDATE area.mitgl SET markiert = 0");
+    for (int i = 30; i >= 1; --i)
+        sql("INSERT INTO area.mitgl (fname, vname, ort, plz, markiert) VALUES (?, ?, 'Ort', '12345', 1)",
+            {QStringLiteral("Name%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Vorname%1").arg(i)});
+    lists::letterPrintJob() = previous_;
+    const QString file = homeFile(QStringLiteral("serienbrief.pdf"));
+    PdfPrinterDialogs printers(file);
+    printers.expectPrinter("Drucken");
+    printers.expectMessage("Druck Serienbrief abgeschlossen.", "Seriendruck");
+    merge(standard);
+    printers.verifyAllConsumed();
+    QStringList pages = pdfText(file).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), 30);
+    for (int i = 1; i <= 30; ++i) {
+        const QString page = pages[i - 1].simplified();
+        const QString name = QStringLiteral("Name%1, Vorname%2 ").arg(i, 2, 10, QLatin1Char('0')).arg(i);
+        EXPECT_TRUE(page.startsWith(name)) << i << ": " << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("Vorname")), 1) << page.toStdString();
+    }
     EXPECT_EQ(text()->toPlainText(), QString::fromUtf8(kLetter));
 }
 

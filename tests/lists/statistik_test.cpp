@@ -22,6 +22,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <optional>
+#include <tuple>
+
 namespace ltest {
 namespace {
 
@@ -190,6 +193,95 @@ TEST_F(Statistik, EveryKindCountsTheFixtureAsTheRulesSay) {
         EXPECT_EQ(totals(), c.totals);
     }
     EXPECT_EQ(f->windowTitle(), "Statistik - Mitgliederbestand  / Bezirk -  / Kreis - 99 / Verein - ");
+}
+
+// A generated club in which some members have no birth date (NULL) and some an empty one: a
+// member without a birth date counts by sex and in the total, but in no age group and no
+// average; an empty birth date is the year 0 (age: the current year, in no group here).
+TEST_F(Statistik, MembersWithoutBirthDateFallInNoAgeGroupAndNoAverage) {
+    for (const char* t : {"mitgl", "mitglve", "mitglak", "mitglwk"})
+        sql(QStringLiteral("DELETE FROM area.\"%1\"").arg(QString::fromUtf8(t)));
+    struct Gen {
+        QString sex;
+        std::optional<int> age; // nullopt: no birth date
+        Value geboren;
+    };
+    std::vector<Gen> club;
+    for (int i = 0; i < 150; ++i) {
+        Gen g;
+        g.sex = i % 7 == 0 ? QString() : i % 2 ? QStringLiteral("M") : QStringLiteral("W");
+        if (i % 10 == 3) {
+            g.geboren = Value();
+        } else if (i % 10 == 7) {
+            g.geboren = Value(QString());
+            g.age = kYear;
+        } else {
+            g.age = (i * 37) % 70;
+            g.geboren = Value(born(*g.age));
+        }
+        const QString id = QStringLiteral("g%1").arg(i);
+        sql("INSERT INTO area.mitgl (mkqnr, fname, geschlecht, geboren) VALUES (?, ?, ?, ?)",
+            {Value(id), Value(id), Value(g.sex), g.geboren});
+        sql("INSERT INTO area.mitglve (mkqnr, venr, status) VALUES (?, '1201', 'A')", {Value(id)});
+        sql("INSERT INTO area.mitglak (mkqnr, akprim, hauptak, wahlak) VALUES (?, ?, 1, 1)",
+            {Value(id), Value(i % 2 ? "A10" : "A20")});
+        sql("INSERT INTO area.mitglwk (mkqnr) VALUES (?)", {Value(id)});
+        club.push_back(g);
+    }
+    // The rows and totals counted here, over the groups of the fixture.
+    const auto expected = [&](const std::vector<std::tuple<QString, int, int>>& groups, QString* totalsOut) {
+        QStringList rows;
+        int m = 0, w = 0;
+        for (const auto& [bez, ug, og] : groups) {
+            int gm = 0, gw = 0, n = 0, sum = 0;
+            for (const Gen& g : club) {
+                if (!g.age || *g.age < ug || *g.age > og)
+                    continue;
+                gm += g.sex == "M";
+                gw += g.sex == "W";
+                ++n;
+                sum += *g.age;
+            }
+            m += gm;
+            w += gw;
+            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                        .arg(bez)
+                        .arg(gm)
+                        .arg(gw)
+                        .arg(gm + gw)
+                        .arg(n ? qRound(double(sum) / n) : 0)
+                        .arg(ug)
+                        .arg(og);
+        }
+        int n = 0, sum = 0;
+        for (const Gen& g : club)
+            if (g.age) {
+                ++n;
+                sum += *g.age;
+            }
+        *totalsOut = QStringLiteral("%1|%2|%3|%4").arg(m).arg(w).arg(m + w).arg(qRound(double(sum) / n));
+        return rows;
+    };
+    open("LV");
+    QString levelTotals, groupTotals;
+    const QStringList levels = expected(
+        {{"Jugend", 0, 17}, {"Erwachsene", 18, 40}, {"Senioren", 41, 60}, {"Leer", 200, 210}}, &levelTotals);
+    EXPECT_EQ(run(1), levels);
+    EXPECT_EQ(totals(), levelTotals);
+    const QStringList groups = expected({{"Schüler", 0, 14}, {"Aktive", 15, 99}}, &groupTotals);
+    EXPECT_EQ(run(2), groups);
+    EXPECT_EQ(totals(), groupTotals);
+    // The total counts every member by sex, with or without a birth date.
+    int m = 0, w = 0;
+    for (const Gen& g : club) {
+        m += g.sex == "M";
+        w += g.sex == "W";
+    }
+    const QString average = groupTotals.section(u'|', 3);
+    EXPECT_EQ(run(4),
+              QStringList{
+                  QStringLiteral("Mitgliederbestand|%1|%2|%3|%4|0|0").arg(m).arg(w).arg(m + w).arg(average)});
+    EXPECT_EQ(totals(), QStringLiteral("%1|%2|%3|%4").arg(m).arg(w).arg(m + w).arg(average));
 }
 
 TEST_F(Statistik, GridAndTotalsShowLargeCountsWithTheThousandsSeparator) {

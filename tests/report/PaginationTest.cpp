@@ -1,6 +1,7 @@
 #include "CursorRows.h"
 #include "ReportTestUtil.h"
 #include "engine/Money.h"
+#include "report/BandFit.h"
 #include "report/Fonts.h"
 #include "report/Paginator.h"
 #include "report/Units.h"
@@ -215,4 +216,93 @@ TEST(Pagination, EmptyDataStillPrintsPageBandsAndSummary) {
     const Document doc = run(groupedList(), none.source());
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(texts(doc.pages[0]), QStringList({"Seite 1/1", "Anzahl 0", "PS 0"}));
+}
+
+// Items of a label band that reach below it: a three-line text is clipped to the lines that fit,
+// a line of text and a box that start too low are moved up into the band; nothing is dropped and
+// nothing reaches into the next label.
+TEST(Pagination, ItemsReachingBelowTheirBandAreClippedToItOrMovedUp) {
+    const double top = 1000, label = 3000;
+    Layout l;
+    l.records() << header(0) << band(BandCode::PageHeader, top) << band(BandCode::Detail, label)
+                << band(BandCode::PageFooter, 1000);
+    // Three words that wrap into three lines of 1241 units: only two fit below 500.
+    l.records() << field("name", 0, top + 500, 4000, 4000);
+    l.records() << field("'Ort ' + name", 10000, top + 2800, 20000, 1000);
+    Record box;
+    box.objtype = ObjType::Box;
+    box.hpos = 30000;
+    box.vpos = top + 2500;
+    box.width = 1000;
+    box.height = 1000;
+    l.records() << box;
+    TableSource data({"name"});
+    for (const char* n : {"Aaaa Bbbb Cccc", "Dddd Eeee Ffff"})
+        data.appendRow({QString::fromUtf8(n)});
+    const Document doc = run(l, data);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    Fonts& fonts = Fonts::instance();
+    const FontSpec font{FontFamily::Sans, 0, 8};
+    ASSERT_GT(2 * fonts.lineHeight(font), 2000); // the third line cannot fit below 500
+    QStringList words;
+    int boxes = 0;
+    for (const Item& item : doc.pages[0].items) {
+        double y0 = 0, y1 = 0;
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            words << t->text;
+            y0 = t->baseline - fonts.ascent(font);
+            y1 = t->baseline + fonts.descent(font);
+        } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+            ++boxes;
+            y0 = b->y;
+            y1 = b->y + b->height;
+        }
+        const int row = int((y0 - top) / label);
+        EXPECT_GE(y0, top + row * label - 0.01);
+        EXPECT_LE(y1, top + (row + 1) * label + 0.01);
+    }
+    EXPECT_EQ(words,
+              QStringList({"Aaaa", "Bbbb", "Ort Aaaa Bbbb Cccc", "Dddd", "Eeee", "Ort Dddd Eeee Ffff"}));
+    EXPECT_EQ(boxes, 2);
+}
+
+TEST(Pagination, ALayoutWhoseItemsCannotFitTheirBandsIsRefusedByTheFitCheck) {
+    const struct {
+        const char* what;
+        Record item;
+        bool fits;
+    } cases[] = {
+        {"a line of 8 points below the band's top", field("name", 0, 1500, 5000, 4000), true},
+        {"a line of 30 points in a band of 2000", field("name", 0, 1000, 5000, 1000, 30), false},
+        {"stretching text grows its band",
+         [] {
+             Record r = field("name", 0, 1000, 5000, 1000, 30);
+             r.stretch = true;
+             return r;
+         }(),
+         true},
+        {"a box higher than its band",
+         [] {
+             Record r;
+             r.objtype = ObjType::Box;
+             r.vpos = 1000;
+             r.width = 500;
+             r.height = 2500;
+             return r;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout l;
+        l.setPath("/tmp/etikett.json");
+        l.records() << header(0) << band(BandCode::PageHeader, 1000) << band(BandCode::Detail, 2000)
+                    << c.item;
+        const Status s = checkFit(l);
+        EXPECT_EQ(s.ok(), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(s.message, "Die Elemente des Berichts etikett.json passen nicht in ihre Bereiche.");
+            EXPECT_TRUE(s.detail.startsWith("Datensatz 4")) << s.detail.toStdString();
+        }
+    }
 }
