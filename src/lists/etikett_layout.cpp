@@ -67,14 +67,15 @@ public:
         apply(c);
         std::vector<double> heights, ems;
         for (const Line& line : lines_) {
+            const bool printed = c.sender || !line.sender;
             double lh = 0, em = 0;
             for (const report::Record* f : line.fields) {
                 lh = std::max(lh, report::Fonts::instance().lineHeight(fontOf(*f)));
                 em = std::max(em, f->fontsize * report::units::perPoint);
-                if (widths && widest(*f) > width_ + report::units::epsilon)
+                if (printed && widths && widest(*f) > width_ + report::units::epsilon)
                     return std::nullopt;
             }
-            heights.push_back(line.sender && !c.sender ? -1 : lh);
+            heights.push_back(printed ? lh : -1);
             ems.push_back(em);
         }
         // The base layout as it stands, when each line is at least as far from the next as its
@@ -91,17 +92,28 @@ public:
             if (fits)
                 return at;
         }
-        // Else the lines follow each other closely, below the base's top gap where there is room.
+        // Else the lines follow each other at the distance of their type size (the last one
+        // whole), below the base's top gap where there is room.
+        size_t last = lines_.size();
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (heights[i] >= 0)
+                last = i;
+        }
+        std::vector<double> pitch(lines_.size(), -1);
         double total = 0;
-        for (double h : heights)
-            total += std::max(0.0, h);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (heights[i] < 0)
+                continue;
+            pitch[i] = i == last ? heights[i] : ems[i];
+            total += pitch[i];
+        }
         if (total > height_ + report::units::epsilon)
             return std::nullopt;
         double y = lines_.empty() ? 0 : std::clamp(height_ - total, 0.0, std::max(0.0, lines_.front().top));
         std::vector<double> at;
-        for (double h : heights) {
-            at.push_back(h < 0 ? -1 : y);
-            y += std::max(0.0, h);
+        for (double p : pitch) {
+            at.push_back(p < 0 ? -1 : y);
+            y += std::max(0.0, p);
         }
         return at;
     }
