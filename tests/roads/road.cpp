@@ -203,8 +203,8 @@ bool Road::toolbar(const QString& text) {
     for (QToolBar* bar : app().window()->findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
             if (!a->isSeparator())
-                offered << bar->objectName() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)")) + u':' +
-                               plain(a->text());
+                offered << bar->objectName() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)")) +
+                               u':' + plain(a->text());
     ADD_FAILURE() << "no toolbar button " << text.toStdString() << "; the toolbars hold "
                   << offered.join(QStringLiteral(", ")).toStdString();
     return false;

@@ -50,7 +50,6 @@ std::vector<Step> steps();
 
 class Road : public vtest::AppTest {
 public:
-    using vtest::AppTest::dialogs;
     using vtest::AppTest::home;
     using vtest::AppTest::homeFile;
 
@@ -119,6 +118,11 @@ public:
     // The files the program handed to the desktop to show (a PDF, a list), in order: the road's
     // desktop records them and shows nothing.
     QStringList shownFiles;
+
+    // Every dialog of the road, answered from the steps' scripts; the printer dialog prints into
+    // the PDF file `printed()` (the road's "PDF printer").
+    QString printed() const { return homeFile(QStringLiteral("Druck.pdf")); }
+    vtest::PdfPrinterDialogs dialogs{printed()};
 
     // What one step leaves for the later ones (member numbers, file names, counts).
     std::map<QString, QString> memo;
