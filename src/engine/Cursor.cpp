@@ -7,12 +7,28 @@
 
 #include <sqlite3.h>
 
+#include <unordered_set>
+#include <vector>
+
 namespace engine {
 
 namespace {
 constexpr int kBlock = kFetchBlock;
 constexpr int kCacheRows = kCursorCacheRows;
 static_assert((kBlock & (kBlock - 1)) == 0, "fetch statements come in powers of two up to a block");
+
+// The open table cursors of the program (one thread), so that a cursor that stored rows of a
+// table can tell the other cursors of that table: they read their lists again at their next
+// move or re-read, and their observers hear of it when the pointer next moves (never from inside
+// a read, so a grid is not reset while it paints).
+std::vector<Cursor*>& tableCursors() {
+    static std::vector<Cursor*> cursors;
+    return cursors;
+}
+std::unordered_set<const Cursor*>& toldAtMove() {
+    static std::unordered_set<const Cursor*> told;
+    return told;
+}
 } // namespace
 
 bool Cursor::BufferRow::any() const {
@@ -31,6 +47,10 @@ Cursor::Cursor(Database& db, SourceKind kind) : db_(db), kind_(kind) {
 Cursor::~Cursor() {
     close();
     db_.unregisterCursor(this);
+    if (kind_ == SourceKind::Table)
+        std::erase(tableCursors(), this);
+    if (!toldAtMove().empty())
+        toldAtMove().erase(this);
 }
 
 Result<std::unique_ptr<Cursor>> Cursor::openTable(Database& db, const QString& schema, const QString& table,
@@ -38,6 +58,7 @@ Result<std::unique_ptr<Cursor>> Cursor::openTable(Database& db, const QString& s
     std::unique_ptr<Cursor> c(new Cursor(db, SourceKind::Table));
     if (Status s = c->init(schema, table, alias, buffering); !s)
         return s.error();
+    tableCursors().push_back(c.get());
     return c;
 }
 
@@ -401,6 +422,9 @@ Status Cursor::moveTo(int pos) {
     const bool changed = pos != pos_;
     pos_ = pos;
     posId_ = recNoAt(pos);
+    // Rows other cursors stored were listed: the observers read the list again.
+    if (!toldAtMove().empty() && toldAtMove().erase(this))
+        notify(CursorEvent::Kind::Reset);
     if (changed) {
         notify(CursorEvent::Kind::Moved, pos_);
         followLinks();
@@ -930,8 +954,25 @@ Cursor::OwnWrites::OwnWrites(Cursor& c)
 
 Cursor::OwnWrites::~OwnWrites() {
     --c_.ownWriteDepth_;
-    if (outer_)
-        c_.ownChanges_ += c_.db_.totalChanges() - before_;
+    if (!outer_)
+        return;
+    const int64_t changed = c_.db_.totalChanges() - before_;
+    c_.ownChanges_ += changed;
+    if (changed == 0)
+        return;
+    // The other cursors of the table learn that it changed (a view writes into its table).
+    const QString& table = c_.kind_ == SourceKind::View ? c_.base_.name : c_.tableName_;
+    if (c_.kind_ == SourceKind::Query || table.isEmpty())
+        return;
+    for (Cursor* c : tableCursors()) {
+        if (c == &c_ || !c->open_ || &c->db_ != &c_.db_ ||
+            c->tableName_.compare(table, Qt::CaseInsensitive) != 0 ||
+            c->schema_.compare(c_.schema_, Qt::CaseInsensitive) != 0)
+            continue;
+        // Its list and the rows it read are read again when next needed; its buffer stays.
+        c->rereadRows();
+        toldAtMove().insert(c);
+    }
 }
 
 // ---- observers -------------------------------------------------------------------------------
