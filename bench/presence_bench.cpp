@@ -98,8 +98,8 @@ double runSavers(bool ours, bool nosync, const QString& home, int count, const Q
             p->setProgram(QStringLiteral(VARENO_PRESENCE_HELPER));
         } else {
             p->setProgram(QCoreApplication::applicationFilePath());
-            p->setArguments(
-                {"--raw-save", QDir(home).filePath("Daten9999/mv9999.dbc"), QString::number(count), prefix});
+            p->setArguments({"--raw-save", QDir(home).filePath("Daten9999/mv9999.dbc"),
+                             QString::number(count), prefix, nosync ? "nosync" : "sync"});
         }
         p->start();
         p->waitForStarted();
@@ -148,8 +148,10 @@ struct Row {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::strcmp(argv[1], "--raw-save") == 0)
-        return rawSave(argv[2], std::atoi(argv[3]), argv[4], std::strcmp(argv[5], "nosync") == 0);
+    // A child run saves and ends; it never starts runs of its own.
+    if (argc > 1 && std::strcmp(argv[1], "--raw-save") == 0)
+        return argc == 6 ? rawSave(argv[2], std::atoi(argv[3]), argv[4], std::strcmp(argv[5], "nosync") == 0)
+                         : 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VARENO_HEADLESS", "1");
     QApplication application(argc, argv);
