@@ -186,8 +186,8 @@ struct Times {
 
 bool runOnce(int members, Times& t) {
     QTemporaryDir dir;
-    const bench::PackageSpec spec{members};
-    if (!bench::writePackageFiles(dir.filePath("src"), spec) ||
+    const bench::PackageShape shape{members};
+    if (!bench::writePackageFiles(dir.filePath("src"), shape) ||
         !bench::packPackage(dir.filePath("src"), dir.filePath("pkg/9999_MITGLIEDER.ZIP"))) {
         std::fprintf(stderr, "package not written\n");
         return false;

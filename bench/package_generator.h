@@ -17,7 +17,7 @@
 
 namespace bench {
 
-struct PackageSpec {
+struct PackageShape {
     int members = 10000;
     QString venr = QStringLiteral("9999");
     int wkjahr = 2025;
@@ -73,10 +73,10 @@ inline QString germanDate(int year, int month, int day) {
 }
 
 // Writes every text table of the package into `folder`; false when a file cannot be written.
-inline bool writePackageFiles(const QString& folder, const PackageSpec& spec) {
+inline bool writePackageFiles(const QString& folder, const PackageShape& shape) {
     PackageWriter w(folder);
-    const QString& v = spec.venr;
-    const int clubs = std::max(1, spec.members / 50);
+    const QString& v = shape.venr;
+    const int clubs = std::max(1, shape.members / 50);
     auto clubNumber = [&](int c) {
         return c == 0 ? v : QStringLiteral("%1").arg(1000 + c, 4, 10, QLatin1Char('0'));
     };
@@ -85,7 +85,7 @@ inline bool writePackageFiles(const QString& folder, const PackageSpec& spec) {
 
     if (!w.begin(v, "exp_info", "venr;wkjahr;export_am"))
         return false;
-    w.line(QStringLiteral("%1;%2;15.01.%2").arg(v).arg(spec.wkjahr));
+    w.line(QStringLiteral("%1;%2;15.01.%2").arg(v).arg(shape.wkjahr));
     w.begin(v, "plz", "plz;plzort;la");
     for (int i = 0; i < 2000; ++i)
         w.line(QStringLiteral("%1;Ort %2 an der Straße;D").arg(10000 + i * 40).arg(i));
@@ -187,13 +187,13 @@ inline bool writePackageFiles(const QString& folder, const PackageSpec& spec) {
                  .arg(k)
                  .arg(i)
                  .arg(germanDate(2020, 1 + i % 12, 1 + i % 28), germanDate(2030, 12, 31))
-                 .arg(spec.wkjahr);
+                 .arg(shape.wkjahr);
          }},
         {"mitglak", "mkqnr;akprim;hauptak;wahlak;dateintr;datwahl;hinweis", 1,
          [&](int i, const QString& k, const QString& sex) {
              return QStringLiteral("%1;%2;T;F;01.01.%3;;")
                  .arg(k, QString::number(10 + i % 30) + QStringLiteral("00") + sex)
-                 .arg(spec.wkjahr);
+                 .arg(shape.wkjahr);
          }},
         {"mitgldz", "mkqnr;venr;dz;vnameext;dzpass;dzwk;dzfreigabe;werttyp", 1,
          [&](int i, const QString& k, const QString&) {
@@ -213,13 +213,13 @@ inline bool writePackageFiles(const QString& folder, const PackageSpec& spec) {
          }},
         {"mitglli", "venr;mkqnr;li;lidz;wkjahr;eintragdat", 10,
          [&](int, const QString& k, const QString&) {
-             return QStringLiteral("%1;%2;1;11;%3;01.02.%3").arg(v, k).arg(spec.wkjahr);
+             return QStringLiteral("%1;%2;1;11;%3;01.02.%3").arg(v, k).arg(shape.wkjahr);
          }},
     };
     w.begin(v, "mitgl",
             "mkqnr;anrede;fname;vname;straße;land;plz;ort;zusatz1;zusatz2;geboren;geschlecht;aendat;nation;"
             "eintrdsb;eintrzorv;titel;austritt;status;gebort;dup_fname;dup_vname");
-    for (int i = 1; i <= spec.members; ++i) {
+    for (int i = 1; i <= shape.members; ++i) {
         const QString sex = i % 2 ? QStringLiteral("M") : QStringLiteral("W");
         w.line(QStringLiteral(
                    "%1;%2;%3%4;%5;Hauptstraße %6;D;%7;Ort %8;;;%9;%10;01.01.2024;D;;%11;;;1;Ort %8;%12;%13")
@@ -238,7 +238,7 @@ inline bool writePackageFiles(const QString& folder, const PackageSpec& spec) {
     for (const Sub& s : subs) {
         if (s.header) // a row without header goes on in the file before
             w.begin(v, QString::fromLatin1(s.dtable), QString::fromLatin1(s.header));
-        for (int i = 1; i <= spec.members; i += s.every)
+        for (int i = 1; i <= shape.members; i += s.every)
             w.line(s.row(i, packageMemberNumber(i), i % 2 ? QStringLiteral("M") : QStringLiteral("W")));
     }
     w.begin(v, "mitglbh", "mkqnr;dzgruppe;sagruppe;wert");
