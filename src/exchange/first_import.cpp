@@ -1,6 +1,7 @@
 #include "exchange/first_import.h"
 
 #include "app/app.h"
+#include "app/presence.h"
 #include "engine/BatchScope.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
@@ -375,6 +376,12 @@ ImportOutcome run_first_import(engine::Database& db, const Package& package, con
 
 bool ImportFromInet(const Package& package, const StatusFn& status) {
     app::App& app = app::oApp();
+    // The import fills every area table in one run: no other program may work in the area meanwhile.
+    const app::AreaToItself alone(app);
+    if (!alone.ok()) {
+        ui::messageBox(texts::bereichBelegt(), kHinweis, ui::Icon::Information);
+        return false;
+    }
     const ImportOutcome out = run_first_import(app.db(), package, app.venr, status);
     switch (out.kind) {
     case ImportOutcome::Kind::NotStarted:

@@ -1,5 +1,7 @@
 #include "exchange/package_texts.h"
 
+#include "app/presence.h"
+
 namespace exchange::texts {
 
 QString dateiformat() {
@@ -49,7 +51,7 @@ QString tabellenFehler(const QString& dtable) {
 }
 
 QString bereichBelegt() {
-    return QStringLiteral("Der Bereich wird an einem anderen Arbeitsplatz verwendet.");
+    return app::kBereichAndererArbeitsplatz;
 }
 
 } // namespace exchange::texts

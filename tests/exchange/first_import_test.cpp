@@ -4,6 +4,8 @@
 #include "exchange/exchange_fixture.h"
 #include "exchange/package_builder.h"
 
+#include "app/presence.h"
+#include "common/OtherProgram.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
 #include "exchange/cur_def.h"
@@ -400,6 +402,31 @@ TEST_F(FirstImport, AFailureWhileWritingLeavesEverythingAsBeforeAndARerunSucceed
     EXPECT_EQ(rows(QStringLiteral("SELECT mid FROM area.mitgl ORDER BY mid")), (QStringList{"1", "2"}));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM area.mitglli")).toInt(), 1);
     EXPECT_EQ(app().nwkjahr, 2025);
+}
+
+TEST_F(FirstImport, AnotherProgramInTheAreaRefusesTheRunUntilItLeaves) {
+    const QString zip = folder(QStringLiteral("paket")) + QStringLiteral("/9999_MITGLIEDER.ZIP");
+    ASSERT_TRUE(TestPackage().write(zip));
+    auto* form = openForm();
+    ASSERT_NE(form, nullptr);
+    choose(form, zip);
+    const QStringList before = snapshot();
+    {
+        vtest::OtherProgram other;
+        ASSERT_TRUE(other.ok());
+        ASSERT_EQ(other.send("area " + app::presenceFileOf(app().aktdb)), "ok");
+        ASSERT_EQ(other.send("enter"), "ok");
+        dialogs
+            .expectMessage(QStringLiteral("Der Bereich wird an einem anderen Arbeitsplatz verwendet."),
+                           QStringLiteral("Hinweis"))
+            .withIcon(ui::Icon::Information);
+        execute(form);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(other.send("leave"), "ok");
+    }
+    dialogs.expectMessage(QStringLiteral("Daten importiert."), QStringLiteral("Import"));
+    execute(form);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mid FROM area.mitgl ORDER BY mid")), (QStringList{"1", "2"}));
 }
 
 TEST_F(FirstImport, MembersPresentRefuseTheImportDeletedOnesDoNot) {
