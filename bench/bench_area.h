@@ -1,17 +1,24 @@
-// Shared pieces of the benchmarks that work on a whole area: the median of repeated runs and a
-// member table filled with synthetic members (German names with umlauts).
+// Shared pieces of the benchmarks that work on a whole area: the median of repeated runs, a
+// member table filled with synthetic members (German names with umlauts), and the program's
+// first area opened on a fresh working folder as the start opens it.
 #pragma once
 
 #include "app/app.h"
 #include "datastore/gen_mv_dbc.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
+#include "platform/AppPaths.h"
+#include "platform/WorkingFolder.h"
+#include "program/start.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace bench {
@@ -140,5 +147,44 @@ inline bool fillWithSubRows(engine::Database& db, int from, int to) {
     }
     return tx.commit().ok();
 }
+
+// The program as a benchmark starts it: the area procedures registered, a fresh working folder,
+// the application object with its first area open (and, with `members` > 0, filled by `fill`).
+// ok() tells whether all of it worked; the failure is written to stderr.
+class ProgramArea {
+public:
+    explicit ProgramArea(int members = 0) : paths_(platform::AppPaths::defaultProgramFolder(), home_.path()) {
+        program::register_area_procedures();
+        if (!platform::WorkingFolder::ensure(paths_).ok) {
+            std::fprintf(stderr, "the working folder could not be made\n");
+            return;
+        }
+        app_ = std::make_unique<app::App>(paths_);
+        app::setOApp(app_.get());
+        if (app_->openbereich() != app::DB_OK || (members > 0 && !fill(*app_, members))) {
+            std::fprintf(stderr, "setting up the area failed\n");
+            return;
+        }
+        ok_ = true;
+    }
+    ~ProgramArea() {
+        if (app_)
+            app::setOApp(nullptr);
+    }
+    ProgramArea(const ProgramArea&) = delete;
+    ProgramArea& operator=(const ProgramArea&) = delete;
+
+    bool ok() const { return ok_; }
+    app::App& app() { return *app_; }
+    const platform::AppPaths& paths() const { return paths_; }
+    // A path in the working folder.
+    QString file(const QString& name) const { return home_.filePath(name); }
+
+private:
+    QTemporaryDir home_;
+    platform::AppPaths paths_;
+    std::unique_ptr<app::App> app_;
+    bool ok_ = false;
+};
 
 } // namespace bench

@@ -104,17 +104,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    program::register_area_procedures();
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
+    bench::ProgramArea area(members);
+    if (!area.ok())
         return 1;
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK || !bench::fill(app, members)) {
-        std::fprintf(stderr, "setting up the area failed\n");
-        return 1;
-    }
+    app::App& app = area.app();
     datastore::MvUpdate update;
     update.m_add_field(QStringLiteral("MITGLBU"));
     update.m_add_index(QStringLiteral("MITGLBU"));
@@ -142,6 +135,5 @@ int main(int argc, char** argv) {
     std::printf("charging run, click to commit: %.1f ms (median of 5)\n", run);
     std::printf("raw INSERT … SELECT + UPDATE in one transaction: %.1f ms (median of 5)\n", raw);
     std::printf("ratio run / raw: %.2f\n", raw > 0 ? run / raw : 0.0);
-    app::setOApp(nullptr);
     return 0;
 }

@@ -231,17 +231,10 @@ int main(int argc, char** argv) {
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int small = std::max(kMoves + 1, members / 10);
 
-    program::register_area_procedures();
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
+    bench::ProgramArea area;
+    if (!area.ok())
         return 1;
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK) {
-        std::fprintf(stderr, "opening the area failed\n");
-        return 1;
-    }
+    app::App& app = area.app();
     app.venr = QStringLiteral("1001");
     engine::Database& db = app.db();
     Figures atSmall, atFull;
@@ -249,12 +242,10 @@ int main(int argc, char** argv) {
                     bench::fillWithSubRows(db, small + 1, members) && measure(app, members, atFull);
     if (!ok) {
         std::fprintf(stderr, "a step failed\n");
-        app::setOApp(nullptr);
         return 1;
     }
     std::printf("member editor, median of %d runs\n", kRuns);
     report(small, atSmall);
     report(members, atFull);
-    app::setOApp(nullptr);
     return 0;
 }

@@ -62,8 +62,7 @@ double run(engine::Database& db, const QString& target, int payers) {
     if (!built || int(built->c.size()) != payers)
         return -1;
     dues::DtausFile file(target);
-    if (!file.askReplace() ||
-        file.write(built->a, built->c) != dues::DtausFile::Outcome::Written)
+    if (!file.askReplace() || file.write(built->a, built->c) != dues::DtausFile::Outcome::Written)
         return -1;
     auto stored = dues::storeLastschrift(db, *built, input().zahldat);
     if (!stored || !file.commit())
@@ -79,22 +78,15 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int payers = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    program::register_area_procedures();
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
+    bench::ProgramArea area(payers);
+    if (!area.ok())
         return 1;
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK || !bench::fill(app, payers)) {
-        std::fprintf(stderr, "setting up the area failed\n");
-        return 1;
-    }
+    app::App& app = area.app();
     datastore::MvUpdate update;
     update.m_add_field(QStringLiteral("MITGLBU"));
     update.m_add_index(QStringLiteral("MITGLBU"));
     engine::Database& db = app.db();
-    const QString target = home.filePath("TMP/DTAUS0.TXT");
+    const QString target = area.file("TMP/DTAUS0.TXT");
 
     std::vector<double> runs;
     for (int i = 0; i < 3; ++i) {
@@ -127,8 +119,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             dues::DtausFile file(target);
-            if (file.write(built->a, rows) != dues::DtausFile::Outcome::Written ||
-                !file.commit())
+            if (file.write(built->a, rows) != dues::DtausFile::Outcome::Written || !file.commit())
                 return 1;
             writes.push_back(t.nsecsElapsed() / 1e6);
 
@@ -159,6 +150,5 @@ int main(int argc, char** argv) {
         std::printf(" (medians of 7)\n");
         ratioBefore = ratio;
     }
-    app::setOApp(nullptr);
     return 0;
 }

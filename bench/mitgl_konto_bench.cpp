@@ -224,17 +224,10 @@ int main(int argc, char** argv) {
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int small = std::max(1, members / 10);
 
-    program::register_area_procedures();
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
+    bench::ProgramArea area;
+    if (!area.ok())
         return 1;
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK) {
-        std::fprintf(stderr, "opening the area failed\n");
-        return 1;
-    }
+    app::App& app = area.app();
     datastore::MvUpdate update;
     update.m_add_field(QStringLiteral("MITGLBU"));
     update.m_add_index(QStringLiteral("MITGLBU"));
@@ -243,7 +236,6 @@ int main(int argc, char** argv) {
     Regimes atSmall, atFull;
     if (!addMembers(db, 1, small) || !measure(db, small, atSmall) || !addMembers(db, small + 1, members) ||
         !measure(db, members, atFull)) {
-        app::setOApp(nullptr);
         return 1;
     }
     std::printf("re-pointing the member account form (Init with another mid) against the raw select, "
@@ -255,6 +247,5 @@ int main(int argc, char** argv) {
     report("hot loops", members, atFull.hot);
     growth("after paint", members / small, atSmall.afterPaint, atFull.afterPaint);
     growth("hot loops", members / small, atSmall.hot, atFull.hot);
-    app::setOApp(nullptr);
     return 0;
 }

@@ -34,7 +34,8 @@ constexpr int kRuns = 3;
 // Answers every question with OK but the offer of the protocol.
 class Answers : public ui::Dialogs {
 public:
-    ui::Answer message(const QString& text, const QString& caption, ui::Icon, ui::Buttons, ui::Answer) override {
+    ui::Answer message(const QString& text, const QString& caption, ui::Icon, ui::Buttons,
+                       ui::Answer) override {
         if (caption == QLatin1String("Fehler") || caption == QLatin1String("Hinweis"))
             std::fprintf(stderr, "%s | %s\n", qPrintable(caption), qPrintable(text));
         return text.startsWith(QStringLiteral("Soll das Meldeprotokoll")) ? ui::Answer::Cancel
@@ -158,23 +159,16 @@ int main(int argc, char** argv) {
 
     Answers answers;
     ui::Dialogs::setInstance(&answers);
-    program::register_area_procedures();
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
+    bench::ProgramArea area(largest);
+    if (!area.ok())
         return 1;
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK || !bench::fill(app, largest)) {
-        std::fprintf(stderr, "opening or filling the area failed\n");
-        return 1;
-    }
+    app::App& app = area.app();
     datastore::MvUpdate(app.db()).m_add_field(QStringLiteral("MELDG")); // the start's structure update
     app.aktbereichkz = QStringLiteral("VE");
     app.venr = QStringLiteral("1001");
     if (!app.db().exec("INSERT INTO area.ve (venr, kurzbez1, ort) VALUES ('1001', 'SG Nord', 'Nordheim')"))
         return 1;
-    const QString file = home.filePath(QStringLiteral("VM_1001.txt"));
+    const QString file = area.file(QStringLiteral("VM_1001.txt"));
     std::printf("Meldedatei erstellen... through OK, median of %d runs\n", kRuns);
     double previous = 0;
     int previousN = 0;
@@ -182,7 +176,6 @@ int main(int argc, char** argv) {
         double ours = 0, base = 0;
         if (!measure(app, n, file, ours, base)) {
             std::fprintf(stderr, "the run failed at %d reports\n", n);
-            app::setOApp(nullptr);
             return 1;
         }
         std::printf("reports %6d: ours %8.1f ms, raw write + updates %8.1f ms, ratio %.2f", n, ours, base,
@@ -193,6 +186,5 @@ int main(int argc, char** argv) {
         previous = ours;
         previousN = n;
     }
-    app::setOApp(nullptr);
     return 0;
 }
