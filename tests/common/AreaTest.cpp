@@ -31,7 +31,8 @@ void AreaTest::SetUp() {
     app_->aktbereich = 4711;
     app_->carchivfolder = folder + QStringLiteral("/Archiv");
     openArea(area);
-    seed();
+    if (area.seeded)
+        seed();
 }
 
 void AreaTest::TearDown() {

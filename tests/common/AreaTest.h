@@ -1,8 +1,8 @@
 // Fixture of a test on an open club area: a real application object on a fresh working folder
 // with an open area (kind, club number, archiving, PDF readiness, list folder and competition
 // year set per test), a small data set in it (the own club, the association's directory, the
-// reference tables, age classes, three members with rows in every member table) and a fixed
-// today.
+// reference tables, age classes, three members with rows in every member table; left out for an
+// area that is not `seeded`) and a fixed today.
 #pragma once
 
 #include "app/app.h"
@@ -27,6 +27,7 @@ struct Area {
     bool pdfReady = false;
     int nwkjahr = 2024;
     QString listen = {}; // list folder; empty: the area's folder Listen
+    bool seeded = true;  // false: the area's tables stay empty (a new area)
 };
 
 // The day the tests run on.

@@ -1,52 +1,45 @@
 #include "exchange/exchange_fixture.h"
 
-#include "app/constants.h"
+#include "app/user_table.h"
 #include "common/ProgramWiring.h"
-#include "common/SqlRows.h"
 #include "datastore/area_schema.h"
 #include "datastore/system_tables.h"
 #include "engine/Sql.h"
-#include "platform/WorkingFolder.h"
-#include "ui/FormRegistry.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 namespace xtest {
 
 void ExchangeTest::SetUp() {
-    AppTest::SetUp();
-    paths = std::make_unique<platform::AppPaths>(QStringLiteral(VARENO_SHARE_DIR), home());
-    ASSERT_TRUE(platform::WorkingFolder::ensure(*paths).ok);
+    area.venr = QStringLiteral("9999");
+    area.seeded = false;
+    AreaTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(datastore::ensure_system_tables(db(), paths->tblsys()).ok());
     vtest::wireProgram();
-    app_ = std::make_unique<app::App>(*paths);
-    ASSERT_TRUE(app_->ok());
-    before_ = app::setOApp(app_.get());
-    ASSERT_TRUE(datastore::ensure_system_tables(app_->db(), paths->tblsys()).ok());
-    dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
-                          QStringLiteral("Mitgliderverwaltung"));
-    ASSERT_EQ(app_->openbereich(), app::DB_OK);
-    dialogs.verifyAllConsumed();
-    ASSERT_EQ(app_->venr, QStringLiteral("9999"));
-}
-
-void ExchangeTest::TearDown() {
-    ui::FormRegistry::instance().reset();
-    app_.reset();
-    app::setOApp(before_);
-    AppTest::TearDown();
-}
-
-void ExchangeTest::sql(const QString& statement, const std::vector<engine::Value>& params) {
-    ASSERT_TRUE(vtest::sqlExec(db(), statement, params));
-}
-
-engine::Value ExchangeTest::value(const QString& statement, const std::vector<engine::Value>& params) {
-    return vtest::sqlValue(db(), statement, params);
-}
-
-QStringList ExchangeTest::rows(const QString& statement, const std::vector<engine::Value>& params) {
-    return vtest::sqlRows(db(), statement, params);
+    if (!app::user_rows::tableExists(db())) {
+        ASSERT_TRUE(app::user_rows::create(db()).ok());
+    }
+    // The area's row, as the program adds a new area: the open one, both number options on.
+    app::Bereich b;
+    b.o_bid = app().aktbereich;
+    b.o_bereich = QStringLiteral("Testverein");
+    b.o_nutzer = area.kind;
+    b.o_venr = area.venr;
+    b.o_datendir = QFileInfo(app().aktdb).absolutePath();
+    b.o_kqnr = 1;
+    b.o_kqdat = 1;
+    b.o_arch = area.larchivflag;
+    b.o_used = 1;
+    b.o_wkjahr = area.nwkjahr;
+    b.o_archverz = app().carchivfolder;
+    ASSERT_TRUE(app::user_rows::append(db(), b).ok());
+    app()._o_kqnr = b.o_kqnr;
+    app()._o_kqdat = b.o_kqdat;
+    app()._anzahlbackup = b.o_anzbak;
 }
 
 QStringList ExchangeTest::snapshot() {
