@@ -4,8 +4,9 @@
 //
 //   build/bench/list_query_bench [members...]   (default: 10000 100000)
 #include "bench_area.h"
+#include "datastore/area_schema.h"
 #include "engine/Cursor.h"
-#include "lists/filter_text.h"
+#include "forms/filter_text.h"
 #include "lists/list_export.h"
 #include "lists/list_queries.h"
 
@@ -74,8 +75,9 @@ int runSize(int n) {
              .ok())
         return 1;
     const int year = QDate::currentDate().year();
-    auto condition = lists::parseFilterText(QStringLiteral("mitgl.geschlecht == 'm' OR MONTH(geboren) == 5"),
-                                            *lists::PoolExpressions::of(QStringLiteral("Mitglieder")), year);
+    auto condition = forms::parseFilterText(
+        QStringLiteral("mitgl.geschlecht == 'm' OR MONTH(geboren) == 5"),
+        *forms::PoolExpressions::of(QStringLiteral("Mitglieder"), datastore::area_table), year);
     if (!condition)
         return 1;
     lists::ListChoices c;

@@ -3,8 +3,8 @@
 #include "datastore/area_schema.h"
 #include "engine/Database.h"
 #include "engine/Sql.h"
-#include "lists/filter_text.h"
-#include "lists/pool_expressions.h"
+#include "forms/filter_text.h"
+#include "forms/pool_expressions.h"
 #include "lists/work_cursor.h"
 
 namespace lists {
@@ -99,7 +99,8 @@ engine::Result<engine::Query> labelAddressQuery(const QString& tableName, const 
         return engine::EngineError{
             engine::ErrNotFound, QStringLiteral("Die Tabelle %1 enthält keine Adressen.").arg(tableName), {}};
 
-    auto filter = parseFilterText(filterText, PoolExpressions::forTables({conditionTable}), year);
+    auto filter = forms::parseFilterText(
+        filterText, forms::PoolExpressions::forTables({conditionTable}, datastore::area_table), year);
     if (!filter)
         return filter.error();
 

@@ -1,5 +1,6 @@
 #include "lists/frm_etikett_print.h"
 
+#include "datastore/area_schema.h"
 #include "engine/Sql.h"
 #include "forms/controls.h"
 #include "forms/report_direct.h"
@@ -112,7 +113,8 @@ FrmEtikettPrint::FrmEtikettPrint(app::App& app, std::vector<Etikett> sheets)
     setWindowTitle(kCaption + QStringLiteral("Unbekannt"));
     pages = new QStackedWidget(this);
     pages->addWidget(buildPool());
-    builder = new FilterBuilder(app_.db(), this, FilterBuilder::Variant::Label);
+    builder = new forms::FilterBuilder(app_.db(), datastore::area_table, this,
+                                       forms::FilterBuilder::Variant::Label);
     pages->addWidget(builder);
     pages->addWidget(buildSort());
     pages->addWidget(buildSheet());
@@ -317,7 +319,7 @@ void FrmEtikettPrint::choosePool(const QString& poolName) {
         lstAdressPools->setCurrentItem(found.front());
     pool_ = poolName;
     setWindowTitle(kCaption + poolName);
-    std::vector<FilterField> fields;
+    std::vector<forms::FilterField> fields;
     auto rows =
         app_.db().query(QStringLiteral("SELECT feld_lang, feld_kurz, kurzbez, sub_tbl, feld_typ FROM %1"
                                        " WHERE rtrim(langbez, ' ') = ? AND for_adr = 1 ORDER BY feld_lang")
@@ -343,7 +345,7 @@ void FrmEtikettPrint::choosePool(const QString& poolName) {
 }
 
 void FrmEtikettPrint::cmdWeiter_Click() {
-    if (page() == 2 && filterTextIsOpen(builder->filterText())) {
+    if (page() == 2 && forms::filterTextIsOpen(builder->filterText())) {
         error(QStringLiteral("Filterbedingung nicht abgeschlossen."));
         return;
     }
@@ -462,7 +464,7 @@ void FrmEtikettPrint::cmdFertig_Click() {
         error(QStringLiteral("Das Etikett passt nicht auf ein A4-Blatt."));
         return;
     }
-    const FilterField* field = builder->currentField();
+    const forms::FilterField* field = builder->currentField();
     if (!field && !builder->_atabellenfelder().empty())
         field = &builder->_atabellenfelder().front();
     QStringList sortKeys;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/app.h"
+#include "forms/filter_builder.h"
 #include "lists/etikett.h"
 #include "lists/etikett_layout.h"
-#include "lists/filter_builder.h"
 
 #include <QWidget>
 
@@ -83,7 +83,7 @@ public:
 
     QStackedWidget* pages;
     QListWidget* lstAdressPools;
-    FilterBuilder* builder;
+    forms::FilterBuilder* builder;
     QListWidget* lstAllFields;
     QListWidget* lstOrderFields;
     QPushButton* cmdAdd;

@@ -1,6 +1,7 @@
 #include "lists/frm_listen_print.h"
 
 #include "app/procedures.h"
+#include "datastore/area_schema.h"
 #include "engine/Sql.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
@@ -96,7 +97,7 @@ FrmListenPrint::FrmListenPrint(app::App& app) : app_(app) {
     setObjectName(QStringLiteral("frm_listen_print"));
     pages = new QStackedWidget(this);
     pages->addWidget(buildPool());
-    builder = new FilterBuilder(app_.db(), this);
+    builder = new forms::FilterBuilder(app_.db(), datastore::area_table, this);
     pages->addWidget(builder);
     pages->addWidget(buildSort());
     pages->addWidget(buildOutput());
@@ -274,7 +275,7 @@ void FrmListenPrint::setGroupingOff() {
 }
 
 void FrmListenPrint::loadFields(const QString& poolName) {
-    std::vector<FilterField> fields;
+    std::vector<forms::FilterField> fields;
     auto rows =
         app_.db().query(QStringLiteral("SELECT feld_lang, feld_kurz, kurzbez, sub_tbl, feld_typ FROM %1"
                                        " WHERE langbez = ? AND for_list = 1 ORDER BY feld_lang")
@@ -326,15 +327,15 @@ QString FrmListenPrint::listType() const {
 }
 
 QString FrmListenPrint::filterTable() const {
-    const FilterField* f = builder->currentField();
+    const forms::FilterField* f = builder->currentField();
     return f ? f->kurzbez.trimmed() : QString();
 }
 
 engine::Result<engine::Filter> FrmListenPrint::filter() const {
-    const auto expressions = PoolExpressions::of(pool());
+    const auto expressions = forms::PoolExpressions::of(pool(), datastore::area_table);
     if (!expressions)
         return engine::EngineError{engine::ErrNotFound, QStringLiteral("Unbekannte Listenart."), pool()};
-    return parseFilterText(filterText(), *expressions, QDate::currentDate().year());
+    return forms::parseFilterText(filterText(), *expressions, QDate::currentDate().year());
 }
 
 std::vector<SortField> FrmListenPrint::chosenSortFields() const {
@@ -400,7 +401,7 @@ void FrmListenPrint::showPage(int n) {
 }
 
 void FrmListenPrint::cmdWeiter_Click() {
-    if (page() == 2 && filterTextIsOpen(filterText())) {
+    if (page() == 2 && forms::filterTextIsOpen(filterText())) {
         ui::messageBox(QStringLiteral("Filterbedingung nicht abgeschlossen."), QStringLiteral("Fehler"),
                        ui::Icon::Information);
         return;

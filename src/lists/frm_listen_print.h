@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "engine/Filter.h"
-#include "lists/filter_builder.h"
+#include "forms/filter_builder.h"
 #include "lists/sort_fields.h"
 #include "lists/tbllisten.h"
 
@@ -76,7 +76,7 @@ public:
     QStackedWidget* pages;
     QListWidget* lstAdressPools;
     QListWidget* lstTyp;
-    FilterBuilder* builder;
+    forms::FilterBuilder* builder;
     QListWidget* lstAllFields;
     QListWidget* lstOrderFields;
     QPushButton* cmdAdd;

@@ -2,8 +2,9 @@
 // with the value type its column has and a lookup the builder knows.
 #include "app/app.h"
 #include "common/AppTest.h"
+#include "datastore/area_schema.h"
 #include "datastore/system_tables.h"
-#include "lists/filter_text.h"
+#include "forms/filter_text.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 
@@ -34,17 +35,17 @@ std::vector<Row> shippedRows() {
     return out;
 }
 
-lists::ValueKind kindOfLetter(const QString& typ) {
+forms::ValueKind kindOfLetter(const QString& typ) {
     const QString t = typ.toUpper();
     if (t == "C")
-        return lists::ValueKind::Text;
+        return forms::ValueKind::Text;
     if (t == "D")
-        return lists::ValueKind::Date;
+        return forms::ValueKind::Date;
     if (t == "Y")
-        return lists::ValueKind::Money;
+        return forms::ValueKind::Money;
     if (t == "L")
-        return lists::ValueKind::Logical;
-    return lists::ValueKind::Number;
+        return forms::ValueKind::Logical;
+    return forms::ValueKind::Number;
 }
 
 TEST(FieldCatalogue, EveryFieldIsKnownToItsPool) {
@@ -54,9 +55,9 @@ TEST(FieldCatalogue, EveryFieldIsKnownToItsPool) {
     ASSERT_FALSE(rows.empty());
     for (const Row& r : rows) {
         const std::string what = (r.langbez + " / " + r.feld_lang).toStdString();
-        const auto pool = lists::PoolExpressions::of(r.langbez);
+        const auto pool = forms::PoolExpressions::of(r.langbez, datastore::area_table);
         ASSERT_TRUE(pool) << what;
-        const lists::PoolExpression* e = pool->find(r.feld_kurz);
+        const forms::PoolExpression* e = pool->find(r.feld_kurz);
         ASSERT_NE(e, nullptr) << what << ": " << r.feld_kurz.toStdString();
         EXPECT_EQ(e->kind, kindOfLetter(r.feld_typ)) << what;
         EXPECT_TRUE(r.sub_tbl.isEmpty() || lookups.contains(r.sub_tbl)) << what;
@@ -71,13 +72,13 @@ TEST(FieldCatalogue, EveryFieldIsKnownToItsPool) {
         else
             EXPECT_EQ(r.kurzbez, table) << what;
         // What the builder writes for the field is read back by its pool.
-        const QString value = kindOfLetter(r.feld_typ) == lists::ValueKind::Date      ? "01.02.2003"
-                              : kindOfLetter(r.feld_typ) == lists::ValueKind::Logical ? "Ja"
+        const QString value = kindOfLetter(r.feld_typ) == forms::ValueKind::Date      ? "01.02.2003"
+                              : kindOfLetter(r.feld_typ) == forms::ValueKind::Logical ? "Ja"
                                                                                       : "1";
         const auto w =
-            lists::writeCondition({r.feld_lang, r.feld_kurz, r.kurzbez, r.sub_tbl, r.feld_typ}, "==", value);
-        ASSERT_EQ(w.outcome, lists::WriteOutcome::Written) << what;
-        EXPECT_TRUE(lists::parseFilterText(w.text, *pool, 2026).ok()) << what << ": " << w.text.toStdString();
+            forms::writeCondition({r.feld_lang, r.feld_kurz, r.kurzbez, r.sub_tbl, r.feld_typ}, "==", value);
+        ASSERT_EQ(w.outcome, forms::WriteOutcome::Written) << what;
+        EXPECT_TRUE(forms::parseFilterText(w.text, *pool, 2026).ok()) << what << ": " << w.text.toStdString();
     }
 }
 

@@ -386,7 +386,7 @@ TEST_F(ListWizard, RecallOfAGroupedDefinitionRestoresEveryChoice) {
     EXPECT_TRUE(w->cmdFertig->isEnabled());
     EXPECT_FALSE(w->cmdWeiter->isEnabled());
     // The next condition replaces the recalled text.
-    EXPECT_EQ(w->builder->state(), lists::FilterBuilder::State::FirstCondition);
+    EXPECT_EQ(w->builder->state(), forms::FilterBuilder::State::FirstCondition);
 }
 
 TEST_F(ListWizard, DeletingATitleRemovesEveryDefinitionOfIt) {

@@ -2,12 +2,13 @@
 // entries, active offices, chosen age classes), ages and membership years, the order from the
 // sort and group fields, the group labels, the caption, and the refusal of keys the sort-field
 // table does not offer.
+#include "datastore/area_schema.h"
 #include "list_fixture_rows.h"
 
 #include "engine/DataSession.h"
+#include "forms/filter_text.h"
 #include "forms/frm_print_env.h"
 #include "forms/report_files.h"
-#include "lists/filter_text.h"
 #include "lists/list_queries.h"
 #include "lists/sort_fields.h"
 
@@ -71,7 +72,8 @@ protected:
     }
 
     engine::Filter condition(const QString& pool, const QString& text) {
-        auto f = lists::parseFilterText(text, *lists::PoolExpressions::of(pool), year());
+        auto f =
+            forms::parseFilterText(text, *forms::PoolExpressions::of(pool, datastore::area_table), year());
         EXPECT_TRUE(f.ok()) << text.toStdString();
         return f ? *f : engine::Filter();
     }
@@ -473,7 +475,7 @@ TEST_F(ListQueries, KeysOutsideTheSortFieldTableAreRefusedBeforeAnythingRuns) {
 // heading and only columns of its own query (and the grouped ones a band on GroupField).
 TEST_F(ListQueries, EachLayoutLoadsAndPrintsOnlyColumnsOfItsQuery) {
     QSet<QString> seen;
-    for (const QString& pool : lists::PoolExpressions::pools())
+    for (const QString& pool : forms::PoolExpressions::pools())
         for (const QString type : {"Kurzliste", "Adressliste", "Geburtstagsliste", "Telefonliste"})
             for (bool grouped : {false, true}) {
                 const auto offered = lists::sort_fields(pool, type);

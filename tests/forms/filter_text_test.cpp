@@ -1,16 +1,17 @@
 // Filter texts: the conditions the builder writes, and reading texts into bound filters that
 // select the same rows as hand-written SQL.
-#include "lists/filter_fixture.h"
-#include "lists/filter_text.h"
+#include "datastore/area_schema.h"
+#include "forms/filter_fixture.h"
+#include "forms/filter_text.h"
 
 #include <gtest/gtest.h>
 
-namespace ltest {
+namespace ftest {
 namespace {
 
 using engine::Value;
-using lists::FilterField;
-using lists::WriteOutcome;
+using forms::FilterField;
+using forms::WriteOutcome;
 
 constexpr int kYear = 2026;
 
@@ -19,64 +20,67 @@ struct WriteCase {
     const char* typ;
     const char* op;
     const char* value;
-    WriteOutcome outcome;
+    forms::WriteOutcome outcome;
     const char* text;
 };
 
 TEST(FilterTextWriter, WritesEachTypeAndPseudoField) {
     const WriteCase cases[] = {
-        {"mitgl.fname", "C", "==", " Müller ", WriteOutcome::Written, "mitgl.fname == 'Müller'"},
-        {"mitgl.fname", "c", "like", "Mül", WriteOutcome::Written, "mitgl.fname like 'Mül%'"},
-        {"mitgl.fname", "C", "!=", "O'Neil", WriteOutcome::Written, "mitgl.fname != 'O''Neil'"},
-        {"mitgl.geboren", "D", "<", "10.05.1980", WriteOutcome::Written,
+        {"mitgl.fname", "C", "==", " Müller ", forms::WriteOutcome::Written, "mitgl.fname == 'Müller'"},
+        {"mitgl.fname", "c", "like", "Mül", forms::WriteOutcome::Written, "mitgl.fname like 'Mül%'"},
+        {"mitgl.fname", "C", "!=", "O'Neil", forms::WriteOutcome::Written, "mitgl.fname != 'O''Neil'"},
+        {"mitgl.geboren", "D", "<", "10.05.1980", forms::WriteOutcome::Written,
          "mitgl.geboren < CTOD('10.05.1980')"},
-        {"mitgl.geboren", "D", "==", "31.02.2000", WriteOutcome::Incomplete, ""},
-        {"mitgl.geboren", "D", "==", "morgen", WriteOutcome::Incomplete, ""},
-        {"mitgl.beitrag", "Y", ">", "12,50", WriteOutcome::Written, "mitgl.beitrag > 12.50"},
-        {"mitgl.bankeinzug", "L", "==", "Ja", WriteOutcome::Written, "mitgl.bankeinzug == .t."},
-        {"mitgl.bankeinzug", "L", "==", "j", WriteOutcome::Written, "mitgl.bankeinzug == .t."},
-        {"mitgl.bankeinzug", "l", "!=", "Nein", WriteOutcome::Written, "mitgl.bankeinzug != .f."},
-        {"mitgl.bankeinzug", "L", "==", ".f.", WriteOutcome::Written, "mitgl.bankeinzug == .f."},
-        {"mitgl.bankeinzug", "L", "==", "JA", WriteOutcome::Nothing, ""},
-        {"mitgl.bankeinzug", "L", "==", "vielleicht", WriteOutcome::Nothing, ""},
-        {"MIALTER", "N", ">=", "40", WriteOutcome::Written, "YEAR(DATE())-YEAR(geboren) >= 40"},
-        {"mialter  ", "I", "<", "30", WriteOutcome::Written, "YEAR(DATE())-YEAR(geboren) < 30"},
-        {"JAHREVE", "N", "==", "25", WriteOutcome::Written, "YEAR(DATE())-YEAR(eintritt) == 25"},
-        {"JAHREDSB", "N", ">", "10", WriteOutcome::Written, "YEAR(DATE())-YEAR(eintrdsb) > 10"},
-        {"JahreZORV", "N", "<=", "5", WriteOutcome::Written, "YEAR(DATE())-YEAR(eintrzorv) <= 5"},
-        {"MIGEBMO", "N", "==", "5", WriteOutcome::Written, "MONTH(geboren) == 5"},
-        {"MIGEBDAY", "N", "!=", "10", WriteOutcome::Written, "DAY(geboren) != 10"},
-        {"STATUS", "N", "==", "2", WriteOutcome::Written, "status.status == 2"},
-        {"MITGLTEL.TELBEZ_ID", "N", "==", "999", WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NULL"},
-        {"MITGLTEL.TELBEZ_ID", "N", "<=", "999", WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NULL"},
-        {"MITGLTEL.TELBEZ_ID", "N", "!=", "999", WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NOT NULL"},
-        {"MITGLTEL.TELBEZ_ID", "N", ">=", "999", WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NOT NULL"},
-        {"MITGLTEL.TELBEZ_ID", "N", "<", "999", WriteOutcome::Nothing, ""},
-        {"MITGLTEL.TELBEZ_ID", "N", ">", "999", WriteOutcome::Nothing, ""},
-        {"MITGLTEL.TELBEZ_ID", "N", "like", "999", WriteOutcome::Nothing, ""},
-        {"MITGLTEL.TELBEZ_ID", "N", "==", "3", WriteOutcome::Written, "MITGLTEL.TELBEZ_ID == 3"},
-        {"MITGLTEL.TELBEZ_ID", "N", "==", "9999", WriteOutcome::Nothing, ""},
-        {"mitgl.abt_id", "N", "==", "2", WriteOutcome::Written, "mitgl.abt_id == 2"},
+        {"mitgl.geboren", "D", "==", "31.02.2000", forms::WriteOutcome::Incomplete, ""},
+        {"mitgl.geboren", "D", "==", "morgen", forms::WriteOutcome::Incomplete, ""},
+        {"mitgl.beitrag", "Y", ">", "12,50", forms::WriteOutcome::Written, "mitgl.beitrag > 12.50"},
+        {"mitgl.bankeinzug", "L", "==", "Ja", forms::WriteOutcome::Written, "mitgl.bankeinzug == .t."},
+        {"mitgl.bankeinzug", "L", "==", "j", forms::WriteOutcome::Written, "mitgl.bankeinzug == .t."},
+        {"mitgl.bankeinzug", "l", "!=", "Nein", forms::WriteOutcome::Written, "mitgl.bankeinzug != .f."},
+        {"mitgl.bankeinzug", "L", "==", ".f.", forms::WriteOutcome::Written, "mitgl.bankeinzug == .f."},
+        {"mitgl.bankeinzug", "L", "==", "JA", forms::WriteOutcome::Nothing, ""},
+        {"mitgl.bankeinzug", "L", "==", "vielleicht", forms::WriteOutcome::Nothing, ""},
+        {"MIALTER", "N", ">=", "40", forms::WriteOutcome::Written, "YEAR(DATE())-YEAR(geboren) >= 40"},
+        {"mialter  ", "I", "<", "30", forms::WriteOutcome::Written, "YEAR(DATE())-YEAR(geboren) < 30"},
+        {"JAHREVE", "N", "==", "25", forms::WriteOutcome::Written, "YEAR(DATE())-YEAR(eintritt) == 25"},
+        {"JAHREDSB", "N", ">", "10", forms::WriteOutcome::Written, "YEAR(DATE())-YEAR(eintrdsb) > 10"},
+        {"JahreZORV", "N", "<=", "5", forms::WriteOutcome::Written, "YEAR(DATE())-YEAR(eintrzorv) <= 5"},
+        {"MIGEBMO", "N", "==", "5", forms::WriteOutcome::Written, "MONTH(geboren) == 5"},
+        {"MIGEBDAY", "N", "!=", "10", forms::WriteOutcome::Written, "DAY(geboren) != 10"},
+        {"STATUS", "N", "==", "2", forms::WriteOutcome::Written, "status.status == 2"},
+        {"MITGLTEL.TELBEZ_ID", "N", "==", "999", forms::WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NULL"},
+        {"MITGLTEL.TELBEZ_ID", "N", "<=", "999", forms::WriteOutcome::Written, "MITGLTEL.TELBEZ_ID IS NULL"},
+        {"MITGLTEL.TELBEZ_ID", "N", "!=", "999", forms::WriteOutcome::Written,
+         "MITGLTEL.TELBEZ_ID IS NOT NULL"},
+        {"MITGLTEL.TELBEZ_ID", "N", ">=", "999", forms::WriteOutcome::Written,
+         "MITGLTEL.TELBEZ_ID IS NOT NULL"},
+        {"MITGLTEL.TELBEZ_ID", "N", "<", "999", forms::WriteOutcome::Nothing, ""},
+        {"MITGLTEL.TELBEZ_ID", "N", ">", "999", forms::WriteOutcome::Nothing, ""},
+        {"MITGLTEL.TELBEZ_ID", "N", "like", "999", forms::WriteOutcome::Nothing, ""},
+        {"MITGLTEL.TELBEZ_ID", "N", "==", "3", forms::WriteOutcome::Written, "MITGLTEL.TELBEZ_ID == 3"},
+        {"MITGLTEL.TELBEZ_ID", "N", "==", "9999", forms::WriteOutcome::Nothing, ""},
+        {"mitgl.abt_id", "N", "==", "2", forms::WriteOutcome::Written, "mitgl.abt_id == 2"},
     };
     for (const WriteCase& c : cases) {
-        const FilterField f{"Feld", c.feldKurz, "mitgl", "", c.typ};
-        const auto w = lists::writeCondition(f, c.op, c.value);
+        const forms::FilterField f{"Feld", c.feldKurz, "mitgl", "", c.typ};
+        const auto w = forms::writeCondition(f, c.op, c.value);
         EXPECT_EQ(w.outcome, c.outcome) << c.feldKurz << " " << c.op << " " << c.value;
         EXPECT_EQ(w.text, QString::fromUtf8(c.text)) << c.feldKurz << " " << c.op << " " << c.value;
-        if (w.outcome != WriteOutcome::Written)
+        if (w.outcome != forms::WriteOutcome::Written)
             continue;
         // Whatever the builder writes is read back.
-        const auto parsed = lists::parseFilterText(w.text, *lists::PoolExpressions::of("Mitglieder"), kYear);
+        const auto parsed = forms::parseFilterText(
+            w.text, *forms::PoolExpressions::of("Mitglieder", datastore::area_table), kYear);
         EXPECT_TRUE(parsed.ok()) << w.text.toStdString() << ": "
                                  << (parsed ? "" : parsed.error().message.toStdString());
     }
 }
 
 TEST(FilterTextWriter, ConnectorsLeaveTheTextOpen) {
-    EXPECT_TRUE(lists::filterTextIsOpen("mitgl.plz == '1' AND"));
-    EXPECT_TRUE(lists::filterTextIsOpen("mitgl.plz == '1' OR  "));
-    EXPECT_FALSE(lists::filterTextIsOpen("mitgl.plz == '1' or"));
-    EXPECT_FALSE(lists::filterTextIsOpen("Alle"));
+    EXPECT_TRUE(forms::filterTextIsOpen("mitgl.plz == '1' AND"));
+    EXPECT_TRUE(forms::filterTextIsOpen("mitgl.plz == '1' OR  "));
+    EXPECT_FALSE(forms::filterTextIsOpen("mitgl.plz == '1' or"));
+    EXPECT_FALSE(forms::filterTextIsOpen("Alle"));
 }
 
 class FilterTextParser : public FilterFixture {};
@@ -117,10 +121,10 @@ TEST_F(FilterTextParser, SelectsTheRowsOfTheHandWrittenCondition) {
         {"status.statusbez IS NOT NULL AND mitgl.vname == 'Anna'", "mitgl.mid IN (2, 3)"},
         {"mitgl.fname   ==   'Mahler'", "mitgl.mid = 3"},
     };
-    const auto pool = lists::PoolExpressions::of("Mitglieder");
+    const auto pool = forms::PoolExpressions::of("Mitglieder", datastore::area_table);
     ASSERT_TRUE(pool);
     for (const ParseCase& c : cases) {
-        const auto f = lists::parseFilterText(QString::fromUtf8(c.text), *pool, kYear);
+        const auto f = forms::parseFilterText(QString::fromUtf8(c.text), *pool, kYear);
         ASSERT_TRUE(f.ok()) << c.text << ": " << f.error().message.toStdString();
         EXPECT_EQ(mids(f.value()), mids(QString::fromUtf8(c.handSql))) << c.text;
         // No value of the text stands in the SQL.
@@ -130,8 +134,8 @@ TEST_F(FilterTextParser, SelectsTheRowsOfTheHandWrittenCondition) {
 }
 
 TEST_F(FilterTextParser, BindsEveryValue) {
-    const auto pool = lists::PoolExpressions::of("Mitglieder");
-    auto f = lists::parseFilterText(
+    const auto pool = forms::PoolExpressions::of("Mitglieder", datastore::area_table);
+    auto f = forms::parseFilterText(
         "mitgl.fname == 'O''Neil' OR MIALTER > 40 AND mitgl.geboren >= CTOD('1.2.1970')", *pool, kYear);
     ASSERT_TRUE(f.ok());
     const std::vector<Value> expected = {Value("O'Neil"), Value(kYear), Value(40),
@@ -169,9 +173,9 @@ TEST_F(FilterTextParser, RefusesTextOutsideTheGrammar) {
         "mitgl.fname == 'a' mitgl.vname == 'b'",
         "mitgl.fname IS EMPTY",
     };
-    const auto pool = lists::PoolExpressions::of("Mitglieder");
+    const auto pool = forms::PoolExpressions::of("Mitglieder", datastore::area_table);
     for (const char* text : refused) {
-        const auto f = lists::parseFilterText(QString::fromUtf8(text), *pool, kYear);
+        const auto f = forms::parseFilterText(QString::fromUtf8(text), *pool, kYear);
         EXPECT_FALSE(f.ok()) << text;
     }
     // The table is still there after the attempts.
@@ -179,19 +183,19 @@ TEST_F(FilterTextParser, RefusesTextOutsideTheGrammar) {
 }
 
 TEST(FilterTextPools, EachPoolHasItsOwnColumns) {
-    EXPECT_FALSE(lists::PoolExpressions::of("Unbekannt"));
-    const auto offices = lists::PoolExpressions::of("Funktionsträger");
+    EXPECT_FALSE(forms::PoolExpressions::of("Unbekannt", datastore::area_table));
+    const auto offices = forms::PoolExpressions::of("Funktionsträger", datastore::area_table);
     ASSERT_TRUE(offices);
-    EXPECT_TRUE(lists::parseFilterText("lvve.sb == 3 AND mitglfkt.aktiv == .t.", *offices, kYear).ok());
-    EXPECT_FALSE(lists::parseFilterText("status.status == 1", *offices, kYear).ok());
+    EXPECT_TRUE(forms::parseFilterText("lvve.sb == 3 AND mitglfkt.aktiv == .t.", *offices, kYear).ok());
+    EXPECT_FALSE(forms::parseFilterText("status.status == 1", *offices, kYear).ok());
     // A bare name is taken only where one table of the pool has it.
-    EXPECT_TRUE(lists::parseFilterText("aktiv == .t.", *offices, kYear).ok());
-    EXPECT_FALSE(lists::parseFilterText("venr == '1'", *offices, kYear).ok());
-    const auto years = lists::PoolExpressions::of("Mitgliedsjahre");
+    EXPECT_TRUE(forms::parseFilterText("aktiv == .t.", *offices, kYear).ok());
+    EXPECT_FALSE(forms::parseFilterText("venr == '1'", *offices, kYear).ok());
+    const auto years = forms::PoolExpressions::of("Mitgliedsjahre", datastore::area_table);
     ASSERT_TRUE(years);
-    EXPECT_TRUE(lists::parseFilterText("JAHREZORV > 3", *years, kYear).ok());
-    EXPECT_FALSE(lists::parseFilterText("status.status == 1", *years, kYear).ok());
+    EXPECT_TRUE(forms::parseFilterText("JAHREZORV > 3", *years, kYear).ok());
+    EXPECT_FALSE(forms::parseFilterText("status.status == 1", *years, kYear).ok());
 }
 
 } // namespace
-} // namespace ltest
+} // namespace ftest

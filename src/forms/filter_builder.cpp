@@ -1,6 +1,6 @@
-#include "lists/filter_builder.h"
+#include "forms/filter_builder.h"
 
-#include "lists/filter_values.h"
+#include "forms/filter_values.h"
 #include "ui/Dialogs.h"
 
 #include <QDate>
@@ -17,7 +17,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace lists {
+#include <utility>
+
+namespace forms {
 
 namespace {
 
@@ -31,8 +33,8 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
-FilterBuilder::FilterBuilder(engine::Database& db, QWidget* parent, Variant variant)
-    : QWidget(parent), db_(db), variant_(variant) {
+FilterBuilder::FilterBuilder(engine::Database& db, TableLookup tables, QWidget* parent, Variant variant)
+    : QWidget(parent), db_(db), tables_(std::move(tables)), variant_(variant) {
     setObjectName(QStringLiteral("filter_builder"));
     lst_felder = new QListWidget(this);
     lst_felder->setObjectName(QStringLiteral("lst_felder"));
@@ -146,8 +148,9 @@ void FilterBuilder::fillValues() {
     const FilterField* f = currentField();
     if (!f)
         return;
-    const ValueList values = variant_ == Variant::Label ? labelFilterValues(db_, *f)
-                                                        : filterValues(db_, *f, QDate::currentDate().year());
+    const ValueList values = variant_ == Variant::Label
+                                 ? labelFilterValues(db_, *f, tables_)
+                                 : filterValues(db_, *f, QDate::currentDate().year(), tables_);
     QStringList headers;
     for (int i = 0; i < values.columns; ++i)
         headers << QString();
@@ -238,4 +241,4 @@ void FilterBuilder::setState(State s) {
     cmdODER->setEnabled(s == State::Connector);
 }
 
-} // namespace lists
+} // namespace forms

@@ -1,8 +1,8 @@
-#include "lists/filter_fixture.h"
+#include "forms/filter_fixture.h"
 
 #include "datastore/area_schema.h"
 
-namespace ltest {
+namespace ftest {
 
 using engine::Value;
 
@@ -46,4 +46,4 @@ QList<qlonglong> FilterFixture::mids(const QString& where, const std::vector<Val
     return out;
 }
 
-} // namespace ltest
+} // namespace ftest

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "engine/Database.h"
-#include "lists/filter_text.h"
+#include "forms/filter_text.h"
+#include "forms/pool_expressions.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 
-namespace lists {
+namespace forms {
 
 class FilterBuilder : public QWidget {
     Q_OBJECT
@@ -29,7 +30,9 @@ public:
 
     enum class Variant { List, Label };
 
-    FilterBuilder(engine::Database& db, QWidget* parent = nullptr, Variant variant = Variant::List);
+    // `tables` gives the layouts of the area's tables for the value lists.
+    FilterBuilder(engine::Database& db, TableLookup tables, QWidget* parent = nullptr,
+                  Variant variant = Variant::List);
 
     // The fields of the chosen pool (`_atabellenfelder`), shown with the first row selected.
     void setFields(std::vector<FilterField> fields);
@@ -78,9 +81,10 @@ private:
     const std::vector<std::pair<QString, QString>>& comparisons() const;
 
     engine::Database& db_;
+    TableLookup tables_;
     Variant variant_;
     std::vector<FilterField> fields_;
     State state_ = State::FirstCondition;
 };
 
-} // namespace lists
+} // namespace forms

@@ -1,13 +1,12 @@
-#include "lists/pool_expressions.h"
+#include "forms/pool_expressions.h"
 
-#include "datastore/area_schema.h"
 #include "engine/Sql.h"
 #include "engine/Value.h"
 
 #include <QHash>
 #include <utility>
 
-namespace lists {
+namespace forms {
 
 namespace {
 
@@ -94,7 +93,7 @@ QStringList PoolExpressions::pools() {
     return out;
 }
 
-std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
+std::optional<PoolExpressions> PoolExpressions::of(const QString& pool, const TableLookup& tables) {
     const QString name = pool.trimmed();
     const PoolTables* found = nullptr;
     for (const PoolTables& p : poolTables())
@@ -103,7 +102,7 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
     if (!found)
         return std::nullopt;
 
-    PoolExpressions px = forTables(found->tables);
+    PoolExpressions px = forTables(found->tables, tables);
     // The telephone kind of a member's contact entries (the phone lists join them).
     if (name == QLatin1String("Mitglieder") || name == QStringLiteral("Funktionsträger"))
         px.entries_.push_back({QStringLiteral("mitgltel.telbez_id"),
@@ -112,13 +111,13 @@ std::optional<PoolExpressions> PoolExpressions::of(const QString& pool) {
     return px;
 }
 
-PoolExpressions PoolExpressions::forTables(const QStringList& tables) {
+PoolExpressions PoolExpressions::forTables(const QStringList& tables, const TableLookup& layouts) {
     PoolExpressions px;
     px.tables_ = tables;
     QHash<QString, int> unqualifiedCount;
     std::vector<PoolExpression> unqualified;
     for (const QString& table : tables) {
-        const engine::TableDef* def = datastore::area_table(table);
+        const engine::TableDef* def = layouts ? layouts(table) : nullptr;
         if (!def)
             continue;
         for (const engine::FieldDef& f : def->fields) {
@@ -155,4 +154,4 @@ const PoolExpression* PoolExpressions::find(const QString& name) const {
     return nullptr;
 }
 
-} // namespace lists
+} // namespace forms

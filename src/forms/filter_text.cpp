@@ -1,10 +1,10 @@
-#include "lists/filter_text.h"
+#include "forms/filter_text.h"
 
 #include "engine/Date.h"
 #include "engine/Money.h"
 #include "engine/Value.h"
 
-namespace lists {
+namespace forms {
 
 using engine::EngineError;
 using engine::Filter;
@@ -406,4 +406,4 @@ engine::Result<Filter> parseFilterText(const QString& text, const PoolExpression
     return Parser(text, pool, currentYear).run();
 }
 
-} // namespace lists
+} // namespace forms

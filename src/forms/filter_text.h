@@ -7,13 +7,13 @@
 
 #include "engine/EngineError.h"
 #include "engine/Filter.h"
-#include "lists/pool_expressions.h"
+#include "forms/pool_expressions.h"
 
 #include <QString>
 #include <utility>
 #include <vector>
 
-namespace lists {
+namespace forms {
 
 // The text that stands for "no condition".
 inline const QString kFilterAll = QStringLiteral("Alle");
@@ -59,4 +59,4 @@ bool filterTextIsOpen(const QString& text);
 engine::Result<engine::Filter> parseFilterText(const QString& text, const PoolExpressions& pool,
                                                int currentYear);
 
-} // namespace lists
+} // namespace forms

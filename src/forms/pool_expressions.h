@@ -5,12 +5,19 @@
 // table are refused, so no text of a condition reaches SQL.
 #pragma once
 
+#include "engine/TableDef.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
-namespace lists {
+namespace forms {
+
+// The layout of an area table by name (nullptr for a table the area does not have). The callers
+// pass the area's own schema, which lives above this folder.
+using TableLookup = std::function<const engine::TableDef*(const QString&)>;
 
 enum class ValueKind { Text, Date, Money, Logical, Number };
 
@@ -25,10 +32,10 @@ struct PoolExpression {
 class PoolExpressions {
 public:
     // The table of `pool` (compared exactly, surrounding blanks aside); nullopt for an unknown pool.
-    static std::optional<PoolExpressions> of(const QString& pool);
+    static std::optional<PoolExpressions> of(const QString& pool, const TableLookup& tables);
     // The expressions over the columns of these area tables (with the pseudo fields when `mitgl`
     // is among them), as the label queries read their conditions.
-    static PoolExpressions forTables(const QStringList& tables);
+    static PoolExpressions forTables(const QStringList& tables, const TableLookup& layouts);
     // The pools that have a table.
     static QStringList pools();
 
@@ -46,4 +53,4 @@ private:
 // an empty text for any other name. Names compare ignoring case and trailing blanks.
 QString pseudoFieldExpression(const QString& feldKurz);
 
-} // namespace lists
+} // namespace forms

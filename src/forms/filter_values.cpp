@@ -1,10 +1,9 @@
-#include "lists/filter_values.h"
+#include "forms/filter_values.h"
 
-#include "datastore/area_schema.h"
 #include "engine/Sql.h"
 #include "engine/Value.h"
 
-namespace lists {
+namespace forms {
 
 namespace {
 
@@ -38,8 +37,9 @@ bool isComputed(const QString& key) {
     return names.contains(key);
 }
 
-std::vector<QStringList> computed(const engine::Database& db, const QString& key, int year) {
-    const auto pool = PoolExpressions::of(QStringLiteral("Mitgliedsjahre"));
+std::vector<QStringList> computed(const engine::Database& db, const QString& key, int year,
+                                  const TableLookup& tables) {
+    const auto pool = PoolExpressions::of(QStringLiteral("Mitgliedsjahre"), tables);
     const PoolExpression* e = pool ? pool->find(key) : nullptr;
     if (!e)
         return {};
@@ -79,13 +79,14 @@ std::vector<QStringList> lookupRows(const engine::Database& db, const QString& t
 
 // The distinct values of the field over the rows of its main table (the bare column where the
 // main table has it, else the column of the table the name qualifies).
-std::vector<QStringList> distinctValues(const engine::Database& db, const FilterField& field) {
+std::vector<QStringList> distinctValues(const engine::Database& db, const FilterField& field,
+                                        const TableLookup& tables) {
     const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
     QString table = field.kurzbez.trimmed().toLower();
-    const engine::TableDef* def = datastore::area_table(table);
+    const engine::TableDef* def = tables(table);
     if (!def || !def->field(column)) {
         table = field.feld_kurz.trimmed().section(u'.', 0, 0).toLower();
-        def = datastore::area_table(table);
+        def = tables(table);
     }
     if (!def || !def->field(column))
         return {};
@@ -95,7 +96,7 @@ std::vector<QStringList> distinctValues(const engine::Database& db, const Filter
 
 } // namespace
 
-ValueList labelFilterValues(const engine::Database& db, const FilterField& field) {
+ValueList labelFilterValues(const engine::Database& db, const FilterField& field, const TableLookup& tables) {
     static const std::vector<Lookup> label = {
         {"plz", {"plz", "plzort"}},       {"blz", {"blz", "bank"}},
         {"abt", {"abt_id", "abteilung"}}, {"lvve", {"venr", "kurzbez1", "kurzbez2"}},
@@ -106,7 +107,7 @@ ValueList labelFilterValues(const engine::Database& db, const FilterField& field
     const QString sub = engine::rtrimBlanks(field.sub_tbl);
     ValueList out;
     if (sub.isEmpty()) {
-        out.rows = distinctValues(db, field);
+        out.rows = distinctValues(db, field, tables);
         // Yes/no values as a condition writes them.
         if (field.feld_typ.trimmed().toUpper() == QLatin1String("L"))
             for (QStringList& r : out.rows)
@@ -121,20 +122,21 @@ ValueList labelFilterValues(const engine::Database& db, const FilterField& field
     return out;
 }
 
-ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear) {
+ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear,
+                       const TableLookup& tables) {
     const QString key = engine::rtrimBlanks(field.feld_kurz.trimmed()).toUpper();
     const QString sub = engine::rtrimBlanks(field.sub_tbl);
     ValueList out;
     if (sub.isEmpty()) {
         if (isComputed(key)) {
-            out.rows = computed(db, key, currentYear);
+            out.rows = computed(db, key, currentYear, tables);
             return out;
         }
         if (field.feld_typ.trimmed().toUpper() == QLatin1String("L")) {
             out.rows = {{QStringLiteral("Ja")}, {QStringLiteral("Nein")}};
             return out;
         }
-        out.rows = distinctValues(db, field);
+        out.rows = distinctValues(db, field, tables);
         return out;
     }
     if (sub == QLatin1String("telbez")) {
@@ -150,12 +152,12 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
     if (sub == QLatin1String("mitgl")) {
         if (key == QLatin1String("MIALTER") || key == QLatin1String("MIGEBMO") ||
             key == QLatin1String("MIGEBDAY"))
-            out.rows = computed(db, key, currentYear);
+            out.rows = computed(db, key, currentYear, tables);
         return out;
     }
     if (sub == QLatin1String("mitglak")) {
         const QString column = field.feld_kurz.trimmed().section(u'.', -1).toLower();
-        const engine::TableDef* def = datastore::area_table(QStringLiteral("mitglak"));
+        const engine::TableDef* def = tables(QStringLiteral("mitglak"));
         if (def && def->field(column))
             out.rows =
                 rowsOf(db, QStringLiteral("SELECT DISTINCT %1 AS v FROM %2 ORDER BY v")
@@ -171,4 +173,4 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
     return out;
 }
 
-} // namespace lists
+} // namespace forms

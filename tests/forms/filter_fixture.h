@@ -8,7 +8,7 @@
 
 #include <QList>
 
-namespace ltest {
+namespace ftest {
 
 class FilterFixture : public vtest::AppTest {
 protected:
@@ -20,4 +20,4 @@ protected:
     engine::Database db;
 };
 
-} // namespace ltest
+} // namespace ftest

@@ -1,8 +1,8 @@
 // The filter builder page driven through its widgets: conditions by type, the three states and
 // the buttons they enable, "Löschen...", "Anfügen...", the "wie" check and the value lists.
-#include "lists/lists_fixture.h"
-
-#include "lists/filter_builder.h"
+#include "common/AreaTest.h"
+#include "datastore/area_schema.h"
+#include "forms/filter_builder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,18 +10,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace ltest {
+namespace ftest {
 namespace {
 
-using lists::FilterBuilder;
-using lists::FilterField;
-using State = FilterBuilder::State;
+using forms::FilterBuilder;
+using forms::FilterField;
+using State = forms::FilterBuilder::State;
 
-class Builder : public ListsTest {
+class Builder : public vtest::AreaTest {
 protected:
     void SetUp() override {
-        ListsTest::SetUp();
-        b = std::make_unique<FilterBuilder>(db());
+        AreaTest::SetUp();
+        b = std::make_unique<forms::FilterBuilder>(db(), datastore::area_table);
         b->setFields({{"Bankeinzug", "mitgl.bankeinzug", "mitgl", "", "L"},
                       {"Beitrag", "mitgl.beitrag", "mitgl", "", "Y"},
                       {"Geburtsdatum", "mitgl.geboren", "mitgl", "", "D"},
@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(b->cmdUND->isEnabled(), s == State::Connector);
         EXPECT_EQ(b->cmdODER->isEnabled(), s == State::Connector);
     }
-    std::unique_ptr<FilterBuilder> b;
+    std::unique_ptr<forms::FilterBuilder> b;
 };
 
 TEST_F(Builder, EachTypeWritesItsCondition) {
@@ -176,6 +176,8 @@ TEST_F(Builder, WieOnAFieldThatIsNoTextIsRefusedWhenTheValuesAreEntered) {
 }
 
 TEST_F(Builder, ValueListsByField) {
+    for (const char* t : {"mitgltel", "telbez", "abt", "mitgl"})
+        sql(QStringLiteral("DELETE FROM area.%1").arg(QLatin1String(t)));
     sql("INSERT INTO area.telbez (id, bezeichn) VALUES (1, '  Privat '), (2, 'Handy')");
     sql("INSERT INTO area.abt (abt_id, abteilung) VALUES (4, 'Bogen')");
     sql("INSERT INTO area.mitgl (fname, geboren) VALUES ('Zett', '2000-05-01'), ('Alpha', '1990-02-02'),"
@@ -210,4 +212,4 @@ TEST_F(Builder, ValueListsByField) {
 }
 
 } // namespace
-} // namespace ltest
+} // namespace ftest
