@@ -5,6 +5,7 @@
 #include "engine/BatchScope.h"
 #include "engine/Sql.h"
 #include "engine/Transaction.h"
+#include "exchange/address_seed.h"
 #include "exchange/import_tables.h"
 #include "exchange/package_texts.h"
 #include "ui/ErrorBox.h"
@@ -24,11 +25,6 @@ namespace {
 const QString kImport = QStringLiteral("Import");
 const QString kExpInfo = QStringLiteral("exp_info");
 const QString kFehlerStatus = QStringLiteral("Ein Fehler ist aufgetreten. Daten nicht importiert...");
-
-const QStringList& grpNames() {
-    static const QStringList names{"Verein", "Kreis", "Bezirk", "Landesverband", "DSB", "BSB", "Sonstige"};
-    return names;
-}
 
 // A staging column fits its destination when both have the same type and the staged value can
 // never be wider than the destination holds.
@@ -201,27 +197,15 @@ Status Run::insertRows(const ImportTable& table) {
 }
 
 Status Run::insertGroups() {
-    grpIds_.clear();
-    for (const QString& name : grpNames()) {
-        auto id = db_.queryValue(QStringLiteral("INSERT INTO area.grp (grp_bez) VALUES (?) RETURNING grp_id"),
-                                 {Value(name)});
-        if (!id)
-            return id.status();
-        grpIds_.push_back(id->toInt());
-    }
+    auto ids = append_address_groups(db_);
+    if (!ids)
+        return ids.status();
+    grpIds_ = std::move(ids).value();
     return {};
 }
 
 Status Run::insertAddresses() {
-    for (size_t n = 0; n < size_t(grpNames().size()); ++n) {
-        // The n-th address belongs to the n-th group of this run.
-        const int64_t grp = n < grpIds_.size() ? grpIds_[n] : int64_t(n + 1);
-        if (Status s = db_.exec(QStringLiteral("INSERT INTO area.adr (adresse, grp_id) VALUES (?, ?)"),
-                                {Value(QStringLiteral("<Bearbeite mich>")), Value(grp)});
-            !s)
-            return s;
-    }
-    return {};
+    return append_placeholder_addresses(db_, grpIds_);
 }
 
 bool Run::ImpDataFromTable(const ImptblRow& row) {

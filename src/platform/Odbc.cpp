@@ -257,6 +257,32 @@ OdbcResult<QStringList> OdbcConnection::tables() const {
     return names;
 }
 
+OdbcResult<QString> OdbcConnection::quoteIdentifier(const QString& name) const {
+    const OdbcError refused{
+        QStringLiteral("Der Name \"%1\" ist als Tabellen- oder Spaltenname unzulässig.").arg(name), {}};
+    if (!isOpen())
+        return OdbcError{QStringLiteral("Die ODBC-Verbindung ist nicht geöffnet."), {}};
+    if (name.isEmpty())
+        return refused;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return refused;
+    SQLCHAR quote[8] = {};
+    SQLSMALLINT length = 0;
+    QString q;
+    if (SQL_SUCCEEDED(SQLGetInfo(h_->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
+        q = decodeText(reinterpret_cast<const char*>(quote)).trimmed();
+    if (q.isEmpty()) {
+        for (const QChar c : name)
+            if (!c.isLetterOrNumber() && c != u'_')
+                return refused;
+        return name;
+    }
+    if (name.contains(q))
+        return refused;
+    return q + name + q;
+}
+
 OdbcResult<OdbcConnection> Odbc::connectDataSource(const QString& dsn) {
     if (QString why = checkDataSourceName(dsn); !why.isEmpty())
         return OdbcError{why, {}};

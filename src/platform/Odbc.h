@@ -109,6 +109,11 @@ public:
     // Names of the tables of the data source (SQLTables, type TABLE), in the driver's order.
     OdbcResult<QStringList> tables() const;
 
+    // A table or column name for a statement of this connection, in the driver's identifier quotes
+    // (SQLGetInfo). Refused: an empty name, control characters, the quote character itself, and,
+    // for a driver without quotes, anything but letters, digits and underscores.
+    OdbcResult<QString> quoteIdentifier(const QString& name) const;
+
 private:
     friend class Odbc;
     struct Handles;
