@@ -1,8 +1,10 @@
 #include "competitions/competitions_forms.h"
 
 #include "app/app.h"
+#include "competitions/frm_daten.h"
 #include "competitions/frm_us.h"
 #include "competitions/frm_vb_mldg.h"
+#include "competitions/frm_wk_ergmldg.h"
 #include "ui/FormRegistry.h"
 
 namespace competitions {
@@ -13,6 +15,13 @@ void registerCompetitionForms() {
         [](const QVariantList&) -> QWidget* { return frm_vb_mldg::create(app::oApp()); });
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_us"), [](const QVariantList& args) -> QWidget* { return frm_us::create(args); });
+    // The entries form set: the registry shows and tracks its form frm_Daten; the set itself is
+    // tracked under its own name while it is open.
+    ui::FormRegistry::instance().registerForm(QStringLiteral("frm_wk_ergmldg"),
+                                              [](const QVariantList&) -> QWidget* {
+                                                  frm_wk_ergmldg* set = frm_wk_ergmldg::open(app::oApp());
+                                                  return set ? set->daten() : nullptr;
+                                              });
 }
 
 } // namespace competitions

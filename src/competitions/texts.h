@@ -47,4 +47,37 @@ inline const QString kBreite120 = QStringLiteral("Druckbereich muss mindestens 1
 inline const QString kOeffnen = QStringLiteral("Öffnen");
 inline const QString kBilddatei = QStringLiteral("Bilddatei (*.bmp *.BMP *.jpg *.JPG *.gif *.GIF)");
 
+// Competition entries (frm_wk_ergmldg, frm_Daten).
+inline const QString kWkErgmldgCaption = QStringLiteral("Meldungen zum Wettkampf zusammenstellen");
+// The entry tables are held by another form or another program: the form set does not open.
+inline const QString kTabellenBelegt = QStringLiteral("Die Meldetabellen werden bereits verwendet.");
+inline const QString kWkjahrFalsch = QStringLiteral(
+    " Meldejahr stimmt nicht mit Ihren Daten überein. Bitte aktualisieren Sie Ihre Daten (Datenabgleich)");
+inline const QString kKlasseFehlt = QStringLiteral("Klasse nicht angegeben.");
+inline const QString kBereitsErfasst = QStringLiteral("Schützen für Disziplin bereits erfasst.");
+inline const QString kKeinStammverein = QStringLiteral("Stammverein konnte nicht gefunden werden.");
+inline const QString kKeineMitgliedschaft = QStringLiteral("Mitgliedschaft konnte nicht gefunden werden.");
+inline const QString kNichtStartberechtigt = QStringLiteral("Nicht Startberechtigter Ausländer!");
+inline const QString kKeineUebereinstimmung = QStringLiteral(" Keine Übereinstimmung mit der Meldeklasse.");
+inline QString klasseBerechnet(const QString& klasse) {
+    return QStringLiteral("Es wurde die Klasse > ") + klasse + QStringLiteral(" < berechnet.");
+}
+inline const QString kMeldungMoeglich = QStringLiteral("Meldung möglich.");
+inline const QString kMeldungNichtMoeglich = QStringLiteral("Meldung nicht möglich!");
+inline const QString kKeineStartberechtigung = QStringLiteral("- keine Startberechtigung für Disziplin.");
+inline const QString kWaffenrecht =
+    QStringLiteral("- Erlaubnis nach Waffengesetz fehlt bzw. Disziplin nicht erlaubt!");
+inline const QString kAuslaenderOhne = QStringLiteral("- Ausländer ohne Startberechtigung.");
+inline const QString kAuslaenderAk = QStringLiteral("- Ausländer mit AK Startberechtigung.");
+inline const QString kAenderungSpeichern = QStringLiteral("Änderung speichern?");
+inline const QString kErgebnis = QStringLiteral("Ergebnis");
+inline const QString kPlatzierung = QStringLiteral("Platzierung");
+inline const QString kLoeschen = QStringLiteral("Löschen");
+inline const QString kKeinSchuetze = QStringLiteral("Kein Schütze markiert.");
+inline const QString kListeLoeschen = QStringLiteral("Alle angezeigten Mitglieder löschen?");
+inline QString schuetzeLoeschen(const QString& name, const QString& kennzahl) {
+    return QStringLiteral("Mitglied: ") + name + QStringLiteral("\nKennzahl :") + kennzahl +
+           QStringLiteral("\nlöschen?");
+}
+
 } // namespace competitions::text

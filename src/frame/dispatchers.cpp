@@ -43,16 +43,6 @@ void showHelp(const QString& file, const QString& topic) {
                        ui::Icon::Information);
 }
 
-// Shows one form of the competition-entries set and hides another.
-void switchWkForms(const QString& hide, const QString& show) {
-    QWidget* set = currentForm();
-    if (!set)
-        return;
-    if (!hide.isEmpty())
-        hideForm(memberForm(set, hide));
-    showForm(memberForm(set, show));
-}
-
 // The form and the code of m_txted and m_wkexp, after the two checks.
 QWidget* checkedForm(const QVariantList& args) {
     if (args.size() < 2) {
@@ -71,8 +61,30 @@ QTextEdit* letterText(QWidget* form) {
 
 } // namespace
 
+QWidget* wkEntriesSet() {
+    QWidget* form = currentForm();
+    return form && form->objectName().compare(QStringLiteral("frm_wk_ergmldg"), Qt::CaseInsensitive) == 0
+               ? form
+               : nullptr;
+}
+
+void showWkForm(const QString& hide, const QString& show) {
+    QWidget* set = wkEntriesSet();
+    if (!set)
+        return;
+    QWidget* target = memberForm(set, show);
+    if (!target) {
+        ui::messageBox(ui::FormRegistry::unavailableText(show), QStringLiteral("Hinweis"),
+                       ui::Icon::Information);
+        return;
+    }
+    if (!hide.isEmpty())
+        hideForm(memberForm(set, hide));
+    showForm(target);
+}
+
 void askResetWkmeldg() {
-    QWidget* set = currentForm();
+    QWidget* set = wkEntriesSet();
     if (!set)
         return;
     const ui::Answer answer =
@@ -102,19 +114,19 @@ void menu_allgem(int code) {
         askResetWkmeldg();
         return;
     case 101:
-        switchWkForms(QStringLiteral("frm_mann"), QStringLiteral("frm_Daten"));
+        showWkForm(QStringLiteral("frm_mann"), QStringLiteral("frm_Daten"));
         return;
     case 102:
-        switchWkForms(QStringLiteral("frm_Daten"), QStringLiteral("frm_mann"));
+        showWkForm(QStringLiteral("frm_Daten"), QStringLiteral("frm_mann"));
         return;
     case 103:
-        switchWkForms(QString(), QStringLiteral("frm_print"));
+        showWkForm(QString(), QStringLiteral("frm_print"));
         return;
     case 104:
-        switchWkForms(QString(), QStringLiteral("frm_copy_mdax"));
+        showWkForm(QString(), QStringLiteral("frm_copy_mdax"));
         return;
     case 105:
-        doFunction(formSetOf(currentForm()), 5);
+        doFunction(wkEntriesSet(), 5);
         return;
     default:
         return;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QWidget;
+
 #include <optional>
 
 namespace frame {
@@ -22,8 +24,15 @@ bool m_txted(const QVariantList& args);
 // Forwards the code to the `_do_function` of the named form's form set; `args` is (form name, code).
 bool m_wkexp(const QVariantList& args);
 
+// The competition-entries form set when it is the current main form (`_o_form` named
+// frm_wk_ergmldg); nullptr otherwise. The entries toolbar and the codes 100 to 105 act only on it.
+QWidget* wkEntriesSet();
 // The question of "Neu" in the competition entries; on OK it empties them (m_reset_wkmeldg).
+// Nothing, and no question, while the entries set is not the current main form.
 void askResetWkmeldg();
+// Shows the entries set's form `show` and hides its form `hide` (when given). A form the set does
+// not have answers the form registry's "not available" text and nothing changes.
+void showWkForm(const QString& hide, const QString& show);
 // The refusal of leaving the tables mode while its forms are open; true when the mode was left.
 bool leaveTablesMode();
 

@@ -219,14 +219,7 @@ void tlb_tbl(QToolBar* bar) {
 void tlb_wkexp_mldg(QToolBar* bar) {
     caption(bar);
     auto show = [](const QString& hide, const QString& form) -> Handler {
-        return [hide, form] {
-            QWidget* set = currentForm();
-            if (!set)
-                return;
-            if (!hide.isEmpty())
-                hideForm(memberForm(set, hide));
-            showForm(memberForm(set, form));
-        };
+        return [hide, form] { showWkForm(hide, form); };
     };
     addButtons(
         bar,
@@ -237,7 +230,7 @@ void tlb_wkexp_mldg(QToolBar* bar) {
          button("cmdExpMldg", "Exp. Mldg.", QString(), "disk.bmp", show("", "frm_copy_mdax")),
          button("cmdExpErg", "Exp. Erg.", QString(), "disk.bmp", show("", "frmExportErgebnisse")),
          button("cmdSchliessen", "Schließen", QString(), "close.bmp",
-                [] { doFunction(formSetOf(currentForm()), 5); })});
+                [] { doFunction(wkEntriesSet(), 5); })});
     dockAndLoad(bar, QStringLiteral("mv_wkexp_mldg"));
 }
 
