@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -317,6 +319,58 @@ void Road::showMainWindow() {
     app().window()->show();
     QApplication::setActiveWindow(app().window());
     (void)QTest::qWaitForWindowActive(app().window());
+}
+
+void Road::addClubArea(int areaNumber, const QString& name, const QString& venr) {
+    ASSERT_TRUE(menu({QStringLiteral("Datenbank"), QStringLiteral("Bereich bearbeiten")}));
+    QWidget* opt = form(QStringLiteral("frmopt"));
+    ASSERT_NE(opt, nullptr);
+    click(opt, QStringLiteral("cmdAdd"));
+    type(opt, QStringLiteral("txt_o_bid"), QString::number(areaNumber));
+    type(opt, QStringLiteral("ebereich"), name);
+    auto* kind = child<QComboBox>(opt, QStringLiteral("lstNutzer"));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(0);
+    kind->activated(0);
+    type(opt, QStringLiteral("eanwNr"), venr);
+    type(opt, QStringLiteral("txt_o_datendir"), homeFile(QStringLiteral("Daten%1").arg(areaNumber)));
+    dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
+                          ui::Answer::Yes);
+    dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
+                          QStringLiteral("Mitgliderverwaltung"));
+    click(opt, QStringLiteral("cmdSave"));
+    dialogs.expectMessage(QStringLiteral("Bereich %1 eingebunden.").arg(name),
+                          QStringLiteral("Bereich wechseln"));
+    click(opt, QStringLiteral("cmd_activate"));
+    click(opt, QStringLiteral("cmdClose"));
+    dialogs.verifyAllConsumed();
+    ASSERT_EQ(app().venr, venr);
+    bid = areaNumber;
+}
+
+void Road::activateArea(int areaNumber, const QString& name, const QString& user, const QString& password) {
+    ASSERT_TRUE(menu({QStringLiteral("Datenbank"), QStringLiteral("Bereich bearbeiten")}));
+    QWidget* opt = form(QStringLiteral("frmopt"));
+    ASSERT_NE(opt, nullptr);
+    auto* grid = child<QTableView>(opt, QStringLiteral("grdUser"));
+    ASSERT_NE(grid, nullptr);
+    bool found = false;
+    for (int r = 0; r < grid->model()->rowCount() && !found; ++r)
+        if (grid->model()->index(r, 0).data().toInt() == areaNumber) {
+            grid->setCurrentIndex(grid->model()->index(r, 0));
+            found = true;
+        }
+    ASSERT_TRUE(found) << "no area " << areaNumber;
+    whenModal(QStringLiteral("frmLogin"), [&](QWidget* login) {
+        type(login, QStringLiteral("txtBenutzer"), user, false);
+        type(login, QStringLiteral("txtKennwort"), password, false);
+        click(login, QStringLiteral("cmdOK"));
+    });
+    dialogs.expectMessage(QStringLiteral("Bereich %1 eingebunden.").arg(name),
+                          QStringLiteral("Bereich wechseln"));
+    click(opt, QStringLiteral("cmd_activate"));
+    click(opt, QStringLiteral("cmdClose"));
+    bid = areaNumber;
 }
 
 QStringList Road::area(const QString& sql) const {

@@ -102,6 +102,12 @@ public:
     void settle(int ms = 5);
     // Shows the main window active, as a user sees it (the focus moves as it does for him).
     void showMainWindow();
+    // "Datenbank" > "Bereich bearbeiten" > "Bereich anlegen": a new club area `areaNumber` named
+    // `name` for the club `venr` in the folder Daten<areaNumber>, saved and activated; `bid` follows.
+    void addClubArea(int areaNumber, const QString& name, const QString& venr);
+    // "Datenbank" > "Bereich bearbeiten": the area `areaNumber` (named `name`) activated again with
+    // the login of `user`; `bid` follows.
+    void activateArea(int areaNumber, const QString& name, const QString& user, const QString& password);
 
     // ---- where things are --------------------------------------------------------------------
     int bid = 9999;

@@ -7,9 +7,7 @@
 
 #include "app/app.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QTableView>
 
 namespace {
 
@@ -19,46 +17,11 @@ QString iso(const QString& german) {
                             : german.mid(6, 4) + u'-' + german.mid(3, 2) + u'-' + german.left(2);
 }
 
-// Chooses the area row of `bid` in the area form's list, as a click on it does.
-void selectArea(road::Road& road, QWidget* opt, int bid) {
-    auto* grid = road.child<QTableView>(opt, QStringLiteral("grdUser"));
-    ASSERT_NE(grid, nullptr);
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, 0).data().toInt() == bid) {
-            grid->setCurrentIndex(grid->model()->index(r, 0));
-            return;
-        }
-    ADD_FAILURE() << "no area " << bid;
-}
-
 } // namespace
 
 ROAD_STEP(85, "a second area first-imported from the association's data package") {
     // "Datenbank" > "Bereich bearbeiten" > "Bereich anlegen": area 4711 of the club 4711.
-    ASSERT_TRUE(road.menu({QStringLiteral("Datenbank"), QStringLiteral("Bereich bearbeiten")}));
-    QWidget* opt = road.form(QStringLiteral("frmopt"));
-    ASSERT_NE(opt, nullptr);
-    road.click(opt, QStringLiteral("cmdAdd"));
-    road.type(opt, QStringLiteral("txt_o_bid"), QStringLiteral("4711"));
-    road.type(opt, QStringLiteral("ebereich"), QStringLiteral("SG Nord"));
-    auto* kind = road.child<QComboBox>(opt, QStringLiteral("lstNutzer"));
-    ASSERT_NE(kind, nullptr);
-    kind->setCurrentIndex(0);
-    kind->activated(0);
-    road.type(opt, QStringLiteral("eanwNr"), QStringLiteral("4711"));
-    road.type(opt, QStringLiteral("txt_o_datendir"), road.homeFile(QStringLiteral("Daten4711")));
-    road.dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
-                               ui::Answer::Yes);
-    road.dialogs.expectMessage(QStringLiteral("Datenbank erfolgreich angelegt."),
-                               QStringLiteral("Mitgliderverwaltung"));
-    road.click(opt, QStringLiteral("cmdSave"));
-    road.dialogs.expectMessage(QStringLiteral("Bereich SG Nord eingebunden."),
-                               QStringLiteral("Bereich wechseln"));
-    road.click(opt, QStringLiteral("cmd_activate"));
-    road.click(opt, QStringLiteral("cmdClose"));
-    road.dialogs.verifyAllConsumed();
-    ASSERT_EQ(road.app().venr, QStringLiteral("4711"));
-    road.bid = 4711;
+    ASSERT_NO_FATAL_FAILURE(road.addClubArea(4711, QStringLiteral("SG Nord"), QStringLiteral("4711")));
 
     // The association's package of the club: its members with memberships and sub-rows, the club
     // directory and the reference tables.
@@ -113,19 +76,7 @@ ROAD_STEP(85, "a second area first-imported from the association's data package"
     EXPECT_EQ(road.app().nwkjahr, 2026);
 
     // Back to the club's own area, with its login.
-    ASSERT_TRUE(road.menu({QStringLiteral("Datenbank"), QStringLiteral("Bereich bearbeiten")}));
-    opt = road.form(QStringLiteral("frmopt"));
-    ASSERT_NE(opt, nullptr);
-    selectArea(road, opt, 9999);
-    road.whenModal(QStringLiteral("frmLogin"), [&road](QWidget* form) {
-        road.type(form, QStringLiteral("txtBenutzer"), QStringLiteral("Kassiererin"), false);
-        road.type(form, QStringLiteral("txtKennwort"), QStringLiteral("Schützen1"), false);
-        road.click(form, QStringLiteral("cmdOK"));
-    });
-    road.dialogs.expectMessage(QStringLiteral("Bereich SV Tell Holzhausen eingebunden."),
-                               QStringLiteral("Bereich wechseln"));
-    road.click(opt, QStringLiteral("cmd_activate"));
-    road.click(opt, QStringLiteral("cmdClose"));
-    road.bid = 9999;
+    road.activateArea(9999, QStringLiteral("SV Tell Holzhausen"), QStringLiteral("Kassiererin"),
+                      QStringLiteral("Schützen1"));
     EXPECT_EQ(road.app().venr, QStringLiteral("1234"));
 }
