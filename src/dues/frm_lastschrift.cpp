@@ -76,7 +76,7 @@ FrmLastschrift::FrmLastschrift(engine::Database& db, QWidget* parent) : QWidget(
         auto* b = new QPushButton(QStringLiteral("..."), this);
         named(b, name);
         b->setToolTip(tip);
-        b->setFixedWidth(30);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return b;
     };
 

@@ -5,6 +5,7 @@
 #include "engine/Sql.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
+#include "ui/WindowFit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -102,6 +103,9 @@ FrmListenPrint::FrmListenPrint(app::App& app) : app_(app) {
     pages->addWidget(buildSort());
     pages->addWidget(buildOutput());
     pages->addWidget(buildStore());
+    // One page shows at a time: its controls' keys need only differ from the buttons below.
+    for (int i = 0; i < pages->count(); ++i)
+        ui::markAsKeyPage(pages->widget(i));
 
     cmdZurueck = button("cmdZurueck", "Zurück", "Vorherige Seite...", this);
     cmdWeiter = button("cmdWeiter", "Weiter", "Nächste Seite...", this);

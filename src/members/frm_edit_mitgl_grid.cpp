@@ -4,12 +4,14 @@
 #include "ui/Dialogs.h"
 #include "ui/FrozenGrid.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/WindowFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace members {
@@ -125,6 +127,9 @@ void frm_edit_mitgl::buildGrid() {
         kFields, {"Name", "Vorname", "Geschlecht", "Geboren", "Straße", "Land", "PLZ", "Ort", "Zusatz"});
     grdMitgl->setCursorModel(model_);
     grdMitgl->setColumnDelegate(model_->homeClubSection(), new DropDownCell(grdMitgl));
+    // Names and streets are shown whole: the columns follow the rows in sight once they are read.
+    connect(model_, &QAbstractItemModel::modelReset, grdMitgl,
+            [this] { QTimer::singleShot(0, grdMitgl, [this] { ui::fitColumnsToHeaders(grdMitgl); }); });
 
     connect(grdMitgl->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {

@@ -6,6 +6,7 @@
 #include "reference/ref_list_form.h"
 #include "reference/tbl_forms.h"
 #include "ui/FormRegistry.h"
+#include "ui/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -103,6 +104,8 @@ void FrmTblbox::build() {
         group.header->setObjectName(QStringLiteral("cmd") + QString::fromUtf8(kHeaders[g]));
         connect(group.header, &QPushButton::clicked, this, [this, g] { headerClicked(g); });
         group.body = new QWidget(this);
+        // One group is open at a time: its entries' keys need only differ from the headers'.
+        ui::markAsKeyPage(group.body);
         int y = 0;
         for (const Entry& e : entries()[size_t(g)]) {
             auto* b = new QPushButton(QString::fromUtf8(e.caption), group.body);

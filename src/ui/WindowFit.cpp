@@ -1,6 +1,7 @@
 #include "ui/WindowFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -58,13 +59,20 @@ int titleBarWidth(const QString& title) {
 void fitColumnsToHeaders(QWidget* root) {
     if (!root)
         return;
+    // A column shows its header and the texts of the rows in sight (never wider than a third of the
+    // screen, so that a long text cannot push the others out); columns are only widened.
+    const QScreen* screen = root->screen() ? root->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() / 3 : 400;
     for (QHeaderView* header : root->findChildren<QHeaderView*>()) {
         if (header->orientation() != Qt::Horizontal)
             continue;
+        auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i) || header->sectionResizeMode(i) != QHeaderView::Interactive)
                 continue;
-            const int wanted = header->sectionSizeHint(i);
+            int wanted = header->sectionSizeHint(i);
+            if (view && view->model() && view->model()->rowCount() > 0)
+                wanted = std::max(wanted, std::min(view->sizeHintForColumn(i), widest));
             if (header->sectionSize(i) < wanted)
                 header->resizeSection(i, wanted);
         }
@@ -142,11 +150,15 @@ QString withFreeAccessKey(const QString& caption, QSet<QChar>& used) {
 
 namespace {
 
-// The page of a page frame that holds `w` inside `window`; nullptr when it stands outside pages.
+constexpr const char* kKeyPage = "ui_keyPage";
+
+// The page of a page frame (or a part marked as a key page) that holds `w` inside `window`;
+// nullptr when it stands outside pages.
 QWidget* pageOf(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
         const QWidget* stack = p->parentWidget();
-        if (stack && qobject_cast<const QTabWidget*>(stack->parentWidget()))
+        if ((stack && qobject_cast<const QTabWidget*>(stack->parentWidget())) ||
+            p->property(kKeyPage).toBool())
             return const_cast<QWidget*>(p);
     }
     return nullptr;
@@ -159,6 +171,11 @@ bool wantsKey(const QAbstractButton* button) {
 }
 
 } // namespace
+
+void markAsKeyPage(QWidget* w) {
+    if (w)
+        w->setProperty(kKeyPage, true);
+}
 
 void giveAccessKeys(QWidget* window) {
     if (!window)

@@ -2,6 +2,7 @@
 // window's close box. Each way leaves no window behind, and the form opens wholly inside the main
 // window's area.
 #include "FreshAreaFixture.h"
+#include "ReadableChecks.h"
 
 #include "ui/FormKeys.h"
 #include "ui/FormRegistry.h"
@@ -123,6 +124,32 @@ TEST_F(FormWindows, EveryWayOfClosingAFormClosesItsWindow) {
                 w->close();
             settle();
         }
+    }
+}
+
+// On the smallest screen (1366 x 768) every form the main menu opens shows its title, labels,
+// buttons, column headers and the texts of its rows whole, and its access keys once each. A member
+// with a long name and street stands in the member grid.
+TEST_F(FormWindows, EveryMenuFormReadsWhollyOnTheSmallestScreen) {
+    sql("INSERT INTO area.la (la, labez) VALUES ('D', 'Deutschland')");
+    sql("INSERT INTO area.mitgl (mkqnr, fname, vname, straße, land, plz, ort, geboren, geschlecht, nation) "
+        "VALUES ('KQ0000000001', 'Müller-Lüdenscheidt', 'Hildegard', 'Bahnhofstraße 123', 'D', '80331', "
+        "'München', '1980-05-15', 'W', 'D')");
+    for (const MenuForm& m : kForms) {
+        SCOPED_TRACE(std::string(m.pad) + " > " + m.entry);
+        choose(QString::fromUtf8(m.pad), QString::fromUtf8(m.entry));
+        QWidget* form = ui::FormRegistry::instance().find(QString::fromLatin1(m.form));
+        ASSERT_NE(form, nullptr);
+        settle();
+        ptest::expectReadable(form);
+        ptest::expectAccessKeys(form);
+        if (m.closeBoxAsks)
+            dialogs.expectMessage(QString::fromUtf8(m.closeBoxAsks), "Schließen", ui::Answer::Ok);
+        frameOf(form)->close();
+        settle();
+        for (QWidget* w : shownWindows())
+            w->close();
+        settle();
     }
 }
 
