@@ -80,7 +80,8 @@ void EditBase::resizeEvent(QResizeEvent* e) {
     Resize();
 }
 
-ui::FieldBinding* EditBase::keep(ui::FieldBinding* b, QLineEdit* edit) {
+ui::FieldBinding* EditBase::keep(ui::FieldBinding* b, engine::Cursor& c, QLineEdit* edit) {
+    b->setRowStarter([this, cursor = &c] { return startRowForInput(*cursor); });
     connect(b, &ui::FieldBinding::writeFailed, this,
             [](const QString& message) { ui::messageBox(message, QStringLiteral("Hinweis")); });
     bindings_.push_back({std::unique_ptr<ui::FieldBinding>(b), edit});
@@ -89,17 +90,17 @@ ui::FieldBinding* EditBase::keep(ui::FieldBinding* b, QLineEdit* edit) {
 
 ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QLineEdit* edit) {
     engine::Cursor* c = cursor(alias);
-    return c ? keep(new ui::FieldBinding(*c, field, edit), edit) : nullptr;
+    return c ? keep(new ui::FieldBinding(*c, field, edit), *c, edit) : nullptr;
 }
 
 ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QCheckBox* box) {
     engine::Cursor* c = cursor(alias);
-    return c ? keep(new ui::FieldBinding(*c, field, box)) : nullptr;
+    return c ? keep(new ui::FieldBinding(*c, field, box), *c) : nullptr;
 }
 
 ui::FieldBinding* EditBase::bind(const QString& alias, const QString& field, QComboBox* combo) {
     engine::Cursor* c = cursor(alias);
-    return c ? keep(new ui::FieldBinding(*c, field, combo)) : nullptr;
+    return c ? keep(new ui::FieldBinding(*c, field, combo), *c) : nullptr;
 }
 
 void EditBase::writeBindings() {

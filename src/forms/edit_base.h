@@ -65,6 +65,13 @@ public:
     virtual bool QueryUnload();
     // Closes and releases the form without asking.
     void release();
+    // A bound control was changed while its cursor `c` stands on no row: a form that can add a
+    // row there starts it as its own "new" does and answers true; the input is then written into
+    // it. The default adds nothing.
+    virtual bool startRowForInput(engine::Cursor& c) {
+        (void)c;
+        return false;
+    }
 
     // Controls bound to a field of a cursor of the session.
     ui::FieldBinding* bind(const QString& alias, const QString& field, QLineEdit* edit);
@@ -87,7 +94,7 @@ protected:
 
 private:
     void installPrintService();
-    ui::FieldBinding* keep(ui::FieldBinding* b, QLineEdit* edit = nullptr);
+    ui::FieldBinding* keep(ui::FieldBinding* b, engine::Cursor& c, QLineEdit* edit = nullptr);
     struct Bound {
         std::unique_ptr<ui::FieldBinding> binding;
         QPointer<QLineEdit> edit; // text boxes write on leaving; typed text may still wait

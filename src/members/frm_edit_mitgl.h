@@ -92,6 +92,9 @@ public:
     void showOverviewPage() override;
     void printStammblatt() override;
     void afterMove() override;
+    // Typing while no member is shown (an area without members, a filter that shows none) starts
+    // a new member, as "Neuen Datensatz anfügen" does, and keeps what was typed.
+    bool startRowForInput(engine::Cursor& c) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -162,6 +162,10 @@ void frm_edit_mitgl::showPageMitglied() {
     focusSalutation();
 }
 
+bool frm_edit_mitgl::startRowForInput(engine::Cursor& c) {
+    return bar_ && &c == cursor(_main_alias) && (c.eof() || c.bof()) && bar_->addForInput();
+}
+
 void frm_edit_mitgl::showOverviewPage() {
     pgf->setCurrentIndex(0);
 }

@@ -192,8 +192,9 @@ bool nav_mitgl::move(const QString& name) {
     return true;
 }
 
-bool nav_mitgl::add() {
-    if (!form_.checkdata())
+bool nav_mitgl::add(bool forInput) {
+    // Input while no member is shown has no member to save first.
+    if (!forInput && !form_.checkdata())
         return false;
     Cursor* c = form_.cursor(form_._main_alias);
     if (!c)
@@ -217,7 +218,8 @@ bool nav_mitgl::add() {
     (void)c->set(QStringLiteral("austritt"), Value(engine::Date::empty()));
     (void)c->set(QStringLiteral("nation"), Value(QStringLiteral("D")));
     form_.Refresh();
-    form_.showPageMitglied();
+    if (!forInput)
+        form_.showPageMitglied();
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     static const QStringList& addingDisables();
 
     bool runDefault(const QString& name) override;
+    // Starts a new member as "Neuen Datensatz anfügen" does, for input typed while no member is
+    // shown; the page and the focus stay where the user types.
+    bool addForInput() { return add(true); }
     // Ends the adding state: StatusAddNew false, every button that adding disabled enabled.
     void enabledctrl();
     // Marks (or unmarks) every member the filter shows; the number of members.
@@ -29,7 +32,7 @@ public:
 
 private:
     bool move(const QString& name);
-    bool add();
+    bool add(bool forInput = false);
     bool undo();
     bool mark(bool on);
     bool openKonto();

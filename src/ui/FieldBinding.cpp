@@ -239,6 +239,10 @@ engine::Status FieldBinding::write() {
             lastError_ = {};
             return lastError_;
         }
+        // Input with no row to take it: the form may start one first (what it shows is then the
+        // new row's, so the value read above is kept).
+        if ((cursor_->eof() || cursor_->bof()) && rowStarter_)
+            (void)rowStarter_();
         writing_ = true;
         lastError_ = cursor_->set(fieldIndex_, v.value());
         writing_ = false;

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,6 +36,9 @@ public:
     void refresh();
     void flush();           // a text box still waiting for its page is set now
     engine::Status write(); // the control's value into the cursor
+    // Asked when a value is to be written while the cursor stands on no row: true when it made a
+    // row (a new record) to write into, false leaves the cursor as it is.
+    void setRowStarter(std::function<bool()> start) { rowStarter_ = std::move(start); }
     engine::Status lastError() const { return lastError_; }
     QString field() const { return field_; }
 
@@ -55,6 +60,7 @@ private:
     bool writing_ = false;
     QPointer<QWidget> waitingOn_; // the hidden widget whose showing sets the box
     engine::Status lastError_;
+    std::function<bool()> rowStarter_;
 };
 
 } // namespace ui

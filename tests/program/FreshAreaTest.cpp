@@ -161,4 +161,36 @@ TEST_F(FreshArea, EmptyMemberListsNameTheirTableAndOpenItInTheTableBox) {
     EXPECT_EQ(nation->currentIndex(), -1);
 }
 
+// The member editor on an area without members: what is typed before "Neuen Datensatz anfügen"
+// starts the first member, as that button does; no table is named and nothing typed is lost.
+TEST_F(FreshArea, MemberEditorStartsTheFirstMemberFromWhatIsTyped) {
+    choose("Daten", "Mitglied");
+    QWidget* editor = ui::FormRegistry::instance().find("frm_edit_mitgl");
+    ASSERT_NE(editor, nullptr);
+    auto* pages = child<QTabWidget>(editor, "pgf");
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(1);
+    settle();
+    typeInto(editor, "txtFname", "Müller-Lüdenscheidt");
+    typeInto(editor, "txtVname", "Hildegard");
+    settle();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(child<QLineEdit>(editor, "txtFname")->text(), "Müller-Lüdenscheidt");
+    EXPECT_EQ(child<QLineEdit>(editor, "txtVname")->text(), "Hildegard");
+    EXPECT_EQ(pages->currentIndex(), 1);
+    // The editor adds a member now, as after its "new" button.
+    EXPECT_FALSE(child<QPushButton>(editor, "cmdAddNew")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(editor, "cmdSave")->isEnabled());
+    EXPECT_EQ(sqlText("SELECT count(*) FROM area.mitgl"), "0");
+
+    // Closing asks about the new member; Cancel keeps the form with what was typed.
+    dialogs.expectMessage("Änderung speichern?", "Speichern", ui::Answer::Cancel)
+        .withButtons(ui::Buttons::YesNoCancel);
+    editor->parentWidget()->close();
+    settle();
+    ASSERT_EQ(ui::FormRegistry::instance().find("frm_edit_mitgl"), editor);
+    EXPECT_EQ(child<QLineEdit>(editor, "txtFname")->text(), "Müller-Lüdenscheidt");
+    EXPECT_EQ(sqlText("SELECT count(*) FROM area.mitgl"), "0");
+}
+
 } // namespace
