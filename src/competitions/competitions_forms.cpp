@@ -5,6 +5,7 @@
 #include "competitions/frm_us.h"
 #include "competitions/frm_vb_mldg.h"
 #include "competitions/frm_wk_ergmldg.h"
+#include "competitions/frm_wkj.h"
 #include "ui/FormRegistry.h"
 
 namespace competitions {
@@ -22,6 +23,9 @@ void registerCompetitionForms() {
                                                   frm_wk_ergmldg* set = frm_wk_ergmldg::open(app::oApp());
                                                   return set ? set->daten() : nullptr;
                                               });
+    ui::FormRegistry::instance().registerForm(QStringLiteral("frm_wkj"), [](const QVariantList&) -> QWidget* {
+        return frm_wkj::create(app::oApp());
+    });
 }
 
 } // namespace competitions
