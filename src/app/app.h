@@ -14,6 +14,7 @@
 #include "engine/TableDef.h"
 #include "platform/AppPaths.h"
 #include "platform/Presence.h"
+#include "report/DataSource.h"
 
 #include <QPointer>
 #include <QString>
@@ -96,6 +97,9 @@ public:
     std::vector<engine::FieldDef> _felder; // field list of the current edit table
     QString c_akt_toolbar;                 // member name of the current mode toolbar
     QString _name_dtaus_file;              // file written last by the direct-debit run
+    // The report values of the run (_ve, _ListTitel, _Meisterschaft …): set just before a print,
+    // handed to every layout under the printing form's own values, and kept until the run ends.
+    report::ReportContext reportvars;
     // Upper-case names of open registered windows behind an empty first element.
     QStringList& _aopenwindows();
 

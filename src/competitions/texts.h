@@ -80,4 +80,11 @@ inline QString schuetzeLoeschen(const QString& name, const QString& kennzahl) {
            QStringLiteral("\nlöschen?");
 }
 
+// Places and competition lists (frm_print).
+inline const QString kPrintCaption = QStringLiteral("Melde- und Ergebnislisten");
+inline const QString kKeineDatensaetze = QStringLiteral("Keine Datensätze gefunden.");
+inline const QString kKeineErgebnisdaten = QStringLiteral("Keine Ergebnisdaten gefunden.");
+inline const QString kPlatzberechnung = QStringLiteral("Platzberechnung ausgeführt");
+inline const QString kVereinUnbekannt = QStringLiteral("Verein?");
+
 } // namespace competitions::text

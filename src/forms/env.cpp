@@ -105,7 +105,7 @@ QString Env::m_printhtml(const QString& report, const QString& outputname, bool 
     if (run) {
         const auto rows = selectedRows(session_);
         report::Document document;
-        run = report::paginate(layout, *rows, context, document);
+        run = report::paginate(layout, *rows, withRunValues(context), document);
         if (run)
             run = report::writeHtml(document, target);
     }
@@ -126,6 +126,14 @@ QString Env::m_printhtml(const QString& report, const QString& outputname, bool 
     if (owner_)
         owner_->update();
     return target;
+}
+
+report::ReportContext withRunValues(const report::ReportContext& own) {
+    if (!app::hasOApp())
+        return own;
+    report::ReportContext merged = app::oApp().reportvars;
+    merged.layOver(own);
+    return merged;
 }
 
 bool Env::printpdf(const std::optional<QString>& report, const QString& pdffile, bool nomsg) const {

@@ -55,6 +55,10 @@ private:
     QPointer<QWidget> owner_;
 };
 
+// The run's report values (oApp.reportvars) with a form's own values laid over them: what every
+// print hands to its layout. Only `own` without an application object.
+report::ReportContext withRunValues(const report::ReportContext& own);
+
 // The rows of the session's selected cursor as a report data source; an empty source when there
 // is no session or no cursor is selected.
 std::unique_ptr<report::DataSource> selectedRows(engine::DataSession* session);

@@ -1,6 +1,7 @@
 #include "forms/pdf_output.h"
 
 #include "app/constants.h"
+#include "forms/env.h"
 #include "platform/Ghostscript.h"
 #include "platform/PathLookup.h"
 #include "platform/Shell.h"
@@ -261,12 +262,13 @@ bool printpdf(const std::optional<QString>& report, const QString& pdffile, bool
         return false;
     }
 
+    const report::ReportContext values = withRunValues(context);
     PDFListener listener;
     listener.setGslocation(settings.gsFolder);
     listener.targetFileName = pdffile.trimmed();
     if (settings.timeoutMs > 0)
         listener.timeoutMs = settings.timeoutMs;
-    listener.AddReport(layoutPath, data, context);
+    listener.AddReport(layoutPath, data, values);
     listener.RunReports(true);
     if (const auto& error = listener.engineError()) {
         ui::showErrorBox(error->number, 0, QStringLiteral("printpdf"), error->detail, error->message);

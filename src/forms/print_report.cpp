@@ -111,8 +111,8 @@ PrintReport::PrintReport(const QString& report, const QString& layoutPath, const
                          engine::DataSession* session, const report::ReportContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      cReport(report), cFilter(filter), layoutPath_(layoutPath), session_(session), context_(context),
-      env1_(session, this) {
+      cReport(report), cFilter(filter), layoutPath_(layoutPath), session_(session),
+      context_(withRunValues(context)), env1_(session, this) {
     setObjectName(QStringLiteral("print_report"));
     setWindowTitle(QStringLiteral("Bericht drucken"));
     setModal(true);

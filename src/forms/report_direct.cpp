@@ -1,5 +1,6 @@
 #include "forms/report_direct.h"
 
+#include "forms/env.h"
 #include "forms/report_files.h"
 #include "report/CursorSource.h"
 #include "report/Layout.h"
@@ -40,7 +41,7 @@ bool previewLayoutFile(const QString& file, const report::DataSource& rows,
     report::Status s = layout.load(file);
     report::Document document;
     if (s)
-        s = report::paginate(layout, rows, context, document);
+        s = report::paginate(layout, rows, withRunValues(context), document);
     if (!s) {
         ui::showErrorBox(0, 0, QStringLiteral("previewReport"), s.detail, s.message);
         return false;

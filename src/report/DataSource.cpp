@@ -29,6 +29,15 @@ void ReportContext::setRecord(const QString& name, const QVariantMap& fields) {
     records_.insert(name.toLower(), lower);
 }
 
+void ReportContext::layOver(const ReportContext& top) {
+    for (auto it = top.values_.cbegin(); it != top.values_.cend(); ++it)
+        values_.insert(it.key(), it.value());
+    for (auto it = top.records_.cbegin(); it != top.records_.cend(); ++it)
+        records_.insert(it.key(), it.value());
+    if (top.runDate_.isValid())
+        runDate_ = top.runDate_;
+}
+
 bool ReportContext::hasValue(const QString& name) const {
     return values_.contains(name.toLower());
 }

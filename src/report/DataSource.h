@@ -54,6 +54,9 @@ public:
     void setRecord(const QString& name, const QVariantMap& fields);
     // The date that date() prints; today unless set.
     void setRunDate(const QDate& date) { runDate_ = date; }
+    // Lays `top` over this context: its values and records replace those of the same name here, the
+    // others stay; its run date replaces this one when it has one.
+    void layOver(const ReportContext& top);
 
     bool hasValue(const QString& name) const;
     QVariant value(const QString& name) const;

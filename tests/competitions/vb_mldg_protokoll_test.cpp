@@ -2,6 +2,7 @@
 // lists folder when the PDF printer is ready, else in the preview; a blank or missing date is
 // refused.
 #include "competitions/frm_vb_mldg.h"
+#include "competitions/pdf_text.h"
 #include "competitions/texts.h"
 #include "competitions/vb_mldg_fixture.h"
 #include "forms/nav.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QProcess>
 #include <QTimer>
 
 namespace ctest {
@@ -19,13 +19,6 @@ namespace {
 
 using competitions::frm_vb_mldg;
 namespace text = competitions::text;
-
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class VbMldgProtokollTest : public VbMldgTest {
 protected:
