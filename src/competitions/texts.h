@@ -58,7 +58,7 @@ inline const QString kBereitsErfasst = QStringLiteral("Schützen für Disziplin 
 inline const QString kKeinStammverein = QStringLiteral("Stammverein konnte nicht gefunden werden.");
 inline const QString kKeineMitgliedschaft = QStringLiteral("Mitgliedschaft konnte nicht gefunden werden.");
 inline const QString kNichtStartberechtigt = QStringLiteral("Nicht Startberechtigter Ausländer!");
-inline const QString kKeineUebereinstimmung = QStringLiteral(" Keine Übereinstimmung mit der Meldeklasse.");
+inline const QString kKeineUebereinstimmung = QStringLiteral("Keine Übereinstimmung mit der Meldeklasse.");
 inline QString klasseBerechnet(const QString& klasse) {
     return QStringLiteral("Es wurde die Klasse > ") + klasse + QStringLiteral(" < berechnet.");
 }

@@ -258,7 +258,7 @@ Result<Pruefung> m_check_mitglied(const engine::Database& db, forms::Altersklass
     const QString berechnet = bogen ? rechner.bogenklasse(m.geboren, m.geschlecht, wahl.wkjahr)
                                     : rechner.altersklasse(m.geboren, m.geschlecht, wahl.wkjahr);
     if (eigene.left(2) != berechnet && ((!m.behindert && !m.klassenent) || (m.klassenent && !gewaehlt))) {
-        out.klassenInfo = text::klasseBerechnet(berechnet) + text::kKeineUebereinstimmung;
+        out.klassenInfo = text::klasseBerechnet(berechnet) + u' ' + text::kKeineUebereinstimmung;
         return out;
     }
     if (wahl.anzeige == Anzeige::AlleKlassen) {

@@ -38,7 +38,8 @@ void WkTest::SetUp() {
         "('55', 'Bogen Jugend', 'B', 0, 20, '0', '1', '5501B')");
     sql("UPDATE area.dz SET dzkenn = '' WHERE dz = '1.10'");
     sql("INSERT INTO area.dz (dz, dzbez, dzkenn) VALUES ('1.11', 'Luftgewehr Auflage', ''), "
-        "('2.10', 'Luftpistole', '3'), ('3.1', 'Kleinkaliber', ''), ('6.10', 'Bogen', '')");
+        "('2.10', 'Luftpistole', '3'), ('3.1', 'Kleinkaliber', ''), ('4.1', 'Armbrust', ''), ('6.10', "
+        "'Bogen', '')");
     sql("INSERT INTO area.erlwaffg (regel, disz, aug, aog, miterl, kennung) VALUES "
         "('Luftdruck ab 12', '1.10;2.10', 12, 99, 0, 12), ('Auflage mit Erlaubnis', '1.11', 12, 99, 1, 12), "
         "('Kleinkaliber ab 14', '3.1', 14, 99, 1, 14), ('Bogen', '6.10', 0, 99, 0, 14)");
@@ -76,7 +77,7 @@ std::vector<Schuetze> WkTest::cast() {
         schuetze(kRoth, "Roth", "Rudi", "1970-05-05", "M", {{"1.10", "1234", 22}},
                  {{"9000M", true, true}, {"4000B", false, false}}),
         schuetze(kPfeil, "Pfeil", "Paula", "1980-02-02", "W", {{"6.10"}},
-                 {{"3100W"}, {"5000B", false, false}}),
+                 {{"3100W"}, {"5001B", false, false}}),
         schuetze(kLokal, "Lokal", "Lisa", "1995-03-03", "W", {{"1.10"}}, {{"3100W"}}),
         schuetze(kGast, "Gast", "Gerd", "1975-08-08", "M", {}, {{"3000M"}})};
     out[3].nation = QStringLiteral("CZ");

@@ -32,7 +32,7 @@ inline const QString kDupont = QStringLiteral("KQ0000000105");  // M 1980, F, a_
 inline const QString kMaier = QStringLiteral("KQ0000000106");   // W 1990, class 31, 1.10
 inline const QString kKlein = QStringLiteral("KQ0000000107");   // M 2011 (13), class 10, 1.10 3.1 1.11
 inline const QString kRoth = QStringLiteral("KQ0000000108");  // M 1970, disabled, 9000M and 4000B, werttyp 22
-inline const QString kPfeil = QStringLiteral("KQ0000000109"); // W 1980, bow 6.10, 3100W and 5000B
+inline const QString kPfeil = QStringLiteral("KQ0000000109"); // W 1980, bow 6.10, 3100W and 5001B
 inline const QString kLokal = QStringLiteral("4711");         // W 1995, local number, class 31, 1.10
 inline const QString kGast = QStringLiteral("KQ0000000110");  // M 1975, home club 1235, no permission
 
