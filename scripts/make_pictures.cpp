@@ -25,6 +25,7 @@ const QColor kOrange(0xe6, 0x7e, 0x22);
 const QColor kGrey(0x54, 0x6e, 0x7a);
 const QColor kViolet(0x6a, 0x1b, 0x9a);
 const QColor kTeal(0x00, 0x79, 0x6b);
+const QColor kYellow(0xf9, 0xc8, 0x0e);
 
 // The target of the program's icon, centred in `r`.
 void drawTarget(QPainter& p, const QRectF& r) {
@@ -221,6 +222,10 @@ int main(int argc, char** argv) {
         {"expl_verein.png", kGrey, glyph(QStringLiteral("V"))},
         {"expl_disziplin.png", kGreen, target()},
         {"expl_liga.png", kViolet, glyph(QStringLiteral("L"))},
+        // the competition entries' trees: reported, not reported, reported without the weapons-law check
+        {"wk_bild1.png", kGreen, glyph(QStringLiteral("✓"), false)},
+        {"wk_bild2.png", kRed, glyph(QStringLiteral("✗"), false)},
+        {"wk_bild3.png", kYellow, glyph(QStringLiteral("!"))},
     };
     for (const auto& t : tiles)
         ok &= save(tile(t.colour, t.sign), out.filePath(QString::fromLatin1(t.file)));

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -32,15 +33,13 @@ constexpr int kBildRole = Qt::UserRole + 1;
 const std::array<QString, 3> kBilder{QStringLiteral("wk_bild1.png"), QStringLiteral("wk_bild2.png"),
                                      QStringLiteral("wk_bild3.png")};
 
-QIcon bild(int nr) {
-    static std::array<QIcon, 3> icons;
-    static bool loaded = false;
-    if (!loaded && app::hasOApp()) {
-        loaded = true;
+// The pictures from the working folder's graphics folder (a QIcon reads its file when drawn).
+std::array<QIcon, 3> bilder() {
+    std::array<QIcon, 3> icons;
+    if (app::hasOApp())
         for (size_t i = 0; i < kBilder.size(); ++i)
-            icons[i] = QIcon(app::oApp().paths().graphics() + u'/' + kBilder[i]);
-    }
-    return nr >= 1 && nr <= 3 ? icons[size_t(nr - 1)] : QIcon();
+            icons[i] = QIcon(QPixmap(app::oApp().paths().graphics() + u'/' + kBilder[i]));
+    return icons;
 }
 
 QString column(const QString& text, int width) {
@@ -159,6 +158,7 @@ void frm_daten::m_refresh_lst_meldungen() {
         failed(rows.error(), QStringLiteral("m_refresh_lst_meldungen"));
     } else {
         const QString filter = set_._dzak;
+        const std::array<QIcon, 3> icons = bilder();
         QList<QTreeWidgetItem*> items;
         items.reserve(int(rows->size()));
         for (const wk::Meldung& m : *rows) {
@@ -168,7 +168,7 @@ void frm_daten::m_refresh_lst_meldungen() {
             const int nr = bildNr(m);
             item->setData(0, kKeyRole, knotenKey(m.mldgid));
             item->setData(0, kBildRole, nr);
-            item->setIcon(0, bild(nr));
+            item->setIcon(0, icons[size_t(nr - 1)]);
             items << item;
         }
         lst_mldg->addTopLevelItems(items);

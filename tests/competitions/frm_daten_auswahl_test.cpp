@@ -74,9 +74,9 @@ TEST_F(FrmDatenAuswahlTest, MemberListPerOptionDisciplineAndClass) {
          "3000M",
          {"Dupont, Jean", "Fischer, Karl", "Gast, Gerd", "Novák, Petr", "Schmid, Sepp", "Weber, Hans"}},
         {"1.10", "9000M", {"Roth, Rudi"}},
-        {"2.10", "9000M", {"Behr, Bodo", "Roth, Rudi"}}, // marker "3": disabled in their main class
+        {"2.10", "9000M", {"Behr, Bodo", "Roth, Rudi"}},   // marker "3": disabled in their main class
         {"2.10", "4000B", {"Behr, Bodo", "Gesund, Bodo"}}, // with competition data only
-        {"6.10", "5001B", {"Pfeil, Paula"}}, // bow: any class row of the class
+        {"6.10", "5001B", {"Pfeil, Paula"}},               // bow: any class row of the class
         {"4.1", "1100W", {"Keine Mitglieder"}},
     };
     dialogs.expectMessage(text::kKlasseFehlt, "Hinweis");

@@ -251,6 +251,7 @@ TEST_F(FrmDatenUebernahmeTest, TakeOverRecordsEachCheckOnTheEntry) {
         QTreeWidgetItem* item = node(id);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->data(0, Qt::UserRole + 1).toInt(), c.picture);
+        EXPECT_FALSE(item->icon(0).pixmap(16).isNull());
         clickNode(id);
         EXPECT_EQ(form->txt_info_mitgl->toPlainText(), QString::fromUtf8(c.info));
         const bool foreignerWithout = QString::fromUtf8(c.info).contains(text::kAuslaenderOhne);

@@ -124,6 +124,7 @@ competitions::frm_wk_ergmldg* WkTest::openFromMenu() {
     EXPECT_EQ(entry->text(), QStringLiteral("&Meldungen zum Wettkampf"));
     entry->trigger();
     QApplication::processEvents();
+    QApplication::processEvents(); // the form shown maximised in its window
     return set();
 }
 
@@ -263,6 +264,7 @@ void WkTest::clickNode(const QString& mldgid) {
     QTreeWidgetItem* item = node(mldgid);
     ASSERT_NE(item, nullptr) << mldgid.toStdString();
     QTreeWidget* tree = daten()->lst_mldg;
+    QApplication::processEvents();
     tree->setCurrentItem(item);
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
