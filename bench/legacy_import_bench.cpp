@@ -1,7 +1,7 @@
 // The legacy import from the predecessor's Access database of import kind "M", through the ODBC
 // stand-in (the SQLite ODBC driver on a file built from tests/fixtures/odbc/predecessor.sql with N
 // members, a membership and three contacts each), against the raw baseline in the same run: the
-// same source tables read through platform::Odbc ("SELECT *" of every table of the transfer list)
+// same source tables read through platform::Odbc ("SELECT *" of each table of the transfer list once)
 // plus the rows the import wrote, inserted with prepared statements in one transaction into a copy
 // of the same empty area (a plain SQLite connection that knows only the collation the area's
 // indexes need).
@@ -171,9 +171,11 @@ bool runOnce(int members, Times& t) {
     if (!connection)
         return false;
     size_t read = 0;
+    QStringList tables; // each source table once, as the import reads it
     for (const exchange::ImptblRow& r : *imptbl) {
-        if (!r.impflag || r.dtable == QLatin1String("beitrag"))
+        if (!r.impflag || r.dtable == QLatin1String("beitrag") || tables.contains(r.stable))
             continue;
+        tables << r.stable;
         auto rows = connection->query(QStringLiteral("SELECT * FROM \"%1\"").arg(r.stable));
         if (!rows)
             return false;

@@ -282,6 +282,10 @@ Status Run::AppendMitglTel() {
     auto nr = m.required(QStringLiteral("mimitglnr"));
     if (!nr)
         return nr.status();
+    auto def = db_.tableDef(engine::kAreaSchema, QStringLiteral("mitgltel"));
+    if (!def)
+        return def.status();
+    const engine::FieldDef& field = *def->field(QStringLiteral("tel_email"));
     auto insert = db_.prepare(
         QStringLiteral("INSERT INTO area.mitgltel (mkqnr, telbez_id, tel_email) VALUES (?, ?, ?)"));
     if (!insert)
@@ -297,8 +301,7 @@ Status Run::AppendMitglTel() {
             const QString key = memberKey(m, r, *nr);
             if (blank(v) || key.isEmpty())
                 continue;
-            auto text =
-                textFor(db_, QStringLiteral("mitgltel"), QStringLiteral("tel_email"), v.toText().trimmed());
+            auto text = engine::forField(field, Value(v.toText().trimmed()));
             if (!text)
                 return text.status();
             if (Status s = insert->bindAll({Value(key), Value(type), *text}); !s)

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace exchange {
 
@@ -91,7 +92,8 @@ private:
     const LegacyImportParams& p_;
     Kind kind_;
     legacy::Run run_;
-    QStringList views_; // defined in the area, dropped at the end
+    QStringList views_;                     // defined in the area, dropped at the end
+    std::map<QString, QStringList> tables_; // the tables of each data source, read once
 };
 
 // Registers the data source for the file and opens it for the run.
@@ -130,10 +132,13 @@ Status Import::defineView(const QString& name, const QString& dsn, const QString
         return EngineError{engine::ErrGeneric,
                            QStringLiteral("Die ODBC-Datenquelle \"%1\" ist nicht verbunden.").arg(dsn),
                            {}};
-    auto tables = c->tables();
-    if (!tables)
-        return EngineError{engine::ErrGeneric, tables.error().message, tables.error().diagnostics};
-    if (!tables->contains(table, Qt::CaseInsensitive))
+    if (!tables_.count(dsn)) {
+        auto tables = c->tables();
+        if (!tables)
+            return EngineError{engine::ErrGeneric, tables.error().message, tables.error().diagnostics};
+        tables_[dsn] = *tables;
+    }
+    if (!tables_[dsn].contains(table, Qt::CaseInsensitive))
         return EngineError{
             engine::ErrNotFound,
             QStringLiteral("Die Ansicht %1 kann nicht angelegt werden: die Tabelle %2 fehlt in der "
@@ -155,9 +160,17 @@ Status Import::defineView(const QString& name, const QString& dsn, const QString
 }
 
 void Import::dropViews() {
+    if (views_.isEmpty())
+        return;
+    engine::Transaction dropping(app_.db());
+    Status s = dropping.begun();
     for (const QString& name : views_)
-        if (Status s = datastore::delete_remote_view(app_.db(), engine::kAreaSchema, name); !s)
-            ui::showErrorBox(s.error(), kProcedure);
+        if (s)
+            s = datastore::delete_remote_view(app_.db(), engine::kAreaSchema, name);
+    if (s)
+        s = dropping.commit();
+    if (!s)
+        ui::showErrorBox(s.error(), kProcedure);
     views_.clear();
 }
 
@@ -250,15 +263,26 @@ bool Import::go() {
     if (!imptbl)
         return error(imptbl.error());
     const std::vector<Pair> pairs = transferList(*imptbl, kind_);
-    for (const Pair& pair : pairs) {
-        say(QStringLiteral("Einbinden der Tabelle ") + pair.dtable.toUpper());
-        const bool program = pair.dtable == QLatin1String("beitrag");
-        if (program && !beitrag)
-            continue;
-        if (Status s = defineView(QStringLiteral("r") + pair.dtable, program ? kDsnProgramm : kDsnAccess,
-                                  pair.stable, pair.dtable);
-            !s)
+    {
+        // The views' definitions are written together.
+        engine::Transaction defining(db);
+        Status s = defining.begun();
+        for (const Pair& pair : pairs) {
+            if (!s)
+                break;
+            say(QStringLiteral("Einbinden der Tabelle ") + pair.dtable.toUpper());
+            const bool program = pair.dtable == QLatin1String("beitrag");
+            if (program && !beitrag)
+                continue;
+            s = defineView(QStringLiteral("r") + pair.dtable, program ? kDsnProgramm : kDsnAccess,
+                           pair.stable, pair.dtable);
+        }
+        if (s)
+            s = defining.commit();
+        if (!s) {
+            (void)defining.rollback();
             return error(s.error());
+        }
     }
 
     // Everything the transfer and the completion write is one transaction: a failure leaves the

@@ -51,7 +51,8 @@ public:
     void addConnection(const QString& dsn, platform::OdbcConnection connection);
     platform::OdbcConnection* connection(const QString& dsn);
 
-    // The views of the run; a view is read once, when first needed.
+    // The views of the run; a view is read once, when first needed (views over the same source
+    // table share that read).
     void addView(const View& view) { views_.push_back(view); }
     const View* view(const QString& target) const;
     engine::Result<const ViewRows*> rows(const QString& target);
@@ -94,7 +95,9 @@ private:
     int bid_;
     std::map<QString, platform::OdbcConnection> connections_;
     std::vector<View> views_;
-    std::map<QString, std::unique_ptr<ViewRows>> read_;
+    // Rows by target; views over the same source table share one read.
+    std::map<QString, std::shared_ptr<const ViewRows>> read_;
+    std::map<QString, std::shared_ptr<const ViewRows>> readTables_; // "source\ttable"
     std::optional<int> wkjahr_;
     std::vector<int64_t> memberMids_; // per row of rmitgl: the member it gave, 0 for none
     std::vector<int64_t> grpIds_;

@@ -345,6 +345,11 @@ engine::Result<const ViewRows*> Run::rows(const QString& target) {
     if (!v)
         return EngineError{
             engine::ErrNotFound, QStringLiteral("Die Ansicht r%1 ist nicht angelegt.").arg(target), {}};
+    const QString tableKey = v->source + u'\t' + v->table.toLower();
+    if (auto it = readTables_.find(tableKey); it != readTables_.end()) {
+        read_[target] = it->second;
+        return it->second.get();
+    }
     platform::OdbcConnection* c = connection(v->source);
     if (!c)
         return EngineError{engine::ErrGeneric,
@@ -356,7 +361,7 @@ engine::Result<const ViewRows*> Run::rows(const QString& target) {
     auto result = c->query(QStringLiteral("SELECT * FROM %1").arg(*table));
     if (!result)
         return EngineError{engine::ErrGeneric, result.error().message, result.error().diagnostics};
-    auto out = std::make_unique<ViewRows>();
+    auto out = std::make_shared<ViewRows>();
     out->table = v->table;
     for (const platform::OdbcColumn& column : result->columns) {
         out->index.insert(column.name.toLower(), int(out->columns.size()));
@@ -372,7 +377,8 @@ engine::Result<const ViewRows*> Run::rows(const QString& target) {
         row.clear();
     }
     const ViewRows* held = out.get();
-    read_[target] = std::move(out);
+    read_[target] = out;
+    readTables_[tableKey] = std::move(out);
     return held;
 }
 

@@ -203,4 +203,18 @@ TEST_F(OdbcTest, UncheckedInputIsRefusedBeforeTheDriverSeesIt) {
     EXPECT_FALSE(Odbc::connectFile("Vareno SQLite3", file + "}").ok());
 }
 
+TEST_F(OdbcTest, TableNamesAreQuotedForTheDriverAndUnsafeOnesRefused) {
+    auto connection = Odbc::connectFile(driverPath, databaseFile());
+    ASSERT_TRUE(connection.ok()) << connection.error().diagnostics.toStdString();
+    const auto quoted = connection->quoteIdentifier("tblVersion");
+    ASSERT_TRUE(quoted.ok());
+    EXPECT_EQ(*quoted, QString("\"tblVersion\""));
+    EXPECT_TRUE(connection->query("SELECT * FROM " + *quoted).ok());
+    for (const char* name : {"", "tbl\"; DROP TABLE tblVersion; --", "tbl\nVersion"}) {
+        const auto refused = connection->quoteIdentifier(QString::fromUtf8(name));
+        ASSERT_FALSE(refused.ok()) << name;
+        EXPECT_TRUE(refused.error().message.contains("unzulässig")) << name;
+    }
+}
+
 } // namespace
