@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "competitions/frm_daten.h"
+#include "competitions/frm_mann.h"
+#include "competitions/frm_print.h"
 #include "competitions/frm_us.h"
 #include "competitions/frm_vb_mldg.h"
 #include "competitions/frm_wk_ergmldg.h"
@@ -16,6 +18,13 @@ void registerCompetitionForms() {
         [](const QVariantList&) -> QWidget* { return frm_vb_mldg::create(app::oApp()); });
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_us"), [](const QVariantList& args) -> QWidget* { return frm_us::create(args); });
+    // The team and print forms of the entries form set, created by the set with itself as value.
+    ui::FormRegistry::instance().registerForm(
+        QStringLiteral("frm_mann"),
+        [](const QVariantList& args) -> QWidget* { return frm_mann::create(args); });
+    ui::FormRegistry::instance().registerForm(
+        QStringLiteral("frm_print"),
+        [](const QVariantList& args) -> QWidget* { return frm_print::create(args); });
     // The entries form set: the registry shows and tracks its form frm_Daten; the set itself is
     // tracked under its own name while it is open.
     ui::FormRegistry::instance().registerForm(QStringLiteral("frm_wk_ergmldg"),

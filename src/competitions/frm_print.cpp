@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "competitions/auswertung.h"
+#include "competitions/frm_daten.h"
+#include "competitions/frm_wk_ergmldg.h"
 #include "competitions/texts.h"
 #include "competitions/wk_listen.h"
 #include "engine/DataSession.h"
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,9 +32,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-frm_print::frm_print(engine::DataSession& session, std::function<QString()> wkjahr, QWidget* parent)
+frm_print::frm_print(engine::DataSession& session, std::function<QString()> wkjahr,
+                     std::function<void()> tablesChanged, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint), session_(session),
-      wkjahr_(std::move(wkjahr)) {
+      wkjahr_(std::move(wkjahr)), tablesChanged_(std::move(tablesChanged)) {
     setObjectName(QStringLiteral("frm_print"));
     setWindowTitle(text::kPrintCaption);
     oPRN = std::make_unique<forms::Printtools>(&session_, this);
@@ -76,13 +81,36 @@ frm_print::frm_print(engine::DataSession& session, std::function<QString()> wkja
 
 frm_print::~frm_print() = default;
 
+frm_print* frm_print::create(const QVariantList& args) {
+    QPointer<frm_wk_ergmldg> set = qobject_cast<frm_wk_ergmldg*>(args.value(0).value<QObject*>());
+    if (!set)
+        return nullptr;
+    return new frm_print(
+        set->session(),
+        [set] { return set && set->daten() ? QString::number(set->daten()->chosenYear()) : QString(); },
+        [set] {
+            if (set)
+                set->tablesChanged();
+        });
+}
+
+void frm_print::showEvent(QShowEvent* event) {
+    // Shown in the main window's work area: its window there has no control box either.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QWidget::showEvent(event);
+}
+
 QString frm_print::value() const {
     const QListWidgetItem* item = optVariante->currentItem();
     return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
 }
 
 bool frm_print::auswerten() {
-    if (engine::Status s = competitions::auswerten(session_.database()); !s) {
+    const engine::Status s = competitions::auswerten(session_.database());
+    if (tablesChanged_)
+        tablesChanged_();
+    if (!s) {
         ui::showErrorBox(s.error(), QStringLiteral("m_akt_wertung"));
         return false;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
@@ -28,9 +29,13 @@ class frm_print : public QWidget {
     Q_OBJECT
 public:
     // `session`: the form set's tables (the lists are built there); `wkjahr`: the competition year
-    // chosen on the entries form, as text.
-    frm_print(engine::DataSession& session, std::function<QString()> wkjahr, QWidget* parent = nullptr);
+    // chosen on the entries form, as text; `tablesChanged`: the set's cursors read the entry tables
+    // again (after "Auswerten").
+    frm_print(engine::DataSession& session, std::function<QString()> wkjahr,
+              std::function<void()> tablesChanged = {}, QWidget* parent = nullptr);
     ~frm_print() override;
+    // The form of the entries form set passed as the only value; nullptr without one.
+    static frm_print* create(const QVariantList& args);
 
     QListWidget* optVariante = nullptr;
     QPushButton* cmdPrint = nullptr;
@@ -45,9 +50,13 @@ public:
     // "Auswerten": true when the places are computed (the closing message shown).
     bool auswerten();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     engine::DataSession& session_;
     std::function<QString()> wkjahr_;
+    std::function<void()> tablesChanged_;
 };
 
 // The club name the certificates print: the area's club row (by oApp.venr) with its short code

@@ -80,6 +80,17 @@ inline QString schuetzeLoeschen(const QString& name, const QString& kennzahl) {
            QStringLiteral("\nlöschen?");
 }
 
+// Teams (frm_mann).
+inline const QString kMannCaption = QStringLiteral("Mannschaften zusammenstellen");
+inline const QString kDisziplinNichtGewaehlt = QStringLiteral("Disziplin nicht gewählt.");
+inline const QString kKeineInAuswahl = QStringLiteral("Keine Mitglieder in der Auswahlliste.");
+inline const QString kKeinMitgliedZurUebernahme = QStringLiteral("Kein Mitglied zur Übernahme gewählt.");
+inline const QString kKeineInMannschaft = QStringLiteral("Keine Mitglieder in der Mannschaftsliste.");
+inline const QString kKeinMitgliedZumEntfernen = QStringLiteral("Kein Mitglied zum Entfernen gewählt.");
+inline const QString kMannschaftsnummer = QStringLiteral("Mannschaftsnummer.");
+inline const QString kZuWenigSchuetzen = QStringLiteral("Zu wenig Schützen.");
+inline const QString kZuVieleSchuetzen = QStringLiteral("Zu viele Schützen.");
+
 // Places and competition lists (frm_print).
 inline const QString kPrintCaption = QStringLiteral("Melde- und Ergebnislisten");
 inline const QString kKeineDatensaetze = QStringLiteral("Keine Datensätze gefunden.");

@@ -143,16 +143,15 @@ TEST_F(FrmWkErgmldgTest, FormsNotAvailableYetAnswerTheRegistrysTextAndChangeNoth
         const char* button;
         const char* form;
     };
-    for (const Case c : {Case{"cmdMannschaft", "frm_mann"}, Case{"cmdDrucken", "frm_print"},
-                         Case{"cmdExpMldg", "frm_copy_mdax"}, Case{"cmdExpErg", "frmExportErgebnisse"}}) {
+    for (const Case c : {Case{"cmdExpMldg", "frm_copy_mdax"}, Case{"cmdExpErg", "frmExportErgebnisse"}}) {
         SCOPED_TRACE(c.button);
         dialogs.expectMessage(ui::FormRegistry::unavailableText(c.form), "Hinweis");
         toolbarButton(c.button);
         dialogs.verifyAllConsumed();
         EXPECT_TRUE(daten()->isVisible());
     }
-    dialogs.expectMessage(ui::FormRegistry::unavailableText("frm_mann"), "Hinweis");
-    menuEntry("dalvenor", 3);
+    dialogs.expectMessage(ui::FormRegistry::unavailableText("frm_copy_mdax"), "Hinweis");
+    menuEntry("dalvenor", 5);
     dialogs.verifyAllConsumed();
     toolbarButton("cmdMeldungen");
     EXPECT_TRUE(daten()->isVisible());
