@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 namespace reference {
 
@@ -77,6 +78,13 @@ FrmTblbox::FrmTblbox() : session_(app::oApp().db()) {
     app::App& a = app::oApp();
     if (a.window())
         a.window()->setUpdatesEnabled(false);
+    // Opened from another form's mode: its toolbar rests while the box is open and comes back.
+    if (const QString mode = a.c_akt_toolbar.trimmed();
+        !mode.isEmpty() && mode.compare(QStringLiteral("tlb_mv"), Qt::CaseInsensitive) != 0) {
+        returnTo_ = mode;
+        if (QToolBar* bar = a.m_is_toolbar_loaded(mode))
+            bar->hide();
+    }
     a.m_remove_toolbar(QStringLiteral("tlb_mv"));
     a.loadMenu(QStringLiteral("mv_tabellen"));
     createTblForms();
@@ -92,9 +100,20 @@ FrmTblbox::~FrmTblbox() {
     if (!restored_ && app::hasOApp()) {
         closeListForms();
         dropTblForms();
-        app::oApp().m_add_toolbar(QStringLiteral("tlb_mv"));
-        app::oApp().loadMenu(QStringLiteral("mv_menu"));
+        restoreMode();
     }
+}
+
+void FrmTblbox::restoreMode() {
+    app::App& a = app::oApp();
+    if (returnTo_.isEmpty()) {
+        a.m_add_toolbar(QStringLiteral("tlb_mv"));
+        a.loadMenu(QStringLiteral("mv_menu"));
+        return;
+    }
+    // The mode's toolbar made again, with its menu bar.
+    a.c_akt_toolbar.clear();
+    a.add_toolbar(returnTo_);
 }
 
 void FrmTblbox::build() {
@@ -302,8 +321,7 @@ void FrmTblbox::closeEvent(QCloseEvent* e) {
     closeListForms();
     dropTblForms();
     restored_ = true;
-    app::oApp().m_add_toolbar(QStringLiteral("tlb_mv"));
-    app::oApp().loadMenu(QStringLiteral("mv_menu"));
+    restoreMode();
     e->accept();
 }
 

@@ -75,6 +75,11 @@ private:
     QListWidget* vbList_ = nullptr;
     int open_ = -1;
     bool restored_ = false;
+    // The mode toolbar of the form the box was opened from (the club form, the member editor,
+    // through their empty lists); empty when it was opened in the main mode.
+    QString returnTo_;
+    // Gives the main window back its toolbar and menu bar: those of the mode it was opened in.
+    void restoreMode();
     bool placing_ = false;
 };
 

@@ -128,6 +128,35 @@ TEST_F(FreshArea, ClubFormStartsTheFirstClubAndKeepsWhatWasTyped) {
     EXPECT_FALSE(child<QLineEdit>(edit, "txt_venr")->isEnabled());
 }
 
+// The table box opened from the club form's empty district list gives the club form its toolbar
+// and menu bar back when it closes; the club form's "Schließen" then leaves no club toolbar behind.
+TEST_F(FreshArea, TableBoxOpenedFromTheClubFormGivesBackTheClubMode) {
+    choose("Daten", "Verein");
+    QWidget* edit = ui::FormRegistry::instance().find("frm_edit");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(app().c_akt_toolbar, "tlb_ve");
+    dialogs.expectMessage(kEmptyTableQuestion.arg("Bezirke"), "Hinweis", ui::Answer::Yes);
+    child<forms::cbo>(edit, "cbo_sb")->showPopup();
+    settle();
+    QWidget* box = ui::FormRegistry::instance().find("frm_tblbox");
+    ASSERT_NE(box, nullptr);
+    box->parentWidget()->close();
+    settle();
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_ve");
+    QToolBar* club = app().m_is_toolbar_loaded("tlb_ve");
+    ASSERT_NE(club, nullptr);
+    EXPECT_TRUE(club->isVisible());
+    EXPECT_EQ(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+
+    toolbarButton("Schließen")->trigger();
+    settle();
+    EXPECT_EQ(ui::FormRegistry::instance().find("frm_edit"), nullptr);
+    EXPECT_EQ(app().c_akt_toolbar, "tlb_mv");
+    EXPECT_EQ(app().m_is_toolbar_loaded("tlb_ve"), nullptr);
+    ASSERT_NE(app().m_is_toolbar_loaded("tlb_mv"), nullptr);
+    EXPECT_TRUE(app().m_is_toolbar_loaded("tlb_mv")->isVisible());
+}
+
 // The member editor on a fresh area: the country and status lists name their empty tables, and
 // Yes opens the table box on that table.
 TEST_F(FreshArea, EmptyMemberListsNameTheirTableAndOpenItInTheTableBox) {
