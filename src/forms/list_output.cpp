@@ -4,6 +4,7 @@
 #include "engine/Cursor.h"
 #include "engine/Database.h"
 #include "forms/pdf_output.h"
+#include "forms/report_direct.h"
 #include "forms/report_files.h"
 #include "report/Layout.h"
 #include "report/Paginator.h"
@@ -50,6 +51,7 @@ bool printList(const QString& report, const QString& pdfName, const report::Data
         return false;
     }
     report::ReportPreview preview(std::move(document), printPrompt, QApplication::activeWindow());
+    askPrinterThroughDialogs(preview);
     preview.exec();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "engine/DataSession.h"
 #include "forms/pdf_output.h"
+#include "forms/report_direct.h"
 #include "forms/report_files.h"
 #include "report/CursorSource.h"
 #include "report/Layout.h"
@@ -254,6 +255,7 @@ void PrintReport::preview() {
         return;
     }
     report::ReportPreview view(std::move(document), true, parentWidget());
+    askPrinterThroughDialogs(view);
     view.exec();
     accept();
 }

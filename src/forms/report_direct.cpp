@@ -6,6 +6,7 @@
 #include "report/Layout.h"
 #include "report/Paginator.h"
 #include "report/ReportPreview.h"
+#include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
 namespace forms {
@@ -18,6 +19,13 @@ DirectPreviewHook& hook() {
 }
 
 } // namespace
+
+void askPrinterThroughDialogs(report::ReportPreview& preview) {
+    preview.setPrinterChooser([](QPrinter& printer) {
+        return ui::Dialogs::instance().choosePrinter(printer, QStringLiteral("Drucken"),
+                                                     ui::PrintPages::Choosable);
+    });
+}
 
 void setDirectPreviewHook(DirectPreviewHook h) {
     hook() = std::move(h);
@@ -51,6 +59,7 @@ bool previewLayoutFile(const QString& file, const report::DataSource& rows,
         return true;
     }
     report::ReportPreview view(std::move(document), true, parent);
+    askPrinterThroughDialogs(view);
     view.exec();
     return true;
 }

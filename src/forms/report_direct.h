@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace report {
+class ReportPreview;
+}
+
 namespace forms {
 
 // Lays the report out over the cursor's rows (its current order and filter) and shows it; the
@@ -23,6 +27,9 @@ bool previewReport(const QString& report, const engine::Cursor& rows, const repo
 // The same for a layout file anywhere (a layout fitted at run time) over any data source.
 bool previewLayoutFile(const QString& file, const report::DataSource& rows,
                        const report::ReportContext& context, QWidget* parent = nullptr);
+
+// The preview asks for its printer through the program's dialog service (ui::Dialogs).
+void askPrinterThroughDialogs(report::ReportPreview& preview);
 
 // Tests see the laid-out document instead of a preview window: the hook gets the layout file and
 // the document. An empty hook shows the preview again.

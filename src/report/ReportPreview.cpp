@@ -157,11 +157,16 @@ bool ReportPreview::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document_.title);
     if (printPrompt_) {
-        QPrintDialog dialog(&printer, this);
-        dialog.setWindowTitle(QStringLiteral("Drucken"));
-        dialog.setMinMax(1, std::max(1, pageCount()));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        if (chooser_) {
+            if (!chooser_(printer))
+                return false;
+        } else {
+            QPrintDialog dialog(&printer, this);
+            dialog.setWindowTitle(QStringLiteral("Drucken"));
+            dialog.setMinMax(1, std::max(1, pageCount()));
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+        }
         if (printer.printRange() == QPrinter::PageRange)
             return printTo(printer, printer.fromPage(), printer.toPage());
         if (printer.printRange() == QPrinter::CurrentPage)

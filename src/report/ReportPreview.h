@@ -1,11 +1,14 @@
 // The print preview: one page at a time with navigation, zoom and printing. Printing asks for
-// the printer through QPrintDialog when the preview was opened with a printer prompt, else it
-// prints on the default printer. The preview shows no message box of its own.
+// the printer when the preview was opened with a printer prompt (through the chooser it was
+// given, else QPrintDialog), else it prints on the default printer. The preview shows no message
+// box of its own.
 #pragma once
 
 #include "report/Document.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -27,6 +30,11 @@ public:
     double zoom() const { return zoom_; } // 1.0 = 100 %
     void setZoom(double zoom);
 
+    // Asks for the printer (and the pages) before printing; false cancels. The program passes its
+    // dialog service, so that every printer question goes one way.
+    using PrinterChooser = std::function<bool(QPrinter&)>;
+    void setPrinterChooser(PrinterChooser choose) { chooser_ = std::move(choose); }
+
     // Prints (after the printer dialog when the preview prompts); false when cancelled or the
     // printer could not be opened.
     bool print();
@@ -44,6 +52,7 @@ private:
     int page_ = 0;
     double zoom_ = 1.0;
     bool fitted_ = false;
+    PrinterChooser chooser_;
     QScrollArea* scroll_ = nullptr;
     QLabel* image_ = nullptr;
     QLabel* pageLabel_ = nullptr;
