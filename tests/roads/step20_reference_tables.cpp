@@ -2,63 +2,13 @@
 // discipline, two age classes, a bank and an address group; through "Beitrag" > "Beitragssatz" two
 // dues rates.
 #include "roads/readers.h"
-#include "roads/road.h"
+#include "roads/table_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-struct Typed {
-    const char* field;
-    const char* text;
-};
-struct Chosen {
-    const char* field;
-    const char* data;
-};
-
-// One new row of a reference table, entered in the edit form of its list form.
-struct NewRow {
-    const char* entry; // button of the table box
-    const char* list;  // its list form
-    const char* edit;  // the edit form of the list
-    bool ownBar;       // the edit form's own bar (else the detail bar)
-    std::vector<Typed> typed;
-    std::vector<Chosen> chosen;
-};
-
-void enter(road::Road& road, QWidget* box, const NewRow& row) {
-    SCOPED_TRACE(row.list);
-    road.click(box, QString::fromLatin1(row.entry));
-    QWidget* list = road.form(QString::fromLatin1(row.list));
-    ASSERT_NE(list, nullptr);
-    road.click(list, QStringLiteral("cmdEdit"));
-    QWidget* edit = road.form(QString::fromLatin1(row.edit));
-    ASSERT_NE(edit, nullptr);
-    road.click(edit, row.ownBar ? QStringLiteral("cmdNew") : QStringLiteral("Command4"));
-    for (const Typed& t : row.typed)
-        road.type(edit, QStringLiteral("txt_") + QString::fromUtf8(t.field), QString::fromUtf8(t.text));
-    for (const Chosen& c : row.chosen) {
-        auto* combo = road.child<QComboBox>(edit, QStringLiteral("txt_") + QString::fromUtf8(c.field));
-        ASSERT_NE(combo, nullptr);
-        const int at = combo->findData(QString::fromUtf8(c.data));
-        ASSERT_GE(at, 0) << c.field << " " << c.data;
-        combo->setCurrentIndex(at);
-        emit combo->activated(at);
-    }
-    if (row.ownBar)
-        road.dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
-                                   ui::Answer::Yes);
-    else
-        road.dialogs.expectMessage(QStringLiteral("Änderung speichern?."), QStringLiteral("Datensatz"),
-                                   ui::Answer::Ok);
-    road.click(edit, row.ownBar ? QStringLiteral("cmdSave") : QStringLiteral("Command3"));
-    road.dialogs.verifyAllConsumed();
-    road.click(edit, row.ownBar ? QStringLiteral("cmdClose") : QStringLiteral("Command5"));
-}
-
-} // namespace
+using road::enter;
+using road::NewRow;
 
 ROAD_STEP(20, "reference tables through the table box, dues rates") {
     ASSERT_TRUE(road.menu({QStringLiteral("Daten"), QStringLiteral("Tabellen")}));
