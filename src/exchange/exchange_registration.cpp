@@ -1,6 +1,8 @@
 #include "exchange/exchange_registration.h"
 
+#include "app/app.h"
 #include "exchange/frm_import.h"
+#include "exchange/frm_mitgl_export.h"
 #include "exchange/legacy_import.h"
 #include "ui/FormRegistry.h"
 
@@ -10,6 +12,9 @@ void registerExchangeForms() {
     ui::FormRegistry::instance().registerForm(
         QStringLiteral("frm_import"),
         [](const QVariantList& args) -> QWidget* { return FrmImport::create(args); });
+    ui::FormRegistry::instance().registerForm(
+        QStringLiteral("frm_mitgl_export"),
+        [](const QVariantList&) -> QWidget* { return new FrmMitglExport(app::oApp()); });
     registerLegacyProcedures();
 }
 

@@ -90,7 +90,7 @@ FilterBuilder::FilterBuilder(engine::Database& db, TableLookup tables, QWidget* 
     QObject::connect(cmdODER, &QPushButton::clicked, this, &FilterBuilder::cmdODER_Click);
     QObject::connect(cmdReset, &QPushButton::clicked, this, &FilterBuilder::cmdReset_Click);
     QObject::connect(cmdAppend, &QPushButton::clicked, this, &FilterBuilder::cmdAppend_Click);
-    if (variant_ == Variant::Label) {
+    if (variant_ != Variant::List) {
         txt_filter->setReadOnly(true);
         cmdAppend->hide();
     }
@@ -98,7 +98,7 @@ FilterBuilder::FilterBuilder(engine::Database& db, TableLookup tables, QWidget* 
 }
 
 const std::vector<std::pair<QString, QString>>& FilterBuilder::comparisons() const {
-    return variant_ == Variant::Label ? labelFilterComparisons() : filterComparisons();
+    return variant_ == Variant::List ? filterComparisons() : labelFilterComparisons();
 }
 
 void FilterBuilder::setFields(std::vector<FilterField> fields) {
@@ -117,6 +117,7 @@ const FilterField* FilterBuilder::currentField() const {
 
 void FilterBuilder::reset() {
     txt_filter->setText(kFilterAll);
+    pieces_.clear();
     setState(State::FirstCondition);
 }
 
@@ -148,9 +149,10 @@ void FilterBuilder::fillValues() {
     const FilterField* f = currentField();
     if (!f)
         return;
-    const ValueList values = variant_ == Variant::Label
-                                 ? labelFilterValues(db_, *f, tables_)
-                                 : filterValues(db_, *f, QDate::currentDate().year(), tables_);
+    const int year = QDate::currentDate().year();
+    const ValueList values = variant_ == Variant::Label    ? labelFilterValues(db_, *f, tables_)
+                             : variant_ == Variant::Export ? exportFilterValues(db_, *f, year, tables_)
+                                                           : filterValues(db_, *f, year, tables_);
     QStringList headers;
     for (int i = 0; i < values.columns; ++i)
         headers << QString();
@@ -186,13 +188,15 @@ void FilterBuilder::cmdOK_Click() {
         ui::messageBox(QStringLiteral("Bedingung nicht vollständig."), kError, ui::Icon::Information);
         return;
     }
-    const WrittenCondition w =
-        variant_ == Variant::Label ? writeLabelCondition(*f, op, value) : writeCondition(*f, op, value);
+    const WrittenCondition w = variant_ == Variant::Label    ? writeLabelCondition(*f, op, value)
+                               : variant_ == Variant::Export ? writeExportCondition(*f, op, value)
+                                                             : writeCondition(*f, op, value);
     if (w.outcome == WriteOutcome::Incomplete) {
         ui::messageBox(QStringLiteral("Bedingung nicht vollständig."), kError, ui::Icon::Information);
         return;
     }
     if (w.outcome == WriteOutcome::Written) {
+        pieces_.push_back({FilterPiece::Kind::Condition, *f, op, value});
         if (state_ == State::FirstCondition)
             txt_filter->setText(w.text);
         else
@@ -203,11 +207,13 @@ void FilterBuilder::cmdOK_Click() {
 
 void FilterBuilder::cmdUND_Click() {
     txt_filter->setText(txt_filter->text() + QStringLiteral(" AND"));
+    pieces_.push_back({FilterPiece::Kind::And, {}, {}, {}});
     setState(State::Condition);
 }
 
 void FilterBuilder::cmdODER_Click() {
     txt_filter->setText(txt_filter->text() + QStringLiteral(" OR"));
+    pieces_.push_back({FilterPiece::Kind::Or, {}, {}, {}});
     setState(State::Condition);
 }
 

@@ -5,6 +5,11 @@
 // The label wizard carries a reduced builder (Variant::Label): no "nicht gleich", its own value
 // lists, values of types other than text, date and money taken as typed, a filter text that is
 // not edited by hand, "Löschen..." always clearing the whole filter and no "Anfügen...".
+//
+// The member export carries the same reduced builder (Variant::Export) with its own condition
+// writer and value lists. Beside the text shown, every builder keeps the filter as its pieces
+// (conditions and joiners, in the order added); they stand for the text as long as the text is not
+// edited by hand, which only the list wizard allows.
 #pragma once
 
 #include "engine/Database.h"
@@ -28,7 +33,7 @@ public:
     // first-condition state, connector state (a connector is needed next), condition state
     enum class State { FirstCondition, Connector, Condition };
 
-    enum class Variant { List, Label };
+    enum class Variant { List, Label, Export };
 
     // `tables` gives the layouts of the area's tables for the value lists.
     FilterBuilder(engine::Database& db, TableLookup tables, QWidget* parent = nullptr,
@@ -46,6 +51,8 @@ public:
     void setFilterText(const QString& text);
     QString filterText() const;
     State state() const { return state_; }
+    // The conditions and joiners added since the last reset.
+    const std::vector<FilterPiece>& pieces() const { return pieces_; }
     bool _filter_append() const { return state_ != State::FirstCondition; }
 
     // On showing the page: the first field row selected, value list and value box emptied.
@@ -84,6 +91,7 @@ private:
     TableLookup tables_;
     Variant variant_;
     std::vector<FilterField> fields_;
+    std::vector<FilterPiece> pieces_;
     State state_ = State::FirstCondition;
 };
 

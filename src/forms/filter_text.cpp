@@ -4,6 +4,9 @@
 #include "engine/Money.h"
 #include "engine/Value.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace forms {
 
 using engine::EngineError;
@@ -106,6 +109,161 @@ WrittenCondition writeLabelCondition(const FilterField& field, const QString& op
     if (type == QLatin1String("C") || type == QLatin1String("D") || type == QLatin1String("Y"))
         return writeCondition(field, op, value);
     return written(field.feld_kurz.trimmed() + u' ' + op + u' ' + value.trimmed());
+}
+
+WrittenCondition writeExportCondition(const FilterField& field, const QString& op, const QString& value) {
+    const QString type = field.feld_typ.trimmed().toUpper();
+    if (type == QLatin1String("C") || type == QLatin1String("D") || type == QLatin1String("Y"))
+        return writeCondition(field, op, value);
+    const QString v = value.trimmed();
+    const QString expr = field.feld_kurz.trimmed();
+    const QString key = engine::rtrimBlanks(expr).toUpper();
+    if (key == QLatin1String("MIALTER") || key == QLatin1String("MIGEBMO") ||
+        key == QLatin1String("MIGEBDAY"))
+        return written(pseudoFieldExpression(expr) + u' ' + op + u' ' + v);
+    if (key == kTelephoneKind) {
+        if (v == kNoTelephone) {
+            if (op == QLatin1String("==") || op == QLatin1String("<="))
+                return written(expr + QStringLiteral(" IS NULL"));
+            if (op == QLatin1String(">="))
+                return written(expr + QStringLiteral(" NOT IS NULL"));
+            return {};
+        }
+        if (v < kNoTelephone)
+            return written(expr + u' ' + op + u' ' + v);
+        return {};
+    }
+    return written(expr + u' ' + op + u' ' + v);
+}
+
+namespace {
+
+engine::EngineError pieceError(const QString& message, const QString& detail) {
+    return {engine::ErrGeneric, message, detail};
+}
+
+std::optional<Value> typedValue(ValueKind kind, const QString& v) {
+    switch (kind) {
+    case ValueKind::Text:
+        return Value(engine::rtrimBlanks(v));
+    case ValueKind::Date: {
+        const auto d = engine::Date::parseGerman(v);
+        if (!d || !d->hasValue())
+            return std::nullopt;
+        return Value(*d);
+    }
+    case ValueKind::Money: {
+        QString t = v;
+        t.replace(u'.', u',');
+        const auto m = engine::Money::parse(t);
+        if (!m)
+            return std::nullopt;
+        return Value(*m);
+    }
+    case ValueKind::Logical:
+        if (v.compare(QLatin1String(".t."), Qt::CaseInsensitive) == 0)
+            return Value(true);
+        if (v.compare(QLatin1String(".f."), Qt::CaseInsensitive) == 0)
+            return Value(false);
+        return std::nullopt;
+    case ValueKind::Number: {
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]+)?$"));
+        if (!number.match(v).hasMatch())
+            return std::nullopt;
+        if (v.contains(u'.') || v.contains(u','))
+            return Value(QString(v).replace(u',', u'.').toDouble());
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return Value(int64_t(n));
+    }
+    }
+    return std::nullopt;
+}
+
+engine::Result<Filter> pieceCondition(const FilterPiece& p, const PoolExpressions& pool, int year) {
+    const QString display = writeExportCondition(p.field, p.op, p.value).text;
+    const PoolExpression* e = pool.find(p.field.feld_kurz.trimmed());
+    if (!e)
+        return pieceError(
+            QStringLiteral("Das Feld %1 ist im Datenpool nicht bekannt.").arg(p.field.feld_kurz.trimmed()),
+            display);
+    std::vector<Value> params;
+    if (e->yearDifference())
+        params.push_back(Value(int64_t(year)));
+    const QStringList fields = {e->column};
+    const QString v = p.value.trimmed();
+    if (engine::rtrimBlanks(p.field.feld_kurz.trimmed()).toUpper() == kTelephoneKind && v == kNoTelephone) {
+        if (p.op == QLatin1String("==") || p.op == QLatin1String("<="))
+            return Filter::fromExpression(e->sql + QStringLiteral(" IS NULL"), params, fields, display);
+        if (p.op == QLatin1String(">="))
+            return Filter::fromExpression(e->sql + QStringLiteral(" IS NOT NULL"), params, fields, display);
+        return pieceError(QStringLiteral("Die Bedingung kann nicht ausgewertet werden."), display);
+    }
+    if (p.op == QLatin1String("like")) {
+        const bool text = p.field.feld_typ.trimmed().toUpper() == QLatin1String("C");
+        params.push_back(Value(text ? v + u'%' : v));
+        return Filter::fromExpression(e->sql + QStringLiteral(" LIKE ?"), params, fields, display);
+    }
+    static const std::pair<const char*, const char*> ops[] = {
+        {"==", "="}, {"<", "<"}, {"<=", "<="}, {">", ">"}, {">=", ">="}};
+    QString sqlOp;
+    for (const auto& [written, sql] : ops)
+        if (p.op == QLatin1String(written))
+            sqlOp = QString::fromLatin1(sql);
+    if (sqlOp.isEmpty())
+        return pieceError(QStringLiteral("Unbekannter Vergleich %1.").arg(p.op), display);
+    const auto bound = typedValue(e->kind, v);
+    if (!bound)
+        return pieceError(
+            QStringLiteral("Der Wert %1 passt nicht zum Feld %2.").arg(v, p.field.feld_kurz.trimmed()),
+            display);
+    params.push_back(*bound);
+    QString lhs = e->sql;
+    // Stored text may carry trailing blanks; equality ignores them.
+    if (e->kind == ValueKind::Text && sqlOp == QLatin1String("="))
+        lhs = QStringLiteral("rtrim(") + e->sql + QStringLiteral(", ' ')");
+    return Filter::fromExpression(lhs + u' ' + sqlOp + QStringLiteral(" ?"), params, fields, display);
+}
+
+} // namespace
+
+engine::Result<Filter> piecesFilter(const std::vector<FilterPiece>& pieces, const PoolExpressions& pool,
+                                    int currentYear) {
+    if (pieces.empty())
+        return Filter();
+    const QString unfinished = QStringLiteral("Die Filterbedingung ist nicht vollständig.");
+    Filter orTerms;
+    Filter andTerm;
+    bool haveOr = false;
+    bool expectCondition = true;
+    QString shown;
+    for (const FilterPiece& p : pieces) {
+        const bool condition = p.kind == FilterPiece::Kind::Condition;
+        const QString text = condition ? writeExportCondition(p.field, p.op, p.value).text
+                             : p.kind == FilterPiece::Kind::And ? QStringLiteral("AND")
+                                                                : QStringLiteral("OR");
+        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+        if (condition != expectCondition)
+            return pieceError(unfinished, shown);
+        expectCondition = !condition;
+        if (condition) {
+            auto c = pieceCondition(p, pool, currentYear);
+            if (!c)
+                return c.error();
+            andTerm = andTerm.isEmpty() ? c.value() : (andTerm && c.value());
+        } else if (p.kind == FilterPiece::Kind::Or) {
+            orTerms = haveOr ? (orTerms || andTerm) : andTerm;
+            haveOr = true;
+            andTerm = Filter();
+        }
+    }
+    if (expectCondition)
+        return pieceError(unfinished, shown);
+    Filter f = haveOr ? (orTerms || andTerm) : andTerm;
+    f.setDisplay(shown);
+    return f;
 }
 
 bool filterTextIsOpen(const QString& text) {

@@ -51,6 +51,30 @@ const std::vector<std::pair<QString, QString>>& labelFilterComparisons();
 // other type, yes/no included, takes the value as typed or chosen.
 WrittenCondition writeLabelCondition(const FilterField& field, const QString& op, const QString& value);
 
+// One condition as the member export writes it: text, dates and money as writeCondition does; the
+// age, month and day of birth as their expressions; every other field (the years-since-entry
+// fields and "STATUS" by their own names) with the value as typed. The contact kind "kein
+// Telefon" ("999") gives "IS NULL" with "==" and "<=", "NOT IS NULL" with ">=", nothing otherwise.
+WrittenCondition writeExportCondition(const FilterField& field, const QString& op, const QString& value);
+
+// A filter as the builder adds it, piece by piece: each condition with the field, the operator
+// and the value as typed, and the joiners between them, in the order written. The query is built
+// from these pieces, never from the text shown.
+struct FilterPiece {
+    enum class Kind { Condition, And, Or };
+    Kind kind = Kind::Condition;
+    FilterField field; // a condition's catalogue row
+    QString op;        // "==", "<", "<=", ">", ">=", "like"
+    QString value;     // trimmed, as typed or chosen
+};
+
+// The pieces as one bound filter over the pool's expressions: AND binds closer than OR, every
+// value is converted to its field's type and bound. No pieces is the empty filter (every row).
+// Refused: pieces that start or end with a joiner or hold two of a kind in a row, a field the pool
+// does not know, a value that is not of its field's type.
+engine::Result<engine::Filter> piecesFilter(const std::vector<FilterPiece>& pieces,
+                                            const PoolExpressions& pool, int currentYear);
+
 // True when the text, surrounding blanks removed, ends in a connector still waiting for a condition.
 bool filterTextIsOpen(const QString& text);
 

@@ -94,9 +94,8 @@ std::vector<QStringList> distinctValues(const engine::Database& db, const Filter
                           .arg(quoteIdent(column), engine::qualified(kArea, def->name)));
 }
 
-} // namespace
-
-ValueList labelFilterValues(const engine::Database& db, const FilterField& field, const TableLookup& tables) {
+// The lookup tables of the label wizard and the member export.
+const std::vector<Lookup>& labelLookups() {
     static const std::vector<Lookup> label = {
         {"plz", {"plz", "plzort"}},       {"blz", {"blz", "bank"}},
         {"abt", {"abt_id", "abteilung"}}, {"lvve", {"venr", "kurzbez1", "kurzbez2"}},
@@ -104,22 +103,85 @@ ValueList labelFilterValues(const engine::Database& db, const FilterField& field
         {"grp", {"grp_id", "grp_bez"}},   {"fkt", {"fkt", "bez"}},
         {"org", {"orgebene", "bez"}},
     };
-    const QString sub = engine::rtrimBlanks(field.sub_tbl);
+    return label;
+}
+
+// The distinct values of a field without a lookup table; yes/no values as a condition writes
+// them (`yes`, `no`).
+ValueList plainValues(const engine::Database& db, const FilterField& field, const TableLookup& tables,
+                      const QString& yes, const QString& no) {
     ValueList out;
-    if (sub.isEmpty()) {
-        out.rows = distinctValues(db, field, tables);
-        // Yes/no values as a condition writes them.
-        if (field.feld_typ.trimmed().toUpper() == QLatin1String("L"))
-            for (QStringList& r : out.rows)
-                r[0] = r[0] == QLatin1String("1") ? QStringLiteral(".t.") : QStringLiteral(".f.");
-        return out;
-    }
-    for (const Lookup& l : label)
+    out.rows = distinctValues(db, field, tables);
+    if (field.feld_typ.trimmed().toUpper() == QLatin1String("L"))
+        for (QStringList& r : out.rows)
+            r[0] = r[0] == QLatin1String("1") ? yes : no;
+    return out;
+}
+
+ValueList lookupValues(const engine::Database& db, const QString& sub) {
+    ValueList out;
+    for (const Lookup& l : labelLookups())
         if (sub == QLatin1String(l.table)) {
             out.columns = int(l.columns.size());
             out.rows = lookupRows(db, QString::fromUtf8(l.table), l.columns);
         }
     return out;
+}
+
+ValueList telephoneKinds(const engine::Database& db) {
+    ValueList out;
+    out.columns = 2;
+    out.rows.push_back({QStringLiteral("999"), QStringLiteral("kein Telefon")});
+    for (QStringList r : rowsOf(db, QStringLiteral("SELECT id, bezeichn FROM %1")
+                                        .arg(engine::qualified(kArea, QStringLiteral("telbez"))))) {
+        r[1] = r[1].trimmed();
+        out.rows.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+engine::Result<std::vector<FilterField>> poolFields(const engine::Database& db, const QString& pool) {
+    auto rows = db.query(QStringLiteral("SELECT feld_lang, feld_kurz, kurzbez, sub_tbl, feld_typ FROM %1"
+                                        " WHERE langbez = ? AND for_list = 1 ORDER BY feld_lang")
+                             .arg(engine::qualified(engine::kSysSchema, QStringLiteral("tblfields"))),
+                         {Value(pool)});
+    if (!rows)
+        return rows.error();
+    std::vector<FilterField> fields;
+    for (const auto& r : rows.value())
+        fields.push_back({r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText(), r[4].toText()});
+    return fields;
+}
+
+ValueList labelFilterValues(const engine::Database& db, const FilterField& field, const TableLookup& tables) {
+    const QString sub = engine::rtrimBlanks(field.sub_tbl);
+    if (sub.isEmpty())
+        return plainValues(db, field, tables, QStringLiteral(".t."), QStringLiteral(".f."));
+    return lookupValues(db, sub);
+}
+
+ValueList exportFilterValues(const engine::Database& db, const FilterField& field, int currentYear,
+                             const TableLookup& tables) {
+    const QString key = engine::rtrimBlanks(field.feld_kurz.trimmed()).toUpper();
+    const QString sub = engine::rtrimBlanks(field.sub_tbl);
+    if (sub == QLatin1String("telbez"))
+        return telephoneKinds(db);
+    if (!sub.isEmpty())
+        return lookupValues(db, sub);
+    ValueList out;
+    if (isComputed(key)) {
+        out.rows = computed(db, key, currentYear, tables);
+        return out;
+    }
+    if (key == QLatin1String("STATUS")) {
+        out.columns = 2;
+        out.rows =
+            lookupRows(db, QStringLiteral("status"), {QStringLiteral("status"), QStringLiteral("statusbez")});
+        return out;
+    }
+    return plainValues(db, field, tables, QStringLiteral(".T."), QStringLiteral(".F."));
 }
 
 ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear,
@@ -139,16 +201,8 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
         out.rows = distinctValues(db, field, tables);
         return out;
     }
-    if (sub == QLatin1String("telbez")) {
-        out.columns = 2;
-        out.rows.push_back({QStringLiteral("999"), QStringLiteral("kein Telefon")});
-        for (QStringList r : rowsOf(db, QStringLiteral("SELECT id, bezeichn FROM %1")
-                                            .arg(engine::qualified(kArea, QStringLiteral("telbez"))))) {
-            r[1] = r[1].trimmed();
-            out.rows.push_back(r);
-        }
-        return out;
-    }
+    if (sub == QLatin1String("telbez"))
+        return telephoneKinds(db);
     if (sub == QLatin1String("mitgl")) {
         if (key == QLatin1String("MIALTER") || key == QLatin1String("MIGEBMO") ||
             key == QLatin1String("MIGEBDAY"))

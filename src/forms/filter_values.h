@@ -17,6 +17,10 @@ struct ValueList {
     std::vector<QStringList> rows; // the first column is the value taken
 };
 
+// The fields a wizard offers for `pool`: the rows of the field catalogue `tblfields` whose
+// `langbez` is the pool's name and whose `for_list` is set, ordered by display name.
+engine::Result<std::vector<FilterField>> poolFields(const engine::Database& db, const QString& pool);
+
 ValueList filterValues(const engine::Database& db, const FilterField& field, int currentYear,
                        const TableLookup& tables);
 
@@ -24,5 +28,13 @@ ValueList filterValues(const engine::Database& db, const FilterField& field, int
 // `sb`, `sk`, `grp`, `fkt`, `org`), nothing for any other lookup table, and the distinct values
 // of the field in its main table when it has none (yes/no fields included).
 ValueList labelFilterValues(const engine::Database& db, const FilterField& field, const TableLookup& tables);
+
+// The member export's value list: computed values of the age, birth and years-since-entry pseudo
+// fields, the rows of `status` for "STATUS", the rows of its lookup tables (`plz`, `blz`, `abt`,
+// `lvve`, `sb`, `sk`, `grp`, `fkt`, `org`, and `telbez` with "kein Telefon" first), nothing for any
+// other lookup table, and the distinct values of the field in its main table when it has none
+// (yes/no values as ".T." and ".F.").
+ValueList exportFilterValues(const engine::Database& db, const FilterField& field, int currentYear,
+                             const TableLookup& tables);
 
 } // namespace forms

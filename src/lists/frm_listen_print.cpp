@@ -3,6 +3,7 @@
 #include "app/procedures.h"
 #include "datastore/area_schema.h"
 #include "engine/Sql.h"
+#include "forms/filter_values.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 #include "ui/WindowFit.h"
@@ -279,19 +280,10 @@ void FrmListenPrint::setGroupingOff() {
 }
 
 void FrmListenPrint::loadFields(const QString& poolName) {
-    std::vector<forms::FilterField> fields;
-    auto rows =
-        app_.db().query(QStringLiteral("SELECT feld_lang, feld_kurz, kurzbez, sub_tbl, feld_typ FROM %1"
-                                       " WHERE langbez = ? AND for_list = 1 ORDER BY feld_lang")
-                            .arg(engine::qualified(engine::kSysSchema, QStringLiteral("tblfields"))),
-                        {engine::Value(poolName)});
-    if (!rows) {
-        ui::showErrorBox(rows.error(), QStringLiteral("frm_listen_print.lstAdressPools"));
-    } else {
-        for (const auto& r : rows.value())
-            fields.push_back({r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText(), r[4].toText()});
-    }
-    builder->setFields(std::move(fields));
+    auto fields = forms::poolFields(app_.db(), poolName);
+    if (!fields)
+        ui::showErrorBox(fields.error(), QStringLiteral("frm_listen_print.lstAdressPools"));
+    builder->setFields(fields ? std::move(fields.value()) : std::vector<forms::FilterField>{});
 }
 
 void FrmListenPrint::choosePool(const QString& poolName) {

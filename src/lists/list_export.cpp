@@ -10,26 +10,6 @@
 
 namespace lists {
 
-namespace {
-
-// A value as a spreadsheet cell: numbers stay numbers, everything else is its text-file form.
-QVariant cell(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<engine::Money>())
-        return v.value<engine::Money>().toDouble();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v;
-    default:
-        return report::format::defaultText(v);
-    }
-}
-
-} // namespace
-
 report::Status exportRows(const engine::Cursor& rows, const QStringList& columns, ExportKind kind,
                           const QString& path) {
     const report::CursorSource data(rows);
@@ -46,7 +26,7 @@ report::Status exportRows(const engine::Cursor& rows, const QStringList& columns
     for (int r = 0; r < data.rowCount(); ++r) {
         values.clear();
         for (int c : index)
-            values << cell(data.value(r, c));
+            values << report::format::spreadsheetCell(data.value(r, c));
         book.addRow(values);
     }
     QString error;

@@ -161,6 +161,21 @@ QString defaultText(const QVariant& v) {
     }
 }
 
+QVariant spreadsheetCell(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<engine::Money>())
+        return v.value<engine::Money>().toDouble();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v;
+    default:
+        return defaultText(v);
+    }
+}
+
 bool isValidPicture(const QString& picture) {
     return isNumberPicture(picture) || isDatePicture(picture);
 }

@@ -13,6 +13,9 @@ namespace report::format {
 // Without a picture: "" for null, "Ja"/"Nein", whole numbers as digits, other numbers with a
 // decimal comma and no thousands separator, dates as dd.MM.yyyy, timestamps with the time.
 QString defaultText(const QVariant& value);
+// A value as a spreadsheet cell: numbers (money included) as numbers, null as an empty cell,
+// everything else as its defaultText (dates TT.MM.JJJJ, logical values Ja/Nein).
+QVariant spreadsheetCell(const QVariant& value);
 
 // A value through a picture; an empty picture gives defaultText. A value that the picture
 // cannot take (text under a number picture) keeps its default form.

@@ -3,6 +3,7 @@
 #include "common/AreaTest.h"
 #include "datastore/area_schema.h"
 #include "forms/filter_builder.h"
+#include "forms/filter_builder_driver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,19 +32,9 @@ protected:
                       {"Abteilung", "mitgl.abt_id", "mitgl", "abt", "N"},
                       {"Gruppe", "mitgl.abt_id", "mitgl", "unbekannt", "N"}});
     }
-    void choose(const QString& field, const QString& comparison) {
-        auto f = b->lst_felder->findItems(field, Qt::MatchExactly);
-        ASSERT_FALSE(f.isEmpty());
-        b->lst_felder->setCurrentItem(f.front());
-        emit b->lst_felder->itemClicked(f.front());
-        auto c = b->lst_vergleiche->findItems(comparison, Qt::MatchExactly);
-        ASSERT_FALSE(c.isEmpty());
-        b->lst_vergleiche->setCurrentItem(c.front());
-    }
+    void choose(const QString& field, const QString& comparison) { chooseCondition(*b, field, comparison); }
     void add(const QString& field, const QString& comparison, const QString& value) {
-        choose(field, comparison);
-        b->txt_wert->setText(value);
-        b->cmdOK->click();
+        addCondition(*b, field, comparison, value);
     }
     void expectState(State s) {
         EXPECT_EQ(b->state(), s);
@@ -182,17 +173,7 @@ TEST_F(Builder, ValueListsByField) {
     sql("INSERT INTO area.abt (abt_id, abteilung) VALUES (4, 'Bogen')");
     sql("INSERT INTO area.mitgl (fname, geboren) VALUES ('Zett', '2000-05-01'), ('Alpha', '1990-02-02'),"
         " ('Alpha', '')");
-    auto shown = [&](const QString& field) {
-        choose(field, "gleich");
-        QStringList out;
-        for (int i = 0; i < b->lst_werte->topLevelItemCount(); ++i) {
-            QStringList cells;
-            for (int c = 0; c < b->lst_werte->columnCount(); ++c)
-                cells << b->lst_werte->topLevelItem(i)->text(c);
-            out << cells.join('|');
-        }
-        return out;
-    };
+    auto shown = [&](const QString& field) { return shownValues(*b, field); };
     EXPECT_EQ(shown("Telefonart"), (QStringList{"999|kein Telefon", "1|Privat", "2|Handy"}));
     EXPECT_EQ(shown("Abteilung"), QStringList{"4|Bogen"});
     EXPECT_EQ(shown("Bankeinzug"), (QStringList{"Ja", "Nein"}));
