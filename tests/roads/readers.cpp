@@ -127,6 +127,30 @@ QStringList xlsRows(const QString& file) {
     return out.isEmpty() ? QStringList() : out.split(u'\n');
 }
 
+QStringList htmlRows(const QString& file) {
+    const char* script = "import sys\n"
+                         "from html.parser import HTMLParser\n"
+                         "class P(HTMLParser):\n"
+                         "    rows = []\n"
+                         "    cell = None\n"
+                         "    def handle_starttag(self, tag, attrs):\n"
+                         "        if tag == 'tr': self.rows.append([])\n"
+                         "        if tag in ('td', 'th'): self.cell = ''\n"
+                         "    def handle_endtag(self, tag):\n"
+                         "        if tag in ('td', 'th'):\n"
+                         "            self.rows[-1].append(self.cell)\n"
+                         "            self.cell = None\n"
+                         "    def handle_data(self, data):\n"
+                         "        if self.cell is not None: self.cell += data\n"
+                         "p = P(convert_charrefs=True)\n"
+                         "p.feed(open(sys.argv[1], encoding='cp1252').read())\n"
+                         "for r in p.rows: print('|'.join(r))\n";
+    QString out = python(script, {file});
+    if (out.endsWith(u'\n'))
+        out.chop(1);
+    return out.isEmpty() ? QStringList() : out.split(u'\n');
+}
+
 QString rtfText(const QString& file) {
     const QString text =
         QString::fromUtf8(runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), file}));

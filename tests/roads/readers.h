@@ -26,6 +26,10 @@ QStringList csvRows(const QString& file, QChar delimiter = QLatin1Char(';'));
 // integers.
 QStringList xlsRows(const QString& file);
 
+// The rows of the tables of an HTML file read by python3's html.parser (Windows-1252, character
+// references resolved): header and data cells of each row joined by "|".
+QStringList htmlRows(const QString& file);
+
 // The text of an RTF file (unrtf --text, its header lines dropped).
 QString rtfText(const QString& file);
 
