@@ -5,6 +5,8 @@
 //
 //   start       the program's start with its opening and reorganisation | PRAGMA quick_check + REINDEX
 //   member      one new member saved in the member editor              | the same rows INSERTed raw
+//   charging    "Sollstellung" of the year over every member            | INSERT … SELECT of the postings
+//   debit       "Lastschrift" of the open postings into the DTAUS file  | SELECT of the debits + UPDATE
 //   csv list    the list wizard's member short list to CSV             | SELECT of the same rows
 //   backup      "Sichern"                                              | sqlite3 backup API copy
 //   reorganise  "Reorganisieren" (its own backup included)             | REINDEX
@@ -22,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -190,8 +193,7 @@ TEST_P(RoadBench, AYearOfALargeClub) {
     dialogs.expectMessage(QStringLiteral("Änderung speichern?"), QStringLiteral("Speichern"),
                           ui::Answer::Yes);
     dialogs.expectMessage(QString(), QStringLiteral("Mitglied")).textContaining(QStringLiteral("Neumeldung"));
-    dialogs.expectMessage(QString(), QStringLiteral("Mitgliedschaft"))
-        .textContaining(QStringLiteral("Verein"));
+    dialogs.expectMessage(QStringLiteral("Mitgliedschaft hinzugefügt."), QStringLiteral("Mitglied"));
     clock.restart();
     click(editor, QStringLiteral("cmdSave"));
     const double saved = ms(clock);
@@ -203,6 +205,70 @@ TEST_P(RoadBench, AYearOfALargeClub) {
                      "INSERT INTO mitglwk (mkqnr) VALUES ('x1'); INSERT INTO mitglak (mkqnr, akprim) "
                      "VALUES ('x1', '2000B'); INSERT INTO mldg (mid, grund_kz) VALUES (last_insert_rowid(), "
                      "41); COMMIT;")});
+
+    // charging: "Beitrag" > "Sollstellung" of the year for every member.
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString kSoll = QStringLiteral("Sollstellung"), kLast = QStringLiteral("Lastschrift");
+    ASSERT_TRUE(menu({QStringLiteral("Beitrag"), kSoll}));
+    QWidget* soll = form(QStringLiteral("frm_beitrag_soll"));
+    ASSERT_NE(soll, nullptr);
+    type(soll, QStringLiteral("txt_BuchJahr"), year);
+    typeDate(soll, QStringLiteral("txt_SollDat"), QDate(QDate::currentDate().year(), 3, 1));
+    child<QCheckBox>(soll, QStringLiteral("chkB1"))->click();
+    child<QCheckBox>(soll, QStringLiteral("chkBankeinzug"))->click();
+    dialogs.expectMessage(QString(), kSoll, ui::Answer::Ok).textContaining(QStringLiteral("durchführen?"));
+    dialogs.expectMessage(QStringLiteral("Sollstellung durchgeführt."), kSoll);
+    clock.restart();
+    click(soll, QStringLiteral("cmdDo"));
+    const double charged = ms(clock);
+    dialogs.verifyAllConsumed();
+    click(soll, QStringLiteral("cmdClose"));
+    // Every member with a rate is charged (the one added in the editor has none).
+    EXPECT_EQ(areaValue(QStringLiteral("SELECT count(*) FROM mitglbu")),
+              areaValue(QStringLiteral("SELECT count(*) FROM mitgl WHERE betragges > 0")));
+    out.push_back(
+        {QStringLiteral("charging"), charged,
+         rawMs(copy,
+               QStringLiteral(
+                   "BEGIN; INSERT INTO mitglbu (buchjahr, buchmonat, buchdat, solldat, betrag_s, betrag_h, "
+                   "betragsart, buchtext, offen, einzug, konto, gkonto, mid, stoplast, fuer_mitgl, "
+                   "aus_feld, fuer_mid) SELECT %1, 3, date('now'), '%1-03-01', m.betragges, 0, "
+                   "'Mitgliedsbeitrag', 'Beitrag %1', 1, 0, 0, 0, CASE WHEN m.zahler > 0 THEN m.zahler "
+                   "ELSE m.mid END, 0, '', 0, CASE WHEN m.zahler > 0 AND m.zahler <> m.mid THEN m.mid "
+                   "ELSE 0 END FROM mitgl m WHERE coalesce(m.austritt, '') = ''; COMMIT;")
+                   .arg(year)
+                   .toUtf8()
+                   .constData())});
+
+    // debit: "Beitrag" > "Lastschrift" of the open postings of the payers with a mandate.
+    ASSERT_TRUE(menu({QStringLiteral("Beitrag"), kLast}));
+    QWidget* last = form(QStringLiteral("frm_lastschrift"));
+    ASSERT_NE(last, nullptr);
+    type(last, QStringLiteral("txt_konto"), QStringLiteral("4711"));
+    type(last, QStringLiteral("txt_blz"), QStringLiteral("70050000"));
+    type(last, QStringLiteral("txt_bank"), QStringLiteral("Landesbank Süd"));
+    type(last, QStringLiteral("txt_empfaenger"), QStringLiteral("SV Tell Holzhausen"));
+    type(last, QStringLiteral("txt_vw1"), QStringLiteral("Beitrag ") + year);
+    typeDate(last, QStringLiteral("txt_ZahlDat"), QDate(QDate::currentDate().year(), 3, 15));
+    road::choose(*this, child<QComboBox>(last, QStringLiteral("lstBetragArt")),
+                 QStringLiteral("Mitgliedsbeitrag"));
+    dialogs.expectMessage(QString(), kLast, ui::Answer::Ok).textContaining(QStringLiteral("durchführen?"));
+    dialogs.expectMessage(QStringLiteral("Lastschrift durchgeführt."), kLast);
+    clock.restart();
+    click(last, QStringLiteral("cmdDo"));
+    const double debited = ms(clock);
+    dialogs.verifyAllConsumed();
+    click(last, QStringLiteral("cmdClose"));
+    EXPECT_EQ(
+        areaValue(QStringLiteral("SELECT count(*) FROM mitglbu WHERE offen = 1 AND einzug = 0 AND mid IN "
+                                 "(SELECT mid FROM mitgl WHERE bankeinzug = 1)")),
+        QStringLiteral("0"));
+    out.push_back(
+        {QStringLiteral("debit"), debited,
+         rawMs(copy, "BEGIN; SELECT b.id, b.betrag_s, m.blz, m.kontonr, m.bankinh, m.fname, m.vname "
+                     "FROM mitglbu b JOIN mitgl m ON m.mid = b.mid WHERE b.offen = 1 AND m.bankeinzug = 1 "
+                     "ORDER BY m.fname, m.vname; UPDATE mitglbu SET offen = 0, einzug = 1 WHERE offen = 1 "
+                     "AND mid IN (SELECT mid FROM mitgl WHERE bankeinzug = 1); COMMIT;")});
 
     // csv list: the members' short list through the wizard.
     ASSERT_TRUE(menu({QStringLiteral("Listen"), QStringLiteral("Listen-Assistent")}));
