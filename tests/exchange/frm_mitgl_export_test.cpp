@@ -229,5 +229,18 @@ TEST_F(MitglExportWizard, AnErrorAtFertigLeavesTheWizardOpenWithItsChoices) {
     EXPECT_FALSE(QFile::exists(homeFile("aus.xls")));
 }
 
+TEST_F(MitglExportWizard, AFailedContactPivotWritesNothing) {
+    FrmMitglExport* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    walkToOutput(w, {"Name"}, 0);
+    dialogs.expectSaveFile("Speichern unter", homeFile("aus.xls"));
+    w->cmdGetPath->click();
+    sql("DROP TABLE area.telbez");
+    dialogs.expectMessage("Ausgabedatei konnte nicht erstellt werden.", "TelefonGrid")
+        .withIcon(ui::Icon::Information);
+    w->cmdDo->click();
+    EXPECT_FALSE(QFile::exists(homeFile("aus.xls")));
+}
+
 } // namespace
 } // namespace xtest

@@ -133,5 +133,27 @@ TEST_F(MitglExportTest, ATargetThatCannotBeWritten) {
     EXPECT_EQ(bytesOf(homeFile("Sperre")), "keine Mappe");
 }
 
+TEST_F(MitglExportTest, TheFormatsNotOfferedWriteTheWorkbookOrTheTextFile) {
+    const auto rows = run({"mitgl.fname", "mitgl.beitrag"});
+    // "CSV" is the same workbook under the chosen name.
+    const QString csv = homeFile("mitgl.csv");
+    dialogs.expectMessage("Daten nach \n\n" + csv + "\n\nexportiert.", "Ausgabe");
+    EXPECT_TRUE(m_export(rows, "CSV", csv));
+    EXPECT_EQ(xlsCells(csv).value(2), "text:KQ04|text:Maier|number:0");
+    // "TXT": one line a row, text in the qualifier, the separator only ever data.
+    const QString txt = homeFile("mitgl.txt");
+    dialogs.expectMessage("Daten nach \n\n" + txt + "\n\nexportiert.", "Ausgabe");
+    EXPECT_TRUE(m_export(rows, "TXT", txt, {QStringLiteral(";"), QStringLiteral("\"")}));
+    const QByteArray text = bytesOf(txt);
+    EXPECT_TRUE(text.startsWith("\"KQ04\";\"Maier\";0,00\r\n\"KQ01\";\"M\xFCller\";12,50\r\n"))
+        << text.toStdString();
+}
+
+TEST_F(MitglExportTest, ContactKindsThatCannotBeReadAnswerNine) {
+    auto cur = run({"mitgl.fname"});
+    sql("DROP TABLE area.telbez");
+    EXPECT_EQ(exchange::m_create_grid(db(), cur, false), 9);
+}
+
 } // namespace
 } // namespace xtest
