@@ -8,6 +8,8 @@
 #include "competitions/frm_vb_mldg.h"
 #include "competitions/frm_wk_ergmldg.h"
 #include "competitions/frm_wkj.h"
+#include "competitions/konfig.h"
+#include "competitions/mdb_export.h"
 #include "ui/FormRegistry.h"
 
 namespace competitions {
@@ -35,6 +37,8 @@ void registerCompetitionForms() {
     ui::FormRegistry::instance().registerForm(QStringLiteral("frm_wkj"), [](const QVariantList&) -> QWidget* {
         return frm_wkj::create(app::oApp());
     });
+    registerKonfig();
+    registerMdbExport();
 }
 
 } // namespace competitions

@@ -10,21 +10,6 @@ namespace platform {
 
 using namespace odbc_detail;
 
-struct OdbcConnection::Handles {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    bool connected = false;
-
-    ~Handles() {
-        if (connected)
-            SQLDisconnect(dbc);
-        if (dbc != SQL_NULL_HDBC)
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        if (env != SQL_NULL_HENV)
-            SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
-};
-
 namespace {
 
 // A statement handle freed on every way out.
@@ -299,7 +284,15 @@ OdbcResult<OdbcConnection> Odbc::connectFile(const QString& driver, const QStrin
     return connectString(*connection, QStringLiteral("Datenbank \"%1\"").arg(databaseFile));
 }
 
-OdbcResult<OdbcConnection> Odbc::connectString(const QString& connectionString, const QString& what) {
+OdbcResult<OdbcConnection> Odbc::connectFileForWriting(const QString& driver, const QString& databaseFile) {
+    auto connection = fileConnectionString(driver, databaseFile);
+    if (!connection)
+        return connection.error();
+    return connectString(*connection, QStringLiteral("Datenbank \"%1\"").arg(databaseFile), true);
+}
+
+OdbcResult<OdbcConnection> Odbc::connectString(const QString& connectionString, const QString& what,
+                                               bool writable) {
     OdbcConnection connection;
     connection.h_ = std::make_unique<OdbcConnection::Handles>();
     auto& h = *connection.h_;
@@ -311,9 +304,10 @@ OdbcResult<OdbcConnection> Odbc::connectString(const QString& connectionString, 
         return OdbcError{failed, diagnostics(SQL_HANDLE_ENV, h.env)};
     SQLSetConnectAttr(h.dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLLEN(kConnectTimeoutSeconds)), 0);
-    // Only read through this layer; drivers that know the mode may use it.
-    SQLSetConnectAttr(h.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQLLEN(SQL_MODE_READ_ONLY)),
-                      0);
+    // Connections that only read say so; drivers that know the mode may use it.
+    if (!writable)
+        SQLSetConnectAttr(h.dbc, SQL_ATTR_ACCESS_MODE,
+                          reinterpret_cast<SQLPOINTER>(SQLLEN(SQL_MODE_READ_ONLY)), 0);
 
     QByteArray in = connectionString.toUtf8();
     SQLCHAR out[2048] = {};

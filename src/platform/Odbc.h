@@ -89,7 +89,30 @@ struct OdbcRows {
     int columnIndex(const QString& name) const;
 };
 
-// An open connection. Move-only; the destructor disconnects.
+class OdbcConnection;
+
+// A statement prepared once on a connection and run again with new values bound to its "?"
+// markers. Values: QString (sent as UTF-8 text), integers, double, bool, QDate, QDateTime; an
+// invalid QVariant is NULL. Move-only; it must not outlive its connection.
+class OdbcStatement {
+public:
+    OdbcStatement();
+    ~OdbcStatement();
+    OdbcStatement(OdbcStatement&&) noexcept;
+    OdbcStatement& operator=(OdbcStatement&&) noexcept;
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    // Binds one value per marker, in order, and runs the statement.
+    OdbcStatus execute(const std::vector<QVariant>& values);
+
+private:
+    friend class OdbcConnection;
+    struct Handle;
+    std::unique_ptr<Handle> h_;
+};
+
+// An open connection. Move-only; the destructor disconnects (rolling back an open transaction).
 class OdbcConnection {
 public:
     OdbcConnection();
@@ -113,6 +136,17 @@ public:
     // (SQLGetInfo). Refused: an empty name, control characters, the quote character itself, and,
     // for a driver without quotes, anything but letters, digits and underscores.
     OdbcResult<QString> quoteIdentifier(const QString& name) const;
+
+    // A statement with "?" markers for values; the SQL text comes from the program's own
+    // definitions (names through quoteIdentifier), values are always bound.
+    OdbcResult<OdbcStatement> prepare(const QString& sql) const;
+
+    // A transaction: statements after begin() count only once commit() succeeds; rollback()
+    // discards them. Either ends the transaction.
+    OdbcStatus begin();
+    OdbcStatus commit();
+    OdbcStatus rollback();
+    bool inTransaction() const;
 
 private:
     friend class Odbc;
@@ -167,9 +201,13 @@ public:
     static OdbcResult<OdbcConnection> connectDataSource(const QString& dsn);
     // Opens a connection to a database file through `driver` (see fileConnectionString).
     static OdbcResult<OdbcConnection> connectFile(const QString& driver, const QString& databaseFile);
+    // The same for writing into the file (the other connections ask the driver for read-only use).
+    static OdbcResult<OdbcConnection> connectFileForWriting(const QString& driver,
+                                                            const QString& databaseFile);
 
 private:
-    static OdbcResult<OdbcConnection> connectString(const QString& connectionString, const QString& what);
+    static OdbcResult<OdbcConnection> connectString(const QString& connectionString, const QString& what,
+                                                    bool writable = false);
 };
 
 } // namespace platform

@@ -8,8 +8,33 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "platform/Odbc.h"
+
 #include <QByteArray>
 #include <QString>
+
+namespace platform {
+
+// The handles of an open connection.
+struct OdbcConnection::Handles {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool connected = false;
+    bool transaction = false;
+
+    ~Handles() {
+        if (connected && transaction)
+            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+        if (connected)
+            SQLDisconnect(dbc);
+        if (dbc != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+};
+
+} // namespace platform
 
 namespace platform::odbc_detail {
 

@@ -218,3 +218,54 @@ TEST_F(OdbcTest, TableNamesAreQuotedForTheDriverAndUnsafeOnesRefused) {
 }
 
 } // namespace
+
+TEST_F(OdbcTest, PreparedStatementsBindEveryKindAndTransactionsCommitOrRollBack) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databaseFile()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Ziel (t VARCHAR(20) PRIMARY KEY, i INTEGER, d DOUBLE, b BIT, "
+                           "tag DATE, zeit TIMESTAMP, leer VARCHAR(5))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto connection = Odbc::connectFileForWriting(driverPath, databaseFile());
+    ASSERT_TRUE(connection.ok()) << connection.error().diagnostics.toStdString();
+    auto insert = connection->prepare("INSERT INTO Ziel (t, i, d, b, tag, zeit, leer) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    ASSERT_TRUE(insert.ok()) << insert.error().diagnostics.toStdString();
+
+    // Committed: every kind of value read back as bound; a value with a quote and a semicolon is data.
+    ASSERT_TRUE(connection->begin().ok());
+    EXPECT_TRUE(connection->inTransaction());
+    ASSERT_TRUE(insert
+                    ->execute({QString("Öl'; DROP TABLE Ziel;--"), qlonglong(42), 2.5, true, QDate(2024, 6, 14),
+                               QDateTime(QDate(2024, 6, 14), QTime(13, 5, 7)), QVariant()})
+                    .ok());
+    ASSERT_TRUE(insert->execute({QString("zwei"), qlonglong(-1), 0.0, false, QDate(2000, 1, 1), QDateTime(), QVariant()})
+                    .ok());
+    ASSERT_TRUE(connection->commit().ok());
+    EXPECT_FALSE(connection->inTransaction());
+
+    // Rolled back: a failing row (a repeated key) and the row before it are both gone.
+    ASSERT_TRUE(connection->begin().ok());
+    ASSERT_TRUE(insert->execute({QString("drei"), qlonglong(3), 3.0, true, QVariant(), QVariant(), QVariant()}).ok());
+    const OdbcStatus repeated =
+        insert->execute({QString("zwei"), qlonglong(9), 9.0, true, QVariant(), QVariant(), QVariant()});
+    EXPECT_FALSE(repeated.ok());
+    EXPECT_TRUE(repeated.error().message.startsWith("Die ODBC-Anweisung ist fehlgeschlagen"));
+    ASSERT_TRUE(connection->rollback().ok());
+    EXPECT_FALSE(connection->rollback().ok()); // nothing left to roll back
+
+    auto rows = connection->query("SELECT t, i, d, b, tag, zeit, leer FROM Ziel ORDER BY i DESC");
+    ASSERT_TRUE(rows.ok()) << rows.error().diagnostics.toStdString();
+    ASSERT_EQ(rows->rows.size(), 2u);
+    const auto& first = rows->rows[0];
+    EXPECT_EQ(first[0].toString(), QString("Öl'; DROP TABLE Ziel;--"));
+    EXPECT_EQ(first[1].toLongLong(), 42);
+    EXPECT_DOUBLE_EQ(first[2].toDouble(), 2.5);
+    EXPECT_TRUE(first[3].toBool());
+    EXPECT_EQ(first[4].toDate(), QDate(2024, 6, 14));
+    EXPECT_EQ(first[5].toDateTime(), QDateTime(QDate(2024, 6, 14), QTime(13, 5, 7)));
+    EXPECT_FALSE(first[6].isValid());
+    EXPECT_EQ(rows->rows[1][0].toString(), QString("zwei"));
+    EXPECT_FALSE(rows->rows[1][3].toBool());
+}
