@@ -1,0 +1,124 @@
+// The entries for a competition: "Datenbank" > "Export" > "Meldungen zum Wettkampf" puts the
+// entries toolbar and menu in place of the main ones; the members of one discipline and class
+// are listed, taken over with their results and shown in the entries tree, a second entry of a
+// member is refused with its reason, and "Schließen" brings the main mode back. Members without a
+// home club in the area (the road enters its club's memberships only with the club) are refused
+// with that reason instead.
+#include "roads/member_editor.h"
+#include "roads/readers.h"
+#include "roads/road.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSet>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kHinweis = QStringLiteral("Hinweis");
+
+// Picks the member `name` ("Name, Vorname") in the member list as a user clicks it.
+bool pick(road::Road& road, QTreeWidget* list, const QString& name) {
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) != name)
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        road.settle();
+        return list->currentItem() == item;
+    }
+    ADD_FAILURE() << "not in the member list: " << name.toStdString();
+    return false;
+}
+
+void takeOver(road::Road& road, QWidget* form, QTreeWidget* list, const QString& name, int result) {
+    ASSERT_TRUE(pick(road, list, name));
+    road.type(form, QStringLiteral("txt_ergebnis"), QString::number(result));
+    road.click(form, QStringLiteral("cmdMove"));
+    road.settle();
+}
+
+} // namespace
+
+ROAD_STEP(76, "the entries for a competition") {
+    ASSERT_TRUE(road.menu(
+        {QStringLiteral("Datenbank"), QStringLiteral("Export"), QStringLiteral("Meldungen zum Wettkampf")}));
+    road.settle();
+    QWidget* form = road.form(QStringLiteral("frm_Daten"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(road.menuEntry({QStringLiteral("An Dalvenor"), QStringLiteral("Neu")}), nullptr);
+
+    // Air rifle, the class 20 of the members from 21 to 45, only the members of that class.
+    road::choose(road, road.child<QComboBox>(form, QStringLiteral("lst_dz")),
+                 QStringLiteral("1010  Luftgewehr"));
+    auto* klasse = road.child<QComboBox>(form, QStringLiteral("lst_AK"));
+    ASSERT_NE(klasse, nullptr);
+    ASSERT_GE(klasse->findData(QStringLiteral("2000B")), 0);
+    road::choose(road, klasse, klasse->itemText(klasse->findData(QStringLiteral("2000B"))));
+    road.click(form, QStringLiteral("opt_Mitgl1"));
+    road.settle();
+    auto* list = road.child<QTreeWidget>(form, QStringLiteral("lst_mitgl"));
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        listed << list->topLevelItem(i)->text(0);
+    const QStringList expected = road.area(QStringLiteral(
+        "SELECT trim(m.fname) || ', ' || trim(m.vname) FROM mitgl m JOIN mitglak k ON k.mkqnr = "
+        "m.mkqnr WHERE k.akprim = '2000B' AND k.wahlak = 1"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(expected.begin(), expected.end()));
+    EXPECT_EQ(listed.size(), expected.size());
+    EXPECT_TRUE(listed.indexOf(QStringLiteral("Adler, Anna")) <
+                listed.indexOf(QStringLiteral("Berger, Bernd")));
+
+    const bool club = road.memo.count(QStringLiteral("club")) > 0;
+    if (!club) {
+        // No membership in the area's club, no home club: refused, nothing entered.
+        road.dialogs.expectMessage(QStringLiteral("Stammverein konnte nicht gefunden werden."), kHinweis);
+        takeOver(road, form, list, QStringLiteral("Adler, Anna"), 287);
+        road.dialogs.verifyAllConsumed();
+        EXPECT_EQ(road.areaValue(QStringLiteral("SELECT count(*) FROM wkmeldg")), QStringLiteral("0"));
+    } else {
+        // Everyone of the class entered with a result of his own, in the order taken over.
+        int result = 270;
+        for (const QString& name : listed)
+            takeOver(road, form, list, name, ++result);
+        EXPECT_EQ(
+            road.area(QStringLiteral("SELECT trim(fname) || ', ' || trim(vname) || '|' || erge_mldg || '|' "
+                                     "|| ak_mldg || '|' || dzak_wa_e || '|' || mldg_valid FROM wkmeldg "
+                                     "ORDER BY rowid"))
+                .size(),
+            listed.size());
+        EXPECT_EQ(
+            road.areaValue(QStringLiteral("SELECT count(*) FROM wkmeldg WHERE dz_mldg = '1010' AND ak_mldg "
+                                          "= '20' AND mldg_valid = 1 AND mldg_ve <> '' AND ebene = 4")),
+            QString::number(listed.size()));
+        EXPECT_EQ(
+            road.areaValue(QStringLiteral("SELECT count(*) FROM wkausw w JOIN wkmeldg m ON w.auswid = "
+                                          "rtrim(m.mldgid) || m.ak_mldg AND w.ergebnis_e = m.erge_mldg * "
+                                          "10000")),
+            QString::number(listed.size()));
+        // The same member again: refused with its reason.
+        road.dialogs.expectMessage(QStringLiteral("Schützen für Disziplin bereits erfasst."), kHinweis);
+        takeOver(road, form, list, listed.first(), 299);
+        road.dialogs.verifyAllConsumed();
+        // The tree as the secretary reads it: name, discipline and class, result, one per entry.
+        auto* tree = road.child<QTreeWidget>(form, QStringLiteral("lst_mldg"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), listed.size());
+        const QString first = tree->topLevelItem(0)->text(0);
+        EXPECT_EQ(first.left(45).trimmed(), listed.first());
+        EXPECT_EQ(first.mid(45, 10).trimmed(), QStringLiteral("1010.20"));
+        EXPECT_EQ(first.mid(55, 6).trimmed(), QStringLiteral("271"));
+    }
+
+    // Closing gives the main toolbar and menu back.
+    ASSERT_TRUE(road.toolbar(QStringLiteral("Schließen")));
+    road.settle();
+    EXPECT_EQ(road.form(QStringLiteral("frm_Daten")), nullptr);
+    EXPECT_NE(road.menuEntry({QStringLiteral("Datenbank"), QStringLiteral("Export"),
+                              QStringLiteral("Meldungen zum Wettkampf")}),
+              nullptr);
+}
