@@ -152,6 +152,7 @@ wk::Auswahl frm_daten::auswahl() const {
 }
 
 void frm_daten::m_refresh_lst_meldungen() {
+    lst_mldg->setUpdatesEnabled(false);
     lst_mldg->clear();
     auto rows = wk::meldungen(set_.database(), auswahl());
     if (!rows) {
@@ -173,6 +174,7 @@ void frm_daten::m_refresh_lst_meldungen() {
         }
         lst_mldg->addTopLevelItems(items);
     }
+    lst_mldg->setUpdatesEnabled(true);
     clearDetails();
     lst_mldg->setFocus();
 }

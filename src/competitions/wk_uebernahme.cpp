@@ -148,37 +148,43 @@ bool istPlatzhalter(const QString& mkqnr) {
     return mkqnr.trimmed().isEmpty() || mkqnr.trimmed() == kPlatzhalterNr;
 }
 
-Result<std::vector<MitgliedZeile>> mitglieder(const engine::Database& db, Anzeige anzeige, const QString& dz,
-                                              const QString& dzkenn, const QString& akprim) {
+QString mitgliederSql(Anzeige anzeige, const QString& dz, const QString& dzkenn, int& keys) {
+    // Sets of member numbers rather than a correlated test per member: the class key alone picks
+    // the class rows through its index, whatever the planner knows of the tables.
+    const QString klasse = QStringLiteral("m.mkqnr IN (SELECT mkqnr FROM area.mitglak WHERE akprim = ?%1)");
     QString where;
-    std::vector<Value> params;
-    const QString klasse = QStringLiteral("EXISTS (SELECT 1 FROM area.mitglak k WHERE k.mkqnr = m.mkqnr AND "
-                                          "k.akprim = ?%1)");
+    keys = 0;
     if (anzeige == Anzeige::PassendeKlasse) {
-        if (akprim.trimmed().isEmpty())
-            return std::vector<MitgliedZeile>{};
-        const Value key(akprim.trimmed());
         if (istBogen(dz)) {
             where = klasse.arg(QString());
-            params = {key};
+            keys = 1;
         } else if (dzkenn.trimmed() == u"3") {
-            where = QStringLiteral("EXISTS (SELECT 1 FROM area.mitglwk w WHERE w.mkqnr = m.mkqnr) AND (%1 OR "
-                                   "(EXISTS (SELECT 1 FROM area.mitglwk w WHERE w.mkqnr = m.mkqnr AND "
-                                   "w.behindert) AND %2))")
-                        .arg(klasse.arg(QStringLiteral(" AND k.wahlak")),
-                             klasse.arg(QStringLiteral(" AND k.hauptak AND NOT k.wahlak")));
-            params = {key, key};
+            where =
+                QStringLiteral("m.mkqnr IN (SELECT mkqnr FROM area.mitglwk) AND (%1 OR (m.mkqnr IN (SELECT "
+                               "mkqnr FROM area.mitglwk WHERE behindert) AND %2))")
+                    .arg(klasse.arg(QStringLiteral(" AND wahlak")),
+                         klasse.arg(QStringLiteral(" AND hauptak AND NOT wahlak")));
+            keys = 2;
         } else {
-            where = klasse.arg(QStringLiteral(" AND k.wahlak"));
-            params = {key};
+            where = klasse.arg(QStringLiteral(" AND wahlak"));
+            keys = 1;
         }
         where.prepend(QStringLiteral(" WHERE "));
     }
-    auto rows =
-        db.query(QStringLiteral("SELECT m.fname, m.vname, m.geboren, m.geschlecht, m.mkqnr FROM "
-                                "area.mitgl m%1 ORDER BY m.fname COLLATE UNIQWT, m.vname COLLATE UNIQWT")
-                     .arg(where),
-                 params);
+    return QStringLiteral(
+               "SELECT m.fname, m.vname, m.geboren, m.geschlecht, m.mkqnr FROM area.mitgl m%1 ORDER BY "
+               "m.fname COLLATE UNIQWT, m.vname COLLATE UNIQWT")
+        .arg(where);
+}
+
+Result<std::vector<MitgliedZeile>> mitglieder(const engine::Database& db, Anzeige anzeige, const QString& dz,
+                                              const QString& dzkenn, const QString& akprim) {
+    if (anzeige == Anzeige::PassendeKlasse && akprim.trimmed().isEmpty())
+        return std::vector<MitgliedZeile>{};
+    int keys = 0;
+    const QString sql = mitgliederSql(anzeige, dz, dzkenn, keys);
+    const std::vector<Value> params(size_t(keys), Value(akprim.trimmed()));
+    auto rows = db.query(sql, params);
     if (!rows)
         return rows.status();
     std::vector<MitgliedZeile> out;
