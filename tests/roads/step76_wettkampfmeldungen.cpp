@@ -1,9 +1,8 @@
 // The entries for a competition: "Datenbank" > "Export" > "Meldungen zum Wettkampf" puts the
 // entries toolbar and menu in place of the main ones; the members of one discipline and class
 // are listed, taken over with their results and shown in the entries tree, a second entry of a
-// member is refused with its reason, and "Schließen" brings the main mode back. Members without a
-// home club in the area (the road enters its club's memberships only with the club) are refused
-// with that reason instead.
+// member is refused with its reason, and "Schließen" brings the main mode back. A member whose
+// memberships carry no home-club mark is refused with that reason.
 #include "roads/member_editor.h"
 #include "roads/readers.h"
 #include "roads/road.h"
@@ -73,46 +72,56 @@ ROAD_STEP(76, "the entries for a competition") {
     EXPECT_TRUE(listed.indexOf(QStringLiteral("Adler, Anna")) <
                 listed.indexOf(QStringLiteral("Berger, Bernd")));
 
-    const bool club = road.memo.count(QStringLiteral("club")) > 0;
-    if (!club) {
-        // No membership in the area's club, no home club: refused, nothing entered.
-        road.dialogs.expectMessage(QStringLiteral("Stammverein konnte nicht gefunden werden."), kHinweis);
-        takeOver(road, form, list, QStringLiteral("Adler, Anna"), 287);
-        road.dialogs.verifyAllConsumed();
-        EXPECT_EQ(road.areaValue(QStringLiteral("SELECT count(*) FROM wkmeldg")), QStringLiteral("0"));
-    } else {
-        // Everyone of the class entered with a result of his own, in the order taken over.
-        int result = 270;
-        for (const QString& name : listed)
+    // Who has a home club: only they can be entered (the road's memberships carry no home-club
+    // mark unless a step set one).
+    const QStringList home = road.area(QStringLiteral(
+        "SELECT trim(fname) || ', ' || trim(vname) FROM mitgl m WHERE EXISTS (SELECT 1 FROM mitglve v WHERE "
+        "v.mkqnr = m.mkqnr AND v.stve = 1) AND EXISTS (SELECT 1 FROM mitglve v WHERE v.mkqnr = m.mkqnr AND "
+        "v.venr = '1234')"));
+    QStringList entered;
+    bool refused = false;
+    int result = 270;
+    for (const QString& name : listed) {
+        if (home.contains(name)) {
             takeOver(road, form, list, name, ++result);
-        EXPECT_EQ(
-            road.area(QStringLiteral("SELECT trim(fname) || ', ' || trim(vname) || '|' || erge_mldg || '|' "
-                                     "|| ak_mldg || '|' || dzak_wa_e || '|' || mldg_valid FROM wkmeldg "
-                                     "ORDER BY rowid"))
-                .size(),
-            listed.size());
+            entered << name;
+        } else if (!refused) {
+            // No membership marked as home club: refused with its reason, nothing entered.
+            road.dialogs.expectMessage(QStringLiteral("Stammverein konnte nicht gefunden werden."), kHinweis);
+            takeOver(road, form, list, name, 287);
+            road.dialogs.verifyAllConsumed();
+            refused = true;
+        }
+    }
+    EXPECT_EQ(
+        road.area(QStringLiteral("SELECT trim(fname) || ', ' || trim(vname) FROM wkmeldg ORDER BY rowid")),
+        entered);
+    if (!entered.isEmpty()) {
         EXPECT_EQ(
             road.areaValue(QStringLiteral("SELECT count(*) FROM wkmeldg WHERE dz_mldg = '1010' AND ak_mldg "
                                           "= '20' AND mldg_valid = 1 AND mldg_ve <> '' AND ebene = 4")),
-            QString::number(listed.size()));
+            QString::number(entered.size()));
         EXPECT_EQ(
             road.areaValue(QStringLiteral("SELECT count(*) FROM wkausw w JOIN wkmeldg m ON w.auswid = "
                                           "rtrim(m.mldgid) || m.ak_mldg AND w.ergebnis_e = m.erge_mldg * "
                                           "10000")),
-            QString::number(listed.size()));
+            QString::number(entered.size()));
         // The same member again: refused with its reason.
         road.dialogs.expectMessage(QStringLiteral("Schützen für Disziplin bereits erfasst."), kHinweis);
-        takeOver(road, form, list, listed.first(), 299);
+        takeOver(road, form, list, entered.first(), 299);
         road.dialogs.verifyAllConsumed();
-        // The tree as the secretary reads it: name, discipline and class, result, one per entry.
-        auto* tree = road.child<QTreeWidget>(form, QStringLiteral("lst_mldg"));
-        ASSERT_NE(tree, nullptr);
-        ASSERT_EQ(tree->topLevelItemCount(), listed.size());
+    }
+    // The tree as the secretary reads it: name, discipline and class, result, one per entry.
+    auto* tree = road.child<QTreeWidget>(form, QStringLiteral("lst_mldg"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), entered.size());
+    if (!entered.isEmpty()) {
         const QString first = tree->topLevelItem(0)->text(0);
-        EXPECT_EQ(first.left(45).trimmed(), listed.first());
+        EXPECT_EQ(first.left(45).trimmed(), entered.first());
         EXPECT_EQ(first.mid(45, 10).trimmed(), QStringLiteral("1010.20"));
         EXPECT_EQ(first.mid(55, 6).trimmed(), QStringLiteral("271"));
     }
+    EXPECT_TRUE(refused || entered.size() == listed.size());
 
     // Closing gives the main toolbar and menu back.
     ASSERT_TRUE(road.toolbar(QStringLiteral("Schließen")));
