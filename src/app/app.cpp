@@ -227,11 +227,11 @@ bool App::closeallformsChecked() {
     return true;
 }
 
-bool App::formsopen() const {
+bool App::formsopen(const QObject* besides) const {
     static const QStringList allowed{QStringLiteral("FRM_START"), QStringLiteral("FRMOPT"),
                                      QStringLiteral("A1_FORM")};
     for (QWidget* form : ui::FormRegistry::instance().openForms())
-        if (!allowed.contains(form->objectName().trimmed().toUpper()))
+        if (form != besides && !allowed.contains(form->objectName().trimmed().toUpper()))
             return false;
     return true;
 }

@@ -143,7 +143,8 @@ public:
     void closeallforms();
     // Asks every open form's close check; true when all of them closed.
     bool closeallformsChecked();
-    bool formsopen() const;
+    // `besides`: a form that may be open too (the one whose run asks).
+    bool formsopen(const QObject* besides = nullptr) const;
 
     // ---- toolbars and menu bars ---------------------------------------------------------------
     QToolBar* m_is_toolbar_loaded(const QString& name) const; // nullptr: "false"

@@ -199,13 +199,15 @@ bool mv_backup() {
     return mv_backup(kBackupAutoReason);
 }
 
-bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
+namespace {
+
+bool backup(const QString& lcbackupgrund, QObject* locallform, QObject* runForm) {
     if (!app::hasOApp()) {
         info(QStringLiteral("Objekt 'oApp' nicht verfügbar."), kSichern);
         return false;
     }
     app::App& app = app::oApp();
-    if (!app.formsopen()) {
+    if (!app.formsopen(runForm)) {
         info(QStringLiteral("Bitte alle Fenster schließen."), kSichern);
         return false;
     }
@@ -240,14 +242,25 @@ bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
     }
     ui::Status::clearWait();
     if (written && app.db().areaAttached()) {
-        info(notice.isEmpty() ? QStringLiteral("Sichern erfolgreich.")
-                              : QStringLiteral("Sichern erfolgreich.\n\n") + notice,
-             kSichern);
+        if (!runForm)
+            info(notice.isEmpty() ? QStringLiteral("Sichern erfolgreich.")
+                                  : QStringLiteral("Sichern erfolgreich.\n\n") + notice,
+                 kSichern);
         app._backupok = true;
         return true;
     }
     info(QStringLiteral("Fehler beim Sichern aufgetreten."), kSichern);
     return false;
+}
+
+} // namespace
+
+bool mv_backup(const QString& lcbackupgrund, QObject* locallform) {
+    return backup(lcbackupgrund, locallform, nullptr);
+}
+
+bool mv_backup_for_run(const QString& reason, QWidget* callingForm) {
+    return backup(reason, callingForm, callingForm);
 }
 
 BackupOutcome mv_backup_before_rebuild(const QString& reason, QWidget* callingForm) {

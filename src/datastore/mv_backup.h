@@ -29,6 +29,11 @@ bool mv_backup();
 // is open.
 bool mv_backup(const QString& lcbackupgrund, QObject* locallform = nullptr);
 
+// mv_backup for a run that its own form starts and that must not begin without a backup (the
+// synchronisation): besides the windows mv_backup allows, `callingForm` may be open; a success
+// shows no box (the run goes on), failures are shown as mv_backup shows them.
+bool mv_backup_for_run(const QString& reason, QWidget* callingForm);
+
 // mv_backup as the index rebuild runs it before it starts (the backup hook of a1_form): Refused
 // when other windows are open (the refusal is shown), Done when the backup was written, Failed
 // otherwise.
