@@ -69,9 +69,12 @@ exchange::FrmAbgleich* AbgleichTest::openForm() {
         ui::FormRegistry::instance().find(QStringLiteral("frm_abgleich")));
 }
 
-void AbgleichTest::choose(exchange::FrmAbgleich* form, const QString& path) {
+void AbgleichTest::choose(exchange::FrmAbgleich* form, const QString& path, const QString& refusal) {
     dialogs.expectOpenFile(QStringLiteral("Mitglieder"), path);
+    if (!refusal.isEmpty())
+        dialogs.expectMessage(refusal, QStringLiteral("Hinweis")).withIcon(ui::Icon::Information);
     button(form, "getFile")->click();
+    dialogs.verifyAllConsumed();
 }
 
 void AbgleichTest::runToEnd(exchange::FrmAbgleich* form) {
@@ -90,6 +93,8 @@ QString AbgleichTest::text(QWidget* form, const char* name) {
 }
 
 QStringList AbgleichTest::protocol() {
+    if (!db().hasTable(engine::kSysSchema, QStringLiteral("tbl_prot")))
+        return {QStringLiteral("(no table)")};
     return rows(QStringLiteral("SELECT mkqnr, fname, vname, ptext FROM sys.tbl_prot ORDER BY rowid"));
 }
 

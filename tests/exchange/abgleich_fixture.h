@@ -27,8 +27,8 @@ protected:
     QString write(const TestPackage& package, const QString& name = QStringLiteral("9999_MITGLIEDER.ZIP"));
     // The form as the menu opens it.
     exchange::FrmAbgleich* openForm();
-    // "Durchsuchen..." answered with `path`; the dialogs the check shows must be expected before.
-    void choose(exchange::FrmAbgleich* form, const QString& path);
+    // "Durchsuchen..." answered with `path`; `refusal`: the information box of the check.
+    void choose(exchange::FrmAbgleich* form, const QString& path, const QString& refusal = {});
     // "Abgleichen" of a run that succeeds: "Abgleich beendet", then the protocol.
     void runToEnd(exchange::FrmAbgleich* form);
     static QPushButton* button(QWidget* form, const char* name);

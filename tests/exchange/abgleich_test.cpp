@@ -199,8 +199,7 @@ TEST_F(Abgleich, AFailingLateStepLeavesEverythingAsBeforeTheBackupHoldsIt) {
     EXPECT_EQ(protocol(), protocolBefore);
     EXPECT_EQ(app().nwkjahr, year);
     EXPECT_EQ(prints, 0);
-    EXPECT_EQ(value("SELECT count(*) FROM temp.sqlite_master WHERE name LIKE 'r\\_%' ESCAPE '\\'").toInt(),
-              0);
+    EXPECT_EQ(value("SELECT count(*) FROM temp.sqlite_master WHERE substr(name, 1, 2) = 'r_'").toInt(), 0);
 
     // The backup made before the run holds the same rows.
     const QString data = QFileInfo(app().aktdb).absolutePath();

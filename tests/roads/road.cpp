@@ -349,6 +349,18 @@ void Road::addClubArea(int areaNumber, const QString& name, const QString& venr)
 }
 
 void Road::activateArea(int areaNumber, const QString& name, const QString& user, const QString& password) {
+    activate(areaNumber, name, [this, user, password](QWidget* login) {
+        type(login, QStringLiteral("txtBenutzer"), user, false);
+        type(login, QStringLiteral("txtKennwort"), password, false);
+        click(login, QStringLiteral("cmdOK"));
+    });
+}
+
+void Road::activateArea(int areaNumber, const QString& name) {
+    activate(areaNumber, name, {});
+}
+
+void Road::activate(int areaNumber, const QString& name, const std::function<void(QWidget*)>& login) {
     ASSERT_TRUE(menu({QStringLiteral("Datenbank"), QStringLiteral("Bereich bearbeiten")}));
     QWidget* opt = form(QStringLiteral("frmopt"));
     ASSERT_NE(opt, nullptr);
@@ -361,11 +373,8 @@ void Road::activateArea(int areaNumber, const QString& name, const QString& user
             found = true;
         }
     ASSERT_TRUE(found) << "no area " << areaNumber;
-    whenModal(QStringLiteral("frmLogin"), [&](QWidget* login) {
-        type(login, QStringLiteral("txtBenutzer"), user, false);
-        type(login, QStringLiteral("txtKennwort"), password, false);
-        click(login, QStringLiteral("cmdOK"));
-    });
+    if (login)
+        whenModal(QStringLiteral("frmLogin"), login);
     dialogs.expectMessage(QStringLiteral("Bereich %1 eingebunden.").arg(name),
                           QStringLiteral("Bereich wechseln"));
     click(opt, QStringLiteral("cmd_activate"));

@@ -108,6 +108,8 @@ public:
     // "Datenbank" > "Bereich bearbeiten": the area `areaNumber` (named `name`) activated again with
     // the login of `user`; `bid` follows.
     void activateArea(int areaNumber, const QString& name, const QString& user, const QString& password);
+    // The same for an area without login.
+    void activateArea(int areaNumber, const QString& name);
 
     // ---- where things are --------------------------------------------------------------------
     int bid = 9999;
@@ -137,6 +139,7 @@ private:
     // Fails and closes a modal window that stays open unanswered (a dialog no step expected), so
     // that a broken road ends with a message instead of waiting for ever.
     void watchModals();
+    void activate(int areaNumber, const QString& name, const std::function<void(QWidget*)>& login);
     std::unique_ptr<program::Session> session_;
     QTimer* watchdog_ = nullptr;
     QPointer<QWidget> watched_;
