@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/constants.h"
 #include "datastore/gen_mv_dbc.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"

@@ -20,6 +20,7 @@
 
 #include "bench_area.h"
 #include "package_generator.h"
+#include "raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,10 @@
 
 namespace {
 
+using bench::converted;
+using bench::exec;
+using bench::importFile;
+
 bool report(const engine::Status& s, const char* what) {
     if (!s)
         std::fprintf(stderr, "%s: %s (%s)\n", what, qPrintable(s.error().message),
@@ -40,95 +45,16 @@ bool report(const engine::Status& s, const char* what) {
     return s.ok();
 }
 
-// The staging value of a text field in SQL, converted as the import stores it.
-QString converted(const engine::FieldDef& f) {
-    const QString c = engine::quoteIdent(f.name);
-    switch (f.type) {
-    case engine::FieldType::Date:
-        return QStringLiteral(
-                   "CASE WHEN %1 = '' THEN NULL ELSE substr(%1, 7, 4) || '-' || substr(%1, 4, 2) || '-' || "
-                   "substr(%1, 1, 2) END")
-            .arg(c);
-    case engine::FieldType::Logical:
-        return QStringLiteral("CASE upper(%1) WHEN 'T' THEN 1 WHEN 'F' THEN 0 END").arg(c);
-    case engine::FieldType::Integer:
-    case engine::FieldType::Numeric:
-        return QStringLiteral("CAST(NULLIF(trim(%1), '') AS INTEGER)").arg(c);
-    default:
-        return QStringLiteral("NULLIF(rtrim(%1), '')").arg(c);
-    }
-}
-
 // The raw baseline: what `sqlite3`'s `.import` does (each line split at ";" and inserted as texts
 // into a staging table through one prepared statement), then one INSERT … SELECT per target table
 // with the date and logical conversions, all in one transaction, on a plain SQLite connection
 // that knows only the collation the area's indexes need. (The `sqlite3` program itself cannot
 // write into the area's tables, whose indexes use that collation.)
-bool exec(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n%s\n", error ? error : "", qPrintable(sql.left(300)));
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
-}
-
-bool importFile(sqlite3* db, const QString& path, const QString& stage, int columns) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(
-            db,
-            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(stage, marks.join(u',')).toUtf8().constData(),
-            -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    bool header = true;
-    while (p < end) {
-        const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-        const char* lineEnd = eol ? eol : end;
-        const char* stop = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        if (!header && stop > p) {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            int c = 0;
-            const char* field = p;
-            for (const char* q = p;; ++q) {
-                if (q == stop || *q == ';') {
-                    if (c < columns)
-                        sqlite3_bind_text(st, ++c, field, int(q - field), SQLITE_STATIC);
-                    field = q + 1;
-                    if (q == stop)
-                        break;
-                }
-            }
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                sqlite3_finalize(st);
-                return false;
-            }
-        }
-        header = false;
-        p = eol ? eol + 1 : end;
-    }
-    sqlite3_finalize(st);
-    return true;
-}
-
 bool rawImport(const QString& container, const std::vector<exchange::ImptblRow>& rows,
                const QString& packageFolder) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(container.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        engine::registerGermanFunctions(db) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3* db = bench::openRaw(container);
+    if (!db)
         return false;
-    }
     bool ok = exec(db, QStringLiteral("BEGIN"));
     for (const auto& row : rows) {
         const exchange::ImportTable* t = exchange::import_table(row.dtable);
@@ -281,8 +207,8 @@ int main(int argc, char** argv) {
             firstRaw = r;
         } else {
             const double scale = double(members) / firstSize;
-            std::printf("  growth over %dx the members: import %.2fx, raw %.2fx\n", int(scale),
-                        o / firstOurs, r / firstRaw);
+            std::printf("  growth over %dx the members: import %.2fx, raw %.2fx\n", int(scale), o / firstOurs,
+                        r / firstRaw);
         }
     }
     return 0;

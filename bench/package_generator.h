@@ -21,6 +21,11 @@ struct PackageShape {
     int members = 10000;
     QString venr = QStringLiteral("9999");
     int wkjahr = 2025;
+    // A later package of the same club (for the synchronisation): made on 15.06., every tenth
+    // member renamed, every seventh moved, every fifth without start right, every ninth
+    // membership passive, every hundredth member (i % 100 == 50) no longer listed; members beyond
+    // the first package's count are new.
+    bool later = false;
 };
 
 class PackageWriter {
@@ -85,7 +90,7 @@ inline bool writePackageFiles(const QString& folder, const PackageShape& shape) 
 
     if (!w.begin(v, "exp_info", "venr;wkjahr;export_am"))
         return false;
-    w.line(QStringLiteral("%1;%2;15.01.%2").arg(v).arg(shape.wkjahr));
+    w.line(QStringLiteral("%1;%2;%3.%2").arg(v).arg(shape.wkjahr).arg(shape.later ? "15.06" : "15.01"));
     w.begin(v, "plz", "plz;plzort;la");
     for (int i = 0; i < 2000; ++i)
         w.line(QStringLiteral("%1;Ort %2 an der Straße;D").arg(10000 + i * 40).arg(i));
@@ -166,8 +171,9 @@ inline bool writePackageFiles(const QString& folder, const PackageShape& shape) 
     const Sub subs[] = {
         {"mitglve", "mkqnr;venr;eindat;ausdat;status;stve;mibuch", 1,
          [&](int i, const QString& k, const QString&) {
-             return QStringLiteral("%1;%2;%3;;A;T;F")
-                 .arg(k, v, germanDate(1960 + i % 60, 1 + i % 12, 1 + i % 28));
+             return QStringLiteral("%1;%2;%3;;%4;T;F")
+                 .arg(k, v, germanDate(1960 + i % 60, 1 + i % 12, 1 + i % 28),
+                      shape.later && i % 9 == 0 ? QStringLiteral("P") : QStringLiteral("A"));
          }},
         {"mitglve", nullptr, 4,
          [&](int i, const QString& k, const QString&) {
@@ -183,11 +189,12 @@ inline bool writePackageFiles(const QString& folder, const PackageShape& shape) 
          "soerlab;soerlbis",
          1,
          [&](int i, const QString& k, const QString&) {
-             return QStringLiteral("%1;P%2;%3;T;F;T;%3;%4;A;F;%5;T;%5;F;F;F;F;T;;F;;;F;;")
+             return QStringLiteral("%1;P%2;%3;T;F;%6;%3;%4;A;F;%5;T;%5;F;F;F;F;T;;F;;;F;;")
                  .arg(k)
                  .arg(i)
                  .arg(germanDate(2020, 1 + i % 12, 1 + i % 28), germanDate(2030, 12, 31))
-                 .arg(shape.wkjahr);
+                 .arg(shape.wkjahr)
+                 .arg(shape.later && i % 5 == 0 ? QStringLiteral("F") : QStringLiteral("T"));
          }},
         {"mitglak", "mkqnr;akprim;hauptak;wahlak;dateintr;datwahl;hinweis", 1,
          [&](int i, const QString& k, const QString& sex) {
@@ -220,20 +227,23 @@ inline bool writePackageFiles(const QString& folder, const PackageShape& shape) 
             "mkqnr;anrede;fname;vname;straße;land;plz;ort;zusatz1;zusatz2;geboren;geschlecht;aendat;nation;"
             "eintrdsb;eintrzorv;titel;austritt;status;gebort;dup_fname;dup_vname");
     for (int i = 1; i <= shape.members; ++i) {
+        if (shape.later && i % 100 == 50)
+            continue;
         const QString sex = i % 2 ? QStringLiteral("M") : QStringLiteral("W");
-        w.line(QStringLiteral(
-                   "%1;%2;%3%4;%5;Hauptstraße %6;D;%7;Ort %8;;;%9;%10;01.01.2024;D;;%11;;;1;Ort %8;%12;%13")
-                   .arg(packageMemberNumber(i), i % 2 ? QStringLiteral("Herr") : QStringLiteral("Frau"),
-                        QString::fromUtf8(names[i % 8]))
-                   .arg(i)
-                   .arg(QString::fromUtf8(first[i % 8]))
-                   .arg(1 + i % 200)
-                   .arg(10000 + i % 2000 * 40)
-                   .arg(i % 500)
-                   .arg(germanDate(1940 + i % 70, 1 + i % 12, 1 + i % 28), i % 3 ? sex : sex.toLower(),
-                        germanDate(1960 + i % 60, 1 + i % 12, 1 + i % 28))
-                   .arg(QString::fromUtf8(names[i % 8]).left(3).toUpper(),
-                        QString::fromUtf8(first[i % 8]).left(3).toUpper()));
+        w.line(
+            QStringLiteral(
+                "%1;%2;%3%4;%5;Hauptstraße %6;D;%7;Ort %8;;;%9;%10;01.01.2024;D;;%11;;;1;Ort %8;%12;%13")
+                .arg(packageMemberNumber(i), i % 2 ? QStringLiteral("Herr") : QStringLiteral("Frau"),
+                     QString::fromUtf8(names[i % 8]))
+                .arg(QString::number(i) + (shape.later && i % 10 == 0 ? QStringLiteral("-Neu") : QString()))
+                .arg(QString::fromUtf8(first[i % 8]))
+                .arg(1 + i % 200)
+                .arg(10000 + i % 2000 * 40 + (shape.later && i % 7 == 0 ? 1 : 0))
+                .arg(i % 500)
+                .arg(germanDate(1940 + i % 70, 1 + i % 12, 1 + i % 28), i % 3 ? sex : sex.toLower(),
+                     germanDate(1960 + i % 60, 1 + i % 12, 1 + i % 28))
+                .arg(QString::fromUtf8(names[i % 8]).left(3).toUpper(),
+                     QString::fromUtf8(first[i % 8]).left(3).toUpper()));
     }
     for (const Sub& s : subs) {
         if (s.header) // a row without header goes on in the file before

@@ -67,8 +67,6 @@ Status SetMKQNR(SyncRun& run) {
                     }
                     if (!unique) {
                         text = QStringLiteral("Mitglied mehrdeutig in Abgleichdaten - bitte prüfen.");
-                    } else if (!run.real()) {
-                        text = QStringLiteral("ZORV-Mitgliedsnummer ist zu setzen.");
                     } else {
                         const QString nr = newNr.toText();
                         const QString sql =
@@ -116,8 +114,6 @@ Status CheckMitglieder(SyncRun& run) {
                 if (area->empty()) {
                     if (Status s = line(QStringLiteral("Mitglied wird hinzugefügt.")); !s)
                         return s;
-                    if (!run.real())
-                        return {};
                     auto orEmpty = [](const Value& v) { return v.isNull() ? Value(QString()) : v; };
                     auto trimmedOrEmpty = [](const Value& v) {
                         return Value(v.isNull() ? QString() : v.toText().trimmed());
@@ -228,8 +224,6 @@ Status CheckMitglieder(SyncRun& run) {
                     if (run.s.kqdat_to_eintritt == 1)
                         now[13] = p[13];
                 }
-                if (!run.real())
-                    return {};
                 now.push_back(a[0]);
                 if (Status s = run.exec(
                         QStringLiteral("UPDATE area.mitgl SET mnr = ?, titel = ?, fname = ?, vname = ?, "

@@ -36,7 +36,7 @@ struct SyncProgress {
 struct SyncSettings {
     QString venr;              // the area's club number (oApp.venr): the package folder and the own club
     QString kind;              // area kind (oApp.aktbereichkz): "VE" club, others circle, district, state
-    int optCheck = 0;          // 0 real run; nothing offers a check run
+    int optCheck = 0;          // always 0: every run is a real run (no check run is offered)
     int optnewfkt = 0;         // 1: offices emptied and reloaded (areas other than clubs)
     int kqnr_to_minr = 0;      // _kqnr_to_minr
     int kqdat_to_eintritt = 0; // _kqdat_to_eintritt
@@ -58,8 +58,6 @@ public:
     QSet<QString> headerOnly;          // package tables whose file holds no data line
     std::vector<engine::Lease> leases; // the member tables held for this run alone
     QSet<QString> given;               // association numbers given to local members in this run
-
-    bool real() const { return s.optCheck == 0; }
 
     // One protocol line; `text` nullopt is written as "--> unbekannt".
     engine::Status protokoll(const engine::Value& mkqnr, const engine::Value& fname,

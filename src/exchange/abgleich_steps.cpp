@@ -52,8 +52,6 @@ Status OpenRemoteTables(SyncRun& run) {
 }
 
 Status UpdateWettkampfjahr(SyncRun& run) {
-    if (!run.real())
-        return {};
     return run.db.exec(QStringLiteral("UPDATE main.\"user\" SET o_wkjahr = ?, o_abgldat = ? WHERE rowid = ?"),
                        {Value(run.wkjahr), Value(run.s.today), Value(int64_t(run.s.userRowid))});
 }

@@ -128,9 +128,8 @@ Status CompareTable_MITGLVE(SyncRun& run) {
                                                  padded(p[1], 4) + QStringLiteral(" - Neue Mitgliedschaft."));
                         !s)
                         return s;
-                    if (run.real())
-                        if (Status s = insertRow(run, QStringLiteral("mitglve"), kVeFields, values); !s)
-                            return s;
+                    if (Status s = insertRow(run, QStringLiteral("mitglve"), kVeFields, values); !s)
+                        return s;
                     return {};
                 }
                 const Row& a = area->front();
@@ -140,9 +139,8 @@ Status CompareTable_MITGLVE(SyncRun& run) {
                                           padded(p[1], 4) + QStringLiteral(" - Geänderte Mitgliedschaft."));
                         !s)
                         return s;
-                    if (run.real())
-                        if (Status s = updateRow(run, QStringLiteral("mitglve"), kVeFields, values, a[0]); !s)
-                            return s;
+                    if (Status s = updateRow(run, QStringLiteral("mitglve"), kVeFields, values, a[0]); !s)
+                        return s;
                 }
                 return {};
             });
@@ -225,14 +223,11 @@ Status CompareTable_MITGLWK(SyncRun& run) {
                     return run.protokoll(nr, p[size_t(names)], p[size_t(names) + 1], text);
                 };
                 if (area->empty()) {
-                    if (Status s = line(
-                            run.real() ? QStringLiteral("Wettkampfdaten des Mitglieds wurden hinzugefügt.")
-                                       : QStringLiteral("Wettkampfdaten des Mitglieds wird hinzugefügt."));
+                    if (Status s = line(QStringLiteral("Wettkampfdaten des Mitglieds wurden hinzugefügt."));
                         !s)
                         return s;
-                    if (run.real())
-                        if (Status s = insertRow(run, QStringLiteral("mitglwk"), kWkFields, values); !s)
-                            return s;
+                    if (Status s = insertRow(run, QStringLiteral("mitglwk"), kWkFields, values); !s)
+                        return s;
                     return {};
                 }
                 const Row& a = area->front();
@@ -249,9 +244,8 @@ Status CompareTable_MITGLWK(SyncRun& run) {
                     if (changed)
                         if (Status s = line(QString::fromUtf8(text)); !s)
                             return s;
-                if (run.real())
-                    if (Status s = updateRow(run, QStringLiteral("mitglwk"), kWkFields, values, a[0]); !s)
-                        return s;
+                if (Status s = updateRow(run, QStringLiteral("mitglwk"), kWkFields, values, a[0]); !s)
+                    return s;
                 return {};
             });
         !s)
@@ -275,15 +269,12 @@ Status CompareTable_MITGLDZ(SyncRun& run) {
                 const std::vector<Value> values(p.begin(), p.begin() + kDzFields.size());
                 const QString dz = padded(p[2], 10);
                 if (area->empty()) {
-                    if (Status s =
-                            run.protokoll(p[0], p[names], p[names + 1],
-                                          dz + (run.real() ? QStringLiteral("Disziplin wurde aufgenommen")
-                                                           : QStringLiteral("Disziplin wird aufgenommen")));
+                    if (Status s = run.protokoll(p[0], p[names], p[names + 1],
+                                                 dz + QStringLiteral("Disziplin wurde aufgenommen"));
                         !s)
                         return s;
-                    if (run.real())
-                        if (Status s = insertRow(run, QStringLiteral("mitgldz"), kDzFields, values); !s)
-                            return s;
+                    if (Status s = insertRow(run, QStringLiteral("mitgldz"), kDzFields, values); !s)
+                        return s;
                     return {};
                 }
                 const Row& a = area->front();
@@ -295,9 +286,8 @@ Status CompareTable_MITGLDZ(SyncRun& run) {
                                                      QStringLiteral("Disziplin gepserrt!"));
                         !s)
                         return s;
-                if (run.real())
-                    if (Status s = updateRow(run, QStringLiteral("mitgldz"), kDzFields, values, a[0]); !s)
-                        return s;
+                if (Status s = updateRow(run, QStringLiteral("mitgldz"), kDzFields, values, a[0]); !s)
+                    return s;
                 return {};
             });
         !s)
@@ -329,8 +319,6 @@ Status CompareTable_MitglBH(SyncRun& run) {
 }
 
 Status CompareTable_MITGLLI(SyncRun& run) {
-    if (!run.real())
-        return {};
     if (Status s = run.db.exec(QStringLiteral("DELETE FROM area.mitglli")); !s)
         return s;
     return insertFromPackage(run, QStringLiteral("mitglli"),
@@ -339,8 +327,6 @@ Status CompareTable_MITGLLI(SyncRun& run) {
 }
 
 Status CompareTable_MITGLEH(SyncRun& run) {
-    if (!run.real())
-        return {};
     // The honours before the step: an honour new to the member is protocolled.
     if (Status s = run.db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.abgl_mitgleh_vorher")); !s)
         return s;

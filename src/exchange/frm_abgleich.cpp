@@ -386,10 +386,8 @@ void CompareFromInet(FrmAbgleich& form, const QString& action) {
         form.setStatus(QString());
         return;
     }
-    if (run.real()) {
-        app.nwkjahr = run.wkjahr;
-        app.abgldatum = settings.today;
-    }
+    app.nwkjahr = run.wkjahr;
+    app.abgldatum = settings.today;
     info(QStringLiteral("Abgleich beendet"), kDatenabgleich);
     form.setStatus(QString());
     print_abgl_prot(true, settings.optCheck, &form);
