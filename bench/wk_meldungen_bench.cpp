@@ -80,6 +80,7 @@ bool prepare(engine::Database& db, int members) {
         "UPDATE area.mitglwk SET behindert = 1, startber = 1 WHERE CAST(substr(mkqnr, 3) AS INTEGER) % 100 = "
         "5",
         "UPDATE area.mitglwk SET startber = 1",
+        "UPDATE area.mitgl SET geschlecht = 'M', nation = 'D'",
         "INSERT INTO area.mitglak (mkqnr, akprim, hauptak, wahlak) SELECT mkqnr, '5001M', 0, 0 FROM "
         "area.mitgl "
         "WHERE mid % 20 = 0",

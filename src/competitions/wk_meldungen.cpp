@@ -8,7 +8,6 @@
 namespace competitions::wk {
 
 using engine::Result;
-using engine::Row;
 using engine::Status;
 using engine::Value;
 
@@ -19,40 +18,47 @@ const QString kColumns = QStringLiteral(
     "ifnull(erge_mldg, 0), ifnull(ergm_mldg, 0), ifnull(man_nr, 0), mldg_valid, mldg_chk1, mldg_chk2, "
     "mldg_chk3, mldg_chk4, ifnull(man_mldg, 0), man_chk");
 
-Meldung fromRow(const Row& r) {
+// The columns read straight from the statement: a tree of thousands of entries reads each once.
+Meldung fromStatement(const engine::Statement& st) {
     Meldung m;
-    m.mldgid = r[0].toText();
-    m.mkqnr = r[1].toText();
-    m.fname = r[2].toText();
-    m.vname = r[3].toText();
-    m.dz = r[4].toText();
-    m.ak = r[5].toText();
-    m.dzak = r[6].toText();
-    m.wkbid = r[7].toText().trimmed();
-    m.wkstand = r[8].toText().trimmed();
-    m.erge = r[9].toInt();
-    m.ergm = r[10].toInt();
-    m.man_nr = int(r[11].toInt());
-    m.valid = r[12].toBool();
-    m.chk1 = r[13].toBool();
-    m.chk2 = r[14].toBool();
-    m.chk3 = r[15].toBool();
-    m.chk4 = r[16].toBool();
-    m.man_mldg = r[17].toBool();
-    m.man_chk = r[18].toBool();
+    m.mldgid = st.columnText(0);
+    m.mkqnr = st.columnText(1);
+    m.fname = st.columnText(2);
+    m.vname = st.columnText(3);
+    m.dz = st.columnText(4);
+    m.ak = st.columnText(5);
+    m.dzak = st.columnText(6);
+    m.wkbid = st.columnText(7).trimmed();
+    m.wkstand = st.columnText(8).trimmed();
+    m.erge = st.columnInt(9);
+    m.ergm = st.columnInt(10);
+    m.man_nr = int(st.columnInt(11));
+    m.valid = st.columnInt(12) != 0;
+    m.chk1 = st.columnInt(13) != 0;
+    m.chk2 = st.columnInt(14) != 0;
+    m.chk3 = st.columnInt(15) != 0;
+    m.chk4 = st.columnInt(16) != 0;
+    m.man_mldg = st.columnInt(17) != 0;
+    m.man_chk = st.columnInt(18) != 0;
     return m;
 }
 
 Result<std::vector<Meldung>> select(const engine::Database& db, const QString& where,
                                     const std::vector<Value>& params) {
-    auto rows =
-        db.query(QStringLiteral("SELECT %1 FROM area.wkmeldg%2 ORDER BY rowid").arg(kColumns, where), params);
-    if (!rows)
-        return rows.status();
+    auto st = db.prepare(QStringLiteral("SELECT %1 FROM area.wkmeldg%2 ORDER BY rowid").arg(kColumns, where));
+    if (!st)
+        return st.status();
+    if (Status s = st->bindAll(params); !s)
+        return s;
     std::vector<Meldung> out;
-    out.reserve(rows->size());
-    for (const Row& r : *rows)
-        out.push_back(fromRow(r));
+    for (;;) {
+        auto row = st->step();
+        if (!row)
+            return row.status();
+        if (!*row)
+            break;
+        out.push_back(fromStatement(*st));
+    }
     return out;
 }
 
