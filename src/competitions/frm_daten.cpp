@@ -61,7 +61,8 @@ QLabel* warningLabel(const QString& name, QWidget* parent) {
 } // namespace
 
 frm_daten::frm_daten(frm_wk_ergmldg& set)
-    : set_(set), altersklasse_(std::make_unique<forms::Altersklasse>(set.database())) {
+    : clKonfig(konfig::create()), set_(set),
+      altersklasse_(std::make_unique<forms::Altersklasse>(set.database())) {
     setObjectName(QStringLiteral("frm_Daten"));
     setWindowTitle(text::kWkErgmldgCaption);
     build();

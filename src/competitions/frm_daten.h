@@ -6,6 +6,7 @@
 // entries.
 #pragma once
 
+#include "competitions/konfig.h"
 #include "competitions/wk_meldungen.h"
 #include "competitions/wk_uebernahme.h"
 
@@ -71,6 +72,10 @@ public:
     static QString knotenText(const wk::Meldung& m);
     // The node key: the entry id padded to sixteen characters, then "_".
     static QString knotenKey(const QString& mldgid);
+
+    // The configuration import's object, made with the form while an area is open; nothing calls
+    // it at present.
+    std::unique_ptr<konfig> clKonfig;
 
     // Controls (object names as the form names them).
     QComboBox* cbo1 = nullptr;
