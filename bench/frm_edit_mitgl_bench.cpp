@@ -215,7 +215,7 @@ void line(const char* what, const std::vector<double>& ours, const std::vector<d
                 b > 0 ? a / b : 0.0);
 }
 
-void report(int members, const Figures& f) {
+void printFigures(int members, const Figures& f) {
     std::printf("%d members with their sub-rows:\n", members);
     line("opening until the overview shows", f.open, f.openRaw);
     line("header sort by name", f.sort, f.sortRaw);
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("member editor, median of %d runs\n", kRuns);
-    report(small, atSmall);
-    report(members, atFull);
+    printFigures(small, atSmall);
+    printFigures(members, atFull);
     return 0;
 }

@@ -113,7 +113,7 @@ void line(const char* what, const std::vector<double>& ours, const std::vector<d
                 b > 0 ? a / b : 0.0);
 }
 
-void report(int members, const Figures& f) {
+void printFigures(int members, const Figures& f) {
     std::printf("%d members (largest letter %d):\n", members, f.largest);
     line("building the letter level", f.letters, f.lettersRaw);
     line("opening the largest letter", f.open, f.openRaw);
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("member explorer, median of %d runs\n", kRuns);
-    report(small, atSmall);
-    report(members, atFull);
+    printFigures(small, atSmall);
+    printFigures(members, atFull);
     return 0;
 }

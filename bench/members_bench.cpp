@@ -36,7 +36,7 @@ double ms(const std::function<bool()>& f, bool& ok) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void report(const char* what, std::vector<double> ours, std::vector<double> raw) {
+void printFigures(const char* what, std::vector<double> ours, std::vector<double> raw) {
     const double a = bench::median(ours), b = bench::median(raw);
     std::printf("%-34s ours %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
 }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
             },
             ok));
     }
-    report("name search, nothing found", ours, raw);
+    printFigures("name search, nothing found", ours, raw);
 
     ours.clear();
     raw.clear();
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             },
             ok));
     }
-    report("marking all members", ours, raw);
+    printFigures("marking all members", ours, raw);
 
     ours.clear();
     raw.clear();
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             },
             ok));
     }
-    report("deleting one member with its rows", ours, raw);
+    printFigures("deleting one member with its rows", ours, raw);
     auto left = db.queryValue(QStringLiteral("SELECT count(*) FROM area.mitglak WHERE mkqnr = ?"),
                               {Value(bench::memberNumber(1000))});
     if (!left || left->toInt() != 0)

@@ -205,7 +205,7 @@ bool measure(engine::Database& db, int members, Regimes& out) {
     return true;
 }
 
-void report(const char* regime, int members, const Figures& f) {
+void printFigures(const char* regime, int members, const Figures& f) {
     std::printf("%-12s %7d members, %7d postings: re-point %7.1f µs   raw select %6.1f µs   ratio %5.2f\n",
                 regime, members, 3 * members, f.ours * 1000, f.raw * 1000, f.raw > 0 ? f.ours / f.raw : 0.0);
 }
@@ -241,10 +241,10 @@ int main(int argc, char** argv) {
     std::printf("re-pointing the member account form (Init with another mid) against the raw select, "
                 "mean of %d, median of %d batches\n",
                 kPerBatch, kBatches);
-    report("after paint", small, atSmall.afterPaint);
-    report("after paint", members, atFull.afterPaint);
-    report("hot loops", small, atSmall.hot);
-    report("hot loops", members, atFull.hot);
+    printFigures("after paint", small, atSmall.afterPaint);
+    printFigures("after paint", members, atFull.afterPaint);
+    printFigures("hot loops", small, atSmall.hot);
+    printFigures("hot loops", members, atFull.hot);
     growth("after paint", members / small, atSmall.afterPaint, atFull.afterPaint);
     growth("hot loops", members / small, atSmall.hot, atFull.hot);
     return 0;
