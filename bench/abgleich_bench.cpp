@@ -52,7 +52,7 @@ QString cols(const QStringList& fields, const QString& prefix = {}) {
 // UPDATE <t> SET (fields) = (the package row's) WHERE the key matches; then the missing keys added.
 QString updateByKey(const QString& t, const QStringList& fields, const QString& key) {
     return QStringLiteral(
-               "UPDATE %1 SET (%2) = (SELECT %3 FROM p_%4 p WHERE %5 ORDER BY p.rowid DESC LIMIT 1) "
+               "UPDATE %1 SET (%2) = (SELECT %3 FROM p_%4 p WHERE %5 ORDER BY +p.rowid DESC LIMIT 1) "
                "WHERE EXISTS (SELECT 1 FROM p_%4 p WHERE %5)")
         .arg(engine::quoteIdent(t), cols(fields), cols(fields, QStringLiteral("p.")), t, key);
 }

@@ -45,7 +45,7 @@ Status SetMKQNR(SyncRun& run) {
                 const QString oldNr = m[1].toText();
                 auto found = run.select(
                     QStringLiteral("SELECT mkqnr FROM temp.r_mitgl WHERE fname = ? AND vname = ? AND "
-                                   "geboren = ? ORDER BY rowid LIMIT 2"),
+                                   "geboren = ? ORDER BY +rowid LIMIT 2"),
                     {m[2], m[3], m[4]});
                 if (!found)
                     return found.error();
@@ -104,7 +104,7 @@ Status CheckMitglieder(SyncRun& run) {
                 auto area = run.select(
                     QStringLiteral("SELECT mid, mnr, titel, fname, vname, \"straße\", land, plz, ort, "
                                    "geboren, geschlecht, gebort, nation, eintrdsb, eintrzorv, eintritt "
-                                   "FROM area.mitgl WHERE mkqnr = ? ORDER BY mid LIMIT 1"),
+                                   "FROM area.mitgl WHERE mkqnr = ? ORDER BY +mid LIMIT 1"),
                     {nr});
                 if (!area)
                     return area.error();

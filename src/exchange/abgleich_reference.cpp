@@ -55,7 +55,7 @@ QString columns(const QStringList& fields, const QString& prefix = {}) {
 // SET a = (SELECT p.a …), … of the package's last row of the same `key`.
 QString setFromPackage(const QStringList& fields, const QString& table, const QString& key) {
     return QStringLiteral(
-               "(%1) = (SELECT %2 FROM temp.%3 p WHERE p.%4 = %5.%4 ORDER BY p.rowid DESC LIMIT 1)")
+               "(%1) = (SELECT %2 FROM temp.%3 p WHERE p.%4 = %5.%4 ORDER BY +p.rowid DESC LIMIT 1)")
         .arg(columns(fields), columns(fields, QStringLiteral("p.")),
              engine::quoteIdent(QStringLiteral("r_") + table), engine::quoteIdent(key),
              engine::quoteIdent(table));
@@ -113,7 +113,7 @@ Status CompareTable_LVVE(SyncRun& run) {
         return s;
     if (Status s = run.db.exec(
             QStringLiteral("UPDATE area.lvve SET %1, venrdsb = coalesce((SELECT p.venrdsb FROM "
-                           "temp.r_lvve p WHERE p.venr = lvve.venr ORDER BY p.rowid DESC LIMIT 1), "
+                           "temp.r_lvve p WHERE p.venr = lvve.venr ORDER BY +p.rowid DESC LIMIT 1), "
                            "venrdsb)")
                 .arg(setFromPackage(fields, QStringLiteral("lvve"), QStringLiteral("venr"))));
         !s)
@@ -137,7 +137,7 @@ Status CompareTable_VE(SyncRun& run) {
                              "bogenabt",  "eigenst",  "telefon",   "vereinsort", "aendat",   "internet"};
     if (Status s = run.db.exec(
             QStringLiteral("UPDATE area.ve SET %1, veap = 0, venrdsb = coalesce((SELECT p.venrdsb "
-                           "FROM temp.r_ve p WHERE p.venr = ve.venr ORDER BY p.rowid DESC LIMIT 1), "
+                           "FROM temp.r_ve p WHERE p.venr = ve.venr ORDER BY +p.rowid DESC LIMIT 1), "
                            "venrdsb) WHERE EXISTS (SELECT 1 FROM temp.r_ve p WHERE p.venr = ve.venr)")
                 .arg(setFromPackage(fields, QStringLiteral("ve"), QStringLiteral("venr"))));
         !s)
@@ -158,7 +158,7 @@ Status CompareTable_EH(SyncRun& run) {
         return package.error();
     for (const Row& p : *package) {
         auto area = run.select(
-            QStringLiteral("SELECT rowid FROM area.eh WHERE eh = ? ORDER BY rowid LIMIT 1"), {p[0]});
+            QStringLiteral("SELECT rowid FROM area.eh WHERE eh = ? ORDER BY +rowid LIMIT 1"), {p[0]});
         if (!area)
             return area.error();
         Status s =

@@ -195,7 +195,7 @@ LoadVerdict load_sync_package(SyncRun& run, const Package& package, const QStrin
         if (row.dtable == kExpInfo) {
             infoSeen = true;
             auto first = run.db.query(
-                QStringLiteral("SELECT venr, wkjahr FROM temp.r_exp_info ORDER BY rowid LIMIT 1"));
+                QStringLiteral("SELECT venr, wkjahr FROM temp.r_exp_info ORDER BY +rowid LIMIT 1"));
             if (!first)
                 return fail(first.error());
             if (first->empty())

@@ -97,8 +97,8 @@ Status packed(SyncRun& run, const QString& table) {
 
 // The package member's names by number (subselects on the staging members).
 const QString kPackageNames =
-    QStringLiteral("(SELECT m.fname FROM temp.r_mitgl m WHERE m.mkqnr = p.mkqnr ORDER BY m.rowid LIMIT 1), "
-                   "(SELECT m.vname FROM temp.r_mitgl m WHERE m.mkqnr = p.mkqnr ORDER BY m.rowid LIMIT 1)");
+    QStringLiteral("(SELECT m.fname FROM temp.r_mitgl m WHERE m.mkqnr = p.mkqnr ORDER BY +m.rowid LIMIT 1), "
+                   "(SELECT m.vname FROM temp.r_mitgl m WHERE m.mkqnr = p.mkqnr ORDER BY +m.rowid LIMIT 1)");
 
 const QStringList kVeFields{"mkqnr", "venr", "eindat", "stve", "status", "mibuch", "ausdat"};
 
@@ -118,7 +118,7 @@ Status CompareTable_MITGLVE(SyncRun& run) {
             [&](const Row& p) -> Status {
                 auto area = run.select(
                     QStringLiteral("SELECT rowid, status, stve FROM area.mitglve WHERE mkqnr = ? AND "
-                                   "venr = ? ORDER BY rowid LIMIT 1"),
+                                   "venr = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1]});
                 if (!area)
                     return area.error();
@@ -214,7 +214,7 @@ Status CompareTable_MITGLWK(SyncRun& run) {
                 auto area = run.select(
                     QStringLiteral("SELECT rowid, passstatus, klassenent, akwahl_j, startber, "
                                    "behindert, a_start_be, a_start_ak FROM area.mitglwk WHERE mkqnr = ? "
-                                   "ORDER BY rowid LIMIT 1"),
+                                   "ORDER BY +rowid LIMIT 1"),
                     {nr});
                 if (!area)
                     return area.error();
@@ -262,7 +262,7 @@ Status CompareTable_MITGLDZ(SyncRun& run) {
             [&](const Row& p) -> Status {
                 auto area = run.select(
                     QStringLiteral("SELECT rowid, dzfreigabe FROM area.mitgldz WHERE mkqnr = ? AND "
-                                   "venr = ? AND dz = ? ORDER BY rowid LIMIT 1"),
+                                   "venr = ? AND dz = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1], p[2]});
                 if (!area)
                     return area.error();
@@ -348,7 +348,7 @@ Status CompareTable_MITGLEH(SyncRun& run) {
             [&](const Row& p) -> Status {
                 auto area = run.select(
                     QStringLiteral(
-                        "SELECT rowid FROM area.mitgleh WHERE mkqnr = ? AND eh = ? ORDER BY rowid LIMIT 1"),
+                        "SELECT rowid FROM area.mitgleh WHERE mkqnr = ? AND eh = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1]});
                 if (!area)
                     return area.error();
