@@ -1,7 +1,9 @@
 #include "competitions/competitions_forms.h"
 
 #include "app/app.h"
+#include "competitions/frm_copy_mdax.h"
 #include "competitions/frm_daten.h"
+#include "competitions/frm_export_ergebnisse.h"
 #include "competitions/frm_mann.h"
 #include "competitions/frm_print.h"
 #include "competitions/frm_us.h"
@@ -39,6 +41,10 @@ void registerCompetitionForms() {
     });
     registerKonfig();
     registerMdbExport();
+    // The export forms of the entries form set, created by the set with itself as value.
+    ui::FormRegistry::instance().registerForm(QStringLiteral("frm_copy_mdax"), frm_copy_mdax::create);
+    ui::FormRegistry::instance().registerForm(QStringLiteral("frmExportErgebnisse"),
+                                              frmExportErgebnisse::create);
 }
 
 } // namespace competitions

@@ -136,23 +136,30 @@ TEST_F(FrmWkErgmldgTest, CodesOtherThanCloseDoNothing) {
     EXPECT_EQ(currentToolbar(), "tlb_wkexp_mldg");
 }
 
-// The set's forms that are not built yet answer the registry's text; the shown form stays.
-TEST_F(FrmWkErgmldgTest, FormsNotAvailableYetAnswerTheRegistrysTextAndChangeNothing) {
+// Every form of the set is there and shown by its toolbar button and menu entry.
+TEST_F(FrmWkErgmldgTest, ToolbarAndMenuShowEachFormOfTheSet) {
     ASSERT_NE(openFromMenu(), nullptr);
     struct Case {
         const char* button;
+        int menu; // the entry of "An Dalvenor"
         const char* form;
     };
-    for (const Case c : {Case{"cmdExpMldg", "frm_copy_mdax"}, Case{"cmdExpErg", "frmExportErgebnisse"}}) {
+    for (const Case c :
+         {Case{"cmdMannschaft", 3, "frm_mann"}, Case{"cmdDrucken", 4, "frm_print"},
+          Case{"cmdExpMldg", 5, "frm_copy_mdax"}, Case{"cmdExpErg", 0, "frmExportErgebnisse"}}) {
         SCOPED_TRACE(c.button);
-        dialogs.expectMessage(ui::FormRegistry::unavailableText(c.form), "Hinweis");
+        QWidget* form = set()->form(c.form);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->isVisible());
         toolbarButton(c.button);
-        dialogs.verifyAllConsumed();
-        EXPECT_TRUE(daten()->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        form->hide();
+        if (c.menu > 0) {
+            menuEntry("dalvenor", c.menu);
+            EXPECT_TRUE(form->isVisible());
+            form->hide();
+        }
     }
-    dialogs.expectMessage(ui::FormRegistry::unavailableText("frm_copy_mdax"), "Hinweis");
-    menuEntry("dalvenor", 5);
-    dialogs.verifyAllConsumed();
     toolbarButton("cmdMeldungen");
     EXPECT_TRUE(daten()->isVisible());
 }
