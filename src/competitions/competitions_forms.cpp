@@ -6,6 +6,7 @@
 #include "competitions/frm_export_ergebnisse.h"
 #include "competitions/frm_mann.h"
 #include "competitions/frm_print.h"
+#include "competitions/frm_urk.h"
 #include "competitions/frm_us.h"
 #include "competitions/frm_vb_mldg.h"
 #include "competitions/frm_wk_ergmldg.h"
@@ -45,6 +46,10 @@ void registerCompetitionForms() {
     ui::FormRegistry::instance().registerForm(QStringLiteral("frm_copy_mdax"), frm_copy_mdax::create);
     ui::FormRegistry::instance().registerForm(QStringLiteral("frmExportErgebnisse"),
                                               frmExportErgebnisse::create);
+    // The certificates, opened by the print form with its six values.
+    ui::FormRegistry::instance().registerForm(
+        QStringLiteral("frm_urk"),
+        [](const QVariantList& args) -> QWidget* { return frm_urk::create(args); });
 }
 
 } // namespace competitions
