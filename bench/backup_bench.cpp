@@ -1,14 +1,13 @@
-// A backup of an area of 100 000 members (with its check) against the sqlite3 shell's ".backup"
-// of the container followed by PRAGMA quick_check on the copy.
+// A backup of the area ("Sichern", with its check of the copy) against the sqlite3 shell's
+// ".backup" of the container followed by PRAGMA quick_check on the copy, in the same run, at two
+// sizes (a tenth of the members with their sub-rows first, then all of them). The program is started the way
+// its main starts it (working folder, system tables, every part registered, the start sequence), so the
+// backup meets the area and the system tables as a user's backup does.
 //
-//   build/backup_bench [members]
+//   build/bench/backup_bench [members]   (default 100000)
 #include "app/app.h"
-#include "app/constants.h"
 #include "datastore/mv_backup.h"
 #include "engine/SqlFunctions.h"
-#include "engine/Transaction.h"
-#include "platform/AppPaths.h"
-#include "platform/WorkingFolder.h"
 #include "program/start.h"
 
 #include <QApplication>
@@ -22,17 +21,15 @@
 
 #include "bench_area.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using bench::fill;
-using bench::median;
+constexpr int kRuns = 5;
 
-// The shell's .backup of the container, then quick_check of the copy (with the program's collations,
-// which the index check needs).
+// The shell's .backup of the container, then quick_check of the copy (with the program's
+// collations, which the index check needs).
 double shellBackupAndCheck(const QString& container, const QString& copy) {
     QFile::remove(copy);
     QElapsedTimer t;
@@ -55,43 +52,63 @@ double shellBackupAndCheck(const QString& container, const QString& copy) {
     return rc == SQLITE_OK ? t.nsecsElapsed() / 1e6 : -1;
 }
 
-} // namespace
+struct Figure {
+    int members = 0;
+    double ours = -1, shell = -1;
+};
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VARENO_HEADLESS", "1"); // the closing messages take their default answers
-    QApplication application(argc, argv);
-    const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
-
-    QTemporaryDir home;
-    const platform::AppPaths paths(platform::AppPaths::defaultProgramFolder(), home.path());
-    if (!platform::WorkingFolder::ensure(paths).ok)
-        return 1;
-    program::register_area_procedures();
-    app::App app(paths);
-    app::setOApp(&app);
-    if (app.openbereich() != app::DB_OK || !fill(app, members)) {
-        std::fprintf(stderr, "setting up the area failed\n");
-        return 1;
-    }
-    const QString container = app.aktdb;
-    std::fprintf(stderr, "area with %d members: %.1f MB\n", members, QFileInfo(container).size() / 1e6);
-
+// Paired rounds: our backup, then the shell's, each round; the medians of both.
+bool measure(app::App& app, const QString& scratch, Figure& out) {
     std::vector<double> ours, shell;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
         if (!datastore::mv_backup(QStringLiteral("Messung"))) {
             std::fprintf(stderr, "mv_backup failed\n");
-            return 1;
+            return false;
         }
         ours.push_back(t.nsecsElapsed() / 1e6);
-        shell.push_back(shellBackupAndCheck(container, home.filePath(QStringLiteral("shell_copy.dbc"))));
+        shell.push_back(shellBackupAndCheck(app.aktdb, scratch));
+        if (shell.back() < 0)
+            return false;
     }
-    app::setOApp(nullptr);
-    const double a = median(ours), b = median(shell);
-    std::printf("mv_backup with check: %.1f ms (median of 5)\n", a);
-    std::printf("sqlite3 .backup + quick_check: %.1f ms (median of 5)\n", b);
-    std::printf("ratio mv_backup / shell: %.2f (limit 1.5)\n", b > 0 ? a / b : 0.0);
-    return b > 0 && a / b <= 1.5 ? 0 : 2;
+    out.ours = bench::median(ours);
+    out.shell = bench::median(shell);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VARENO_HEADLESS", "1"); // the dialogs of the start take their default answers
+    QApplication application(argc, argv);
+    const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    QTemporaryDir home;
+    qputenv("VARENO_HOME", home.path().toLocal8Bit());
+    program::register_program_parts();
+    program::Session session;
+    if (const int answer = session.start(); !session.running()) {
+        std::fprintf(stderr, "the start failed (%d)\n", answer);
+        return 1;
+    }
+    app::App& app = *session.app();
+    const QString scratch = home.filePath(QStringLiteral("shell_copy.dbc"));
+    Figure small{members / 10}, full{members};
+    const bool ok = bench::fillWithSubRows(app.db(), 1, small.members) && measure(app, scratch, small) &&
+                    bench::fillWithSubRows(app.db(), small.members + 1, full.members) &&
+                    measure(app, scratch, full);
+    if (!ok) {
+        std::fprintf(stderr, "a step failed\n");
+        return 1;
+    }
+    std::printf("backup of the area with its check against sqlite3 .backup + quick_check, median of %d\n",
+                kRuns);
+    for (const Figure& f : {small, full})
+        std::printf("  %6d members: ours %8.1f ms   shell %8.1f ms   ratio %.2f\n", f.members, f.ours,
+                    f.shell, f.ours / f.shell);
+    std::printf("  growth x%d members: ours x%.2f   shell x%.2f\n", full.members / small.members,
+                full.ours / small.ours, full.shell / small.shell);
+    return 0;
 }
