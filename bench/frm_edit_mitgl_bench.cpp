@@ -4,7 +4,11 @@
 //   their home club, the pick-list tables and the leavers' query;
 // - a header click sorting the overview by name, against the raw ORDER BY;
 // - 1 000 moves with the bar's next button, every sub-table following the member, against one
-//   seek per member and per sub-table.
+//   seek per member and per sub-table;
+// - 200 moves, each followed by the repaint the event loop makes of what it changed (overview
+//   grid, caption, pages), against the same raw seeks, and against the raw seeks plus one
+//   repaint of the overview grid's rows on show per move (what a move that scrolls the grid by a
+//   row has to draw at least).
 //
 //   build/bench/frm_edit_mitgl_bench [members]   (default: 100000)
 #include "app/app.h"
@@ -33,6 +37,7 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kMoves = 1000;
+constexpr int kPaintedMoves = 200;
 
 double ms(const std::function<bool()>& f, bool& ok) {
     QElapsedTimer t;
@@ -144,7 +149,7 @@ bool rawMoves(engine::Database& db, int moves) {
 }
 
 struct Figures {
-    std::vector<double> open, openRaw, sort, sortRaw, moves, movesRaw;
+    std::vector<double> open, openRaw, sort, sortRaw, moves, movesRaw, painted, paintedRaw, paintedRawAndGrid;
 };
 
 members::frm_edit_mitgl* openEditor(app::App& app) {
@@ -195,6 +200,25 @@ bool measure(app::App& app, int members, Figures& out) {
             },
             ok);
         const double movesRaw = ms([&] { return rawMoves(db, kMoves); }, ok);
+        QApplication::processEvents();
+        const double painted = ms(
+            [&] {
+                for (int i = 0; i < kPaintedMoves; ++i) {
+                    next->click();
+                    QApplication::processEvents();
+                }
+                return f->fieldValue(QStringLiteral("mitgl"), QStringLiteral("mkqnr")).toString() ==
+                       bench::memberNumber(kMoves + kPaintedMoves + 1);
+            },
+            ok);
+        const double paintedRaw = ms([&] { return rawMoves(db, kPaintedMoves); }, ok);
+        const double gridRepaints = ms(
+            [&] {
+                for (int i = 0; i < kPaintedMoves; ++i)
+                    f->grdMitgl->viewport()->repaint();
+                return true;
+            },
+            ok);
         delete f;
         QApplication::processEvents();
         if (r == 0)
@@ -205,6 +229,9 @@ bool measure(app::App& app, int members, Figures& out) {
         out.sortRaw.push_back(sortRaw);
         out.moves.push_back(moves);
         out.movesRaw.push_back(movesRaw);
+        out.painted.push_back(painted);
+        out.paintedRaw.push_back(paintedRaw);
+        out.paintedRawAndGrid.push_back(paintedRaw + gridRepaints);
     }
     return ok;
 }
@@ -220,6 +247,10 @@ void printFigures(int members, const Figures& f) {
     line("opening until the overview shows", f.open, f.openRaw);
     line("header sort by name", f.sort, f.sortRaw);
     line("1000 moves, sub-tables following", f.moves, f.movesRaw);
+    line("200 moves, each repainted", f.painted, f.paintedRaw);
+    line("  against raw + a grid repaint each", f.painted, f.paintedRawAndGrid);
+    std::printf("  %-36s ours %9.2f ms\n", "one move with its repaint",
+                bench::median(f.painted) / kPaintedMoves);
 }
 
 } // namespace
@@ -229,7 +260,7 @@ int main(int argc, char** argv) {
     qputenv("VARENO_HEADLESS", "1");
     QApplication application(argc, argv);
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int small = std::max(kMoves + 1, members / 10);
+    const int small = std::max(kMoves + kPaintedMoves + 1, members / 10);
 
     bench::ProgramArea area;
     if (!area.ok())

@@ -34,9 +34,10 @@ EditBase::~EditBase() {
 }
 
 void EditBase::Refresh() {
+    // Each control repaints itself when its value changes; repainting the whole form here would
+    // draw every page and grid again on every move.
     for (auto& b : bindings_)
         b.binding->refresh();
-    update();
 }
 
 bool EditBase::QueryUnload() {

@@ -27,9 +27,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+
+#include <map>
 
 namespace mtest {
 namespace {
@@ -519,6 +522,44 @@ TEST_F(EditorTest, OpensOnAnAreaWithoutMembers) {
     EXPECT_EQ(m.rowCount(), 1);
     EXPECT_FALSE(m.eof());
     EXPECT_EQ(f->grdMitgl->model()->rowCount(), 1);
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* w) {
+        counts[w] = 0;
+        w->installEventFilter(this);
+    }
+    std::map<QObject*, int> counts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++counts[o];
+        return false;
+    }
+};
+
+TEST_F(EditorTest, AMoveRepaintsTheOverviewRowsAndNotTheWholeForm) {
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    f->window()->show();
+    ASSERT_EQ(f->pgf->currentIndex(), 0);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QTabBar* tabs = f->pgf->tabBar();
+    PaintCounter painted;
+    painted.watch(f->grdMitgl->viewport());
+    painted.watch(tabs);
+    const QString before = f->windowTitle();
+    f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext")->click();
+    QApplication::processEvents();
+    EXPECT_NE(f->windowTitle(), before);
+    EXPECT_EQ(f->grdMitgl->currentIndex().row(), 1);
+    // The grid shows the new current row; the page frame's tabs did not change and are not drawn.
+    EXPECT_GT(painted.counts[f->grdMitgl->viewport()], 0);
+    EXPECT_EQ(painted.counts[tabs], 0);
 }
 
 } // namespace
