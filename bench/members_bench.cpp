@@ -1,4 +1,6 @@
-// The member records on a large area: a name search that finds nothing, marking all members, and
+// The member records on a large area: the name search (one that finds nothing; the first member
+// of a name prefix and the next hundred, as "Ausführen" and "Weitersuchen" find them, in name and
+// in number order) at a tenth of the members and at all of them, then marking all members and
 // deleting one member with all its rows, each against raw SQLite statements doing the same in
 // the same run (median of several runs).
 //
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -41,24 +45,27 @@ void printFigures(const char* what, std::vector<double> ours, std::vector<double
     std::printf("%-34s ours %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
 }
 
-} // namespace
+// The raw peer of a prefix search: the statement prepared, its first `rows` rows stepped with
+// every column read.
+bool rawPrefix(engine::Database& db, const char* sql, int rows) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int got = 0;
+    int64_t sink = 0;
+    while (got < rows && sqlite3_step(st) == SQLITE_ROW) {
+        ++got;
+        for (int k = 0; k < sqlite3_column_count(st); ++k)
+            sink += sqlite3_column_bytes(st, k);
+    }
+    sqlite3_finalize(st);
+    return got == rows && sink > 0;
+}
 
-int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    QTemporaryDir dir;
-    engine::Database db;
-    if (!check(bench::createArea(db, dir.path()), "area") || !bench::fillWithSubRows(db, 1, n))
-        return 1;
-    auto opened = engine::Cursor::openTable(db, engine::kAreaSchema, QStringLiteral("mitgl"),
-                                            QStringLiteral("mitgl"), engine::Buffering::Row);
-    if (!opened || !check((*opened)->setOrder(QStringLiteral("fname")), "order"))
-        return 1;
-    engine::Cursor& c = **opened;
-    (void)c.goTop();
+bool searches(engine::Database& db, engine::Cursor& c, int n) {
     bool ok = true;
-    const int runs = 5;
-
+    const int runs = 21;
+    std::printf("%d members:\n", n);
     std::vector<double> ours, raw;
     for (int r = 0; r < runs; ++r) {
         ours.push_back(ms(
@@ -74,9 +81,73 @@ int main(int argc, char** argv) {
             ok));
     }
     printFigures("name search, nothing found", ours, raw);
+    const std::vector<std::pair<QString, QString>> weber = {
+        {QStringLiteral("fname"), QStringLiteral("Weber*")}};
+    const int fname = c.fieldIndex(QStringLiteral("fname"));
+    for (const char* order : {"fname", "mkqnr"}) {
+        if (!check(c.setOrder(QString::fromLatin1(order)), "order"))
+            return false;
+        (void)c.goTop();
+        ours.clear();
+        raw.clear();
+        std::vector<double> nextOurs, nextRaw;
+        for (int r = 0; r < runs; ++r) {
+            int p = -1;
+            ours.push_back(ms(
+                [&] {
+                    p = members::suche(c, weber, 0);
+                    return p >= 0 && c.valueAt(p, fname).toText().startsWith(QLatin1String("Weber"));
+                },
+                ok));
+            raw.push_back(ms(
+                [&] {
+                    return rawPrefix(db, "SELECT * FROM area.mitgl WHERE fname LIKE 'Weber%' LIMIT 1", 1);
+                },
+                ok));
+            nextOurs.push_back(ms(
+                [&] {
+                    for (int i = 0; i < 100 && p >= 0; ++i)
+                        p = members::suche(c, weber, p + 1);
+                    return p >= 0;
+                },
+                ok));
+            nextRaw.push_back(
+                ms([&] { return rawPrefix(db, "SELECT * FROM area.mitgl WHERE fname LIKE 'Weber%'", 101); },
+                   ok));
+        }
+        const QByteArray first =
+            QStringLiteral("\"Weber*\", first hit, %1 order").arg(QLatin1String(order)).toUtf8();
+        const QByteArray further =
+            QStringLiteral("  100 further hits, %1 order").arg(QLatin1String(order)).toUtf8();
+        printFigures(first.constData(), ours, raw);
+        printFigures(further.constData(), nextOurs, nextRaw);
+    }
+    return ok;
+}
 
-    ours.clear();
-    raw.clear();
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    engine::Database db;
+    if (!check(bench::createArea(db, dir.path()), "area") || !bench::fillWithSubRows(db, 1, n / 10))
+        return 1;
+    auto opened = engine::Cursor::openTable(db, engine::kAreaSchema, QStringLiteral("mitgl"),
+                                            QStringLiteral("mitgl"), engine::Buffering::Row);
+    if (!opened)
+        return 1;
+    engine::Cursor& c = **opened;
+    if (!searches(db, c, n / 10) || !bench::fillWithSubRows(db, n / 10 + 1, n) ||
+        !check(c.refresh(), "refresh") || !searches(db, c, n) ||
+        !check(c.setOrder(QStringLiteral("fname")), "order"))
+        return 1;
+    (void)c.goTop();
+    bool ok = true;
+    const int runs = 5;
+
+    std::vector<double> ours, raw;
     for (int r = 0; r < runs; ++r) {
         ours.push_back(ms(
             [&] {

@@ -667,13 +667,30 @@ Result<bool> Cursor::seek(const QString& tag, const std::vector<Value>& key, See
     return p >= 0;
 }
 
-Result<bool> Cursor::locate(const Filter& condition) {
-    resolveTransaction();
+Status Cursor::knowsFields(const Filter& condition) const {
     for (const QString& f : condition.fields())
         if (!def_.field(f))
             return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(f),
                                alias_};
+    return {};
+}
+
+Result<bool> Cursor::locate(const Filter& condition) {
+    resolveTransaction();
+    if (Status s = knowsFields(condition); !s)
+        return s.error();
     if (Status s = leaveRow(); !s)
+        return s.error();
+    auto p = find(condition);
+    if (!p)
+        return p.error();
+    (void)moveTo(*p < 0 ? int(ids_.size()) : *p);
+    return *p >= 0;
+}
+
+Result<int> Cursor::find(const Filter& condition, int from) {
+    resolveTransaction();
+    if (Status s = knowsFields(condition); !s)
         return s.error();
     if (Status s = ensureList(); !s)
         return s.error();
@@ -684,6 +701,8 @@ Result<bool> Cursor::locate(const Filter& condition) {
                  u')';
         params.insert(params.end(), condition.params().begin(), condition.params().end());
     }
+    // The rows come in the list's own order, so the first one at or after `from` is the answer and
+    // the statement stops there (an index on the condition's fields or the order serves it).
     const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
     const QString sql = QStringLiteral("SELECT rowid FROM ") + source() + where +
                         QStringLiteral(" ORDER BY ") +
@@ -697,20 +716,20 @@ Result<bool> Cursor::locate(const Filter& condition) {
         return b.error();
     for (;;) {
         auto r = s.step();
-        if (!r)
+        if (!r) {
+            s.rewind();
             return r.error();
+        }
         if (!*r)
             break;
         const int p = posOf(s.columnInt(0));
-        if (p >= 0 && visible(p)) {
+        if (p >= from && visible(p)) {
             s.rewind();
-            (void)moveTo(p);
-            return true;
+            return p;
         }
     }
     s.rewind();
-    (void)moveTo(int(ids_.size()));
-    return false;
+    return -1;
 }
 
 // ---- links -----------------------------------------------------------------------------------

@@ -164,6 +164,9 @@ public:
     }
     // First row in the current order that matches (and the filter); else past the last row.
     Result<bool> locate(const Filter& condition);
+    // The first position from `from` on, in the current order, whose stored row matches (and the
+    // filter) and is not marked deleted; -1 when none. The pointer stays where it is.
+    Result<int> find(const Filter& condition, int from = 0);
     // Child cursors follow the current row: the child shows the rows whose `childTag` key equals
     // the parent's `parentField` value (a leading part of a longer key). One parent per child.
     Status linkChild(Cursor& child, const QString& parentField, const QString& childTag);
@@ -279,6 +282,7 @@ private:
     Result<bool> readSmallList(const std::vector<Value>& params, std::vector<int64_t>& ids) const;
     void listParams(std::vector<Value>& params) const;  // the values of the filter's and link's marks
     QString whereSql(std::vector<Value>& params) const; // " WHERE …" with those values
+    Status knowsFields(const Filter& condition) const;  // every field the condition reads exists
     // The texts of the list statements for the cursor's filter, link and order, kept while they
     // read the same: a linked child or an account reads its list at every move of its parent.
     struct ListSql {

@@ -1,7 +1,9 @@
 // Member search and the pickers, opened by name through the program's own registration.
 #include "common/TypeText.h"
+#include "engine/Cursor.h"
 #include "members/frm_search_mitgl.h"
 #include "members/members_fixture.h"
+#include "members/suchmuster.h"
 #include "members/test_mitgl_form.h"
 #include "program/start.h"
 #include "ui/FormRegistry.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -178,6 +181,90 @@ TEST_F(SearchTest, SearchNextToTheEndAndOrderRestored) {
     dialogs.verifyAllConsumed();
     EXPECT_EQ(form.c("MITGL").order(), "fname");
     EXPECT_EQ(form.c("MITGL").value("mid").toInt(), 4); // the member found stays current
+}
+
+// The name search against a plain reading of its rule: from a position on, in the table's order and
+// under its filter, the first member whose name matches the pattern letter for letter. The names
+// lie close around the prefixes, where a range of the German order could cut off a match: umlauts
+// and ß, case, blanks, a tab and a hyphen after the prefix, and the prefix itself.
+TEST_F(SearchTest, NamePatternsFindTheFirstMatchFromAnyPositionInEveryOrder) {
+    const char* names[] = {"Webe",   "Weber", "Weber Hans", "Weber-Ost", "Weber\tTab", "Webers",  "Webes",
+                           "weber",  "WEBER", "Wéber",      " Weber",    "Müller",     "Mueller", "Mül",
+                           "Muller", "Groß",  "Gross",      "Grosz",     "Grot",       "Ad[m]in", "Zz"};
+    int mid = 100;
+    for (const char* n : names) {
+        ++mid;
+        sql(QStringLiteral("INSERT INTO area.mitgl (mid, mkqnr, fname, vname) VALUES (%1, 'KQ%2', ?, ?)")
+                .arg(mid)
+                .arg(1000 - mid),
+            {Value(QString::fromUtf8(n)),
+             Value(mid % 2 ? QStringLiteral("Anna") : QStringLiteral("Ännchen"))});
+    }
+    auto glob = [](const QString& pattern) {
+        QString re;
+        for (QChar ch : pattern)
+            re += ch == u'*'   ? QStringLiteral(".*")
+                  : ch == u'?' ? QStringLiteral(".")
+                               : QRegularExpression::escape(ch);
+        return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    };
+    const std::vector<std::vector<std::pair<QString, QString>>> searches = {
+        {{"fname", "Weber*"}},
+        {{"fname", "Webe*"}},
+        {{"fname", "Weber *"}},
+        {{"fname", "Weber"}},
+        {{"fname", "weber*"}},
+        {{"fname", "Wéb*"}},
+        {{"fname", "Mül*"}},
+        {{"fname", "Mu*"}},
+        {{"fname", "Groß*"}},
+        {{"fname", "Gros*"}},
+        {{"fname", "W*"}},
+        {{"fname", "*ber"}},
+        {{"fname", "We?er*"}},
+        {{"fname", "Ad[m]*"}},
+        {{"fname", "Zz*"}},
+        {{"fname", "Xy*"}},
+        {{"fname", "Weber*"}, {"vname", "Än*"}},
+        {{"vname", "Anna*"}},
+    };
+    struct Order {
+        const char* tag;
+        bool descending;
+    };
+    for (const Order& o : {Order{"", false}, Order{"mkqnr", false}, Order{"fname", false},
+                           Order{"fname", true}, Order{"vname", false}}) {
+        for (bool filtered : {false, true}) {
+            auto opened = engine::Cursor::openTable(db(), engine::kAreaSchema, "mitgl", "mitgl_suche",
+                                                    engine::Buffering::Row);
+            ASSERT_TRUE(opened.ok());
+            engine::Cursor& c = **opened;
+            ASSERT_TRUE(c.setOrder(o.tag, o.descending).ok());
+            if (filtered) {
+                ASSERT_TRUE(
+                    c.setFilter(engine::Filter::compare("mid", engine::Filter::Op::Ne, Value(102))).ok());
+            }
+            const int fname = c.fieldIndex("fname"), vname = c.fieldIndex("vname");
+            for (const auto& patterns : searches) {
+                for (int from = 0; from <= c.size(); ++from) {
+                    int expected = -1;
+                    for (int p = from; p < c.size() && expected < 0; ++p) {
+                        bool all = true;
+                        for (const auto& [field, pattern] : patterns)
+                            all = all && glob(pattern)
+                                             .match(c.valueAt(p, field == u"fname" ? fname : vname).toText())
+                                             .hasMatch();
+                        if (all)
+                            expected = p;
+                    }
+                    ASSERT_EQ(members::suche(c, patterns, from), expected)
+                        << o.tag << (o.descending ? " desc" : "") << (filtered ? " filtered" : "") << " "
+                        << patterns.front().second.toStdString() << " from " << from;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SearchTest, MemberPickerWithAndWithoutClub) {
