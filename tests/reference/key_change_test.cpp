@@ -25,8 +25,8 @@ protected:
             sql(QStringLiteral("DELETE FROM area.%1").arg(QLatin1String(t)));
     }
     // The rows of "table WHERE condition".
-    int rows(const char* spec) {
-        const QStringList parts = QString::fromUtf8(spec).split(QStringLiteral(" WHERE "));
+    int rows(const char* tableWhere) {
+        const QStringList parts = QString::fromUtf8(tableWhere).split(QStringLiteral(" WHERE "));
         return count(parts.at(0), parts.at(1));
     }
     // Saves the edit form's row with its style's save button, its question answered yes; a
