@@ -2,11 +2,11 @@
 // after moves, the sort keys in the same order, entries without their member, discipline or
 // class left out, invalid entries kept; the messages when nothing is written, the overwrite
 // question, and the form shown by the entries toolbar.
+#include "common/FileReaders.h"
 #include "competitions/export_fixture.h"
 #include "competitions/frm_export_ergebnisse.h"
 #include "competitions/texts.h"
 #include "competitions/texts_export.h"
-#include "competitions/xls_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,8 @@
 #include <QTest>
 
 namespace ctest {
+
+using vtest::xlsRows;
 namespace {
 
 namespace text = competitions::text;

@@ -1,4 +1,5 @@
 #include "exchange/mitgl_export_fixture.h"
+#include "common/FileReaders.h"
 
 #include "common/ProgramWiring.h"
 #include "datastore/system_tables.h"
@@ -6,7 +7,6 @@
 #include "report/Format.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace xtest {
 
@@ -74,62 +74,12 @@ exchange::ExportResult MitglExportTest::run(const QStringList& fields,
     return rows.ok() ? rows.value() : exchange::ExportResult{};
 }
 
-namespace {
-
-QStringList python(const char* script, const QString& file) {
-    QProcess p;
-    const QString program = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
-                                ? QStringLiteral("/usr/bin/python3")
-                                : QStringLiteral("python3");
-    p.start(program, {QStringLiteral("-c"), QString::fromUtf8(script), file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "python3 failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QString out = QString::fromUtf8(p.readAllStandardOutput());
-    if (out.endsWith(u'\n'))
-        out.chop(1);
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
-}
-
-} // namespace
-
 QStringList MitglExportTest::xlsCells(const QString& file) {
-    return python(
-        "import sys, xlrd\n"
-        "book = xlrd.open_workbook(sys.argv[1])\n"
-        "names = {0: 'empty', 1: 'text', 2: 'number', 3: 'date', 4: 'bool', 5: 'error', 6: 'blank'}\n"
-        "def cell(c):\n"
-        "    v = c.value\n"
-        "    if isinstance(v, float) and v == int(v):\n"
-        "        v = int(v)\n"
-        "    return names[c.ctype] + ':' + str(v)\n"
-        "for sheet in book.sheets():\n"
-        "    print('# ' + sheet.name)\n"
-        "    for r in range(sheet.nrows):\n"
-        "        print('|'.join(cell(c) for c in sheet.row(r)))\n",
-        file);
+    return vtest::xlsTypedRows(file);
 }
 
 QStringList MitglExportTest::htmlCells(const QString& file) {
-    return python("import sys\n"
-                  "from html.parser import HTMLParser\n"
-                  "class P(HTMLParser):\n"
-                  "    rows = []\n"
-                  "    cell = None\n"
-                  "    def handle_starttag(self, tag, attrs):\n"
-                  "        if tag == 'tr': self.rows.append([])\n"
-                  "        if tag in ('td', 'th'): self.cell = ''\n"
-                  "    def handle_endtag(self, tag):\n"
-                  "        if tag in ('td', 'th'):\n"
-                  "            self.rows[-1].append(self.cell)\n"
-                  "            self.cell = None\n"
-                  "    def handle_data(self, data):\n"
-                  "        if self.cell is not None: self.cell += data\n"
-                  "p = P(convert_charrefs=True)\n"
-                  "p.feed(open(sys.argv[1], encoding='cp1252').read())\n"
-                  "for r in p.rows: print('|'.join(r))\n",
-                  file);
+    return vtest::htmlRows(file);
 }
 
 } // namespace xtest

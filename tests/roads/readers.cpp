@@ -28,18 +28,6 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
     return p.readAllStandardOutput();
 }
 
-// The system's python3, which has the packages scripts/deps.sh installs (xlrd); another python3
-// earlier on PATH may lack them.
-QString python3() {
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
-}
-
-QString python(const char* script, const QStringList& arguments) {
-    return QString::fromUtf8(
-        runTool(python3(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments));
-}
-
 } // namespace
 
 QStringList sqlRows(const QString& file, const QString& sql) {
@@ -96,59 +84,6 @@ int pdfPages(const QString& file) {
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return 0;
-}
-
-QStringList csvRows(const QString& file, QChar delimiter) {
-    const char* script = "import csv, sys\n"
-                         "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                         "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
-                         "        print('|'.join(row))\n";
-    QString out = python(script, {file, QString(delimiter)});
-    if (out.endsWith(u'\n'))
-        out.chop(1);
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
-}
-
-QStringList xlsRows(const QString& file) {
-    const char* script = "import sys, xlrd\n"
-                         "book = xlrd.open_workbook(sys.argv[1])\n"
-                         "def cell(c):\n"
-                         "    v = c.value\n"
-                         "    if isinstance(v, float) and v == int(v):\n"
-                         "        return str(int(v))\n"
-                         "    return str(v)\n"
-                         "for sheet in book.sheets():\n"
-                         "    print('# ' + sheet.name)\n"
-                         "    for r in range(sheet.nrows):\n"
-                         "        print('|'.join(cell(c) for c in sheet.row(r)))\n";
-    QString out = python(script, {file});
-    if (out.endsWith(u'\n'))
-        out.chop(1);
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
-}
-
-QStringList htmlRows(const QString& file) {
-    const char* script = "import sys\n"
-                         "from html.parser import HTMLParser\n"
-                         "class P(HTMLParser):\n"
-                         "    rows = []\n"
-                         "    cell = None\n"
-                         "    def handle_starttag(self, tag, attrs):\n"
-                         "        if tag == 'tr': self.rows.append([])\n"
-                         "        if tag in ('td', 'th'): self.cell = ''\n"
-                         "    def handle_endtag(self, tag):\n"
-                         "        if tag in ('td', 'th'):\n"
-                         "            self.rows[-1].append(self.cell)\n"
-                         "            self.cell = None\n"
-                         "    def handle_data(self, data):\n"
-                         "        if self.cell is not None: self.cell += data\n"
-                         "p = P(convert_charrefs=True)\n"
-                         "p.feed(open(sys.argv[1], encoding='cp1252').read())\n"
-                         "for r in p.rows: print('|'.join(r))\n";
-    QString out = python(script, {file});
-    if (out.endsWith(u'\n'))
-        out.chop(1);
-    return out.isEmpty() ? QStringList() : out.split(u'\n');
 }
 
 QString rtfText(const QString& file) {

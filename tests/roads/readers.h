@@ -1,6 +1,8 @@
 // The road's own readers of what the program writes: none of them uses program code.
 #pragma once
 
+#include "common/FileReaders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,17 +20,10 @@ QString pdfText(const QString& file);
 // Its number of pages (pdfinfo).
 int pdfPages(const QString& file);
 
-// The records of a CSV file read by python3's csv module (Windows-1252, `delimiter`), fields
-// joined by "|".
-QStringList csvRows(const QString& file, QChar delimiter = QLatin1Char(';'));
-// The rows of every sheet of an Excel 5.0 workbook read by python3's xlrd, cells joined by "|",
-// each sheet's rows after a line "# <sheet name>". Numbers without a fraction are written as
-// integers.
-QStringList xlsRows(const QString& file);
-
-// The rows of the tables of an HTML file read by python3's html.parser (Windows-1252, character
-// references resolved): header and data cells of each row joined by "|".
-QStringList htmlRows(const QString& file);
+// The CSV, Excel 5.0 and HTML readers through python3 (tests/common/FileReaders.h).
+using vtest::csvRows;
+using vtest::htmlRows;
+using vtest::xlsRows;
 
 // The text of an RTF file (unrtf --text, its header lines dropped).
 QString rtfText(const QString& file);
