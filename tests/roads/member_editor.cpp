@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace road {
 
@@ -80,6 +82,42 @@ void choose(Road& road, QComboBox* box, const QString& text, bool leaveIt) {
     emit box->activated(at);
     if (leaveIt)
         road.leave();
+}
+
+bool pick(Road& road, QTreeWidget* list, const QString& text) {
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) != text)
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        road.settle();
+        return list->currentItem() == item;
+    }
+    ADD_FAILURE() << "not in the list " << (list ? list->objectName().toStdString() : "(none)") << ": "
+                  << text.toStdString();
+    return false;
+}
+
+bool pick(Road& road, QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found =
+        list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (found.isEmpty()) {
+        ADD_FAILURE() << "not in the list " << (list ? list->objectName().toStdString() : "(none)") << ": "
+                      << text.toStdString();
+        return false;
+    }
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    road.settle();
+    return list->currentItem() == found.front();
+}
+
+void takeOver(Road& road, QWidget* entries, const QString& name, int result) {
+    ASSERT_TRUE(pick(road, road.child<QTreeWidget>(entries, QStringLiteral("lst_mitgl")), name));
+    road.type(entries, QStringLiteral("txt_ergebnis"), QString::number(result));
+    road.click(entries, QStringLiteral("cmdMove"));
+    road.settle();
 }
 
 void pickNext(Road& road, const QString& dialog, const QStringList& columns) {

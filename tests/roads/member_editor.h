@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class QComboBox;
+class QListWidget;
+class QTreeWidget;
 
 namespace road {
 
@@ -32,6 +34,14 @@ QWidget* openMemberEditor(Road& road);
 bool memberPage(Road& road, const QStringList& path);
 // Chooses the entry of a list box by its text as a user does (the list shown, the entry clicked).
 void choose(Road& road, QComboBox* box, const QString& text, bool leave = true);
+// Clicks the row of a list whose first column reads `text` as a user clicks it (scrolled into
+// view first); false (and a failure) when the list has no such row or the click did not make it
+// the current one.
+bool pick(Road& road, QTreeWidget* list, const QString& text);
+bool pick(Road& road, QListWidget* list, const QString& text);
+// The entries form of a competition (frm_Daten): the member `name` ("Name, Vorname") picked in its
+// member list, his result typed, "Übernehmen" clicked.
+void takeOver(Road& road, QWidget* entries, const QString& name, int result);
 // Answers the next picker window `dialog` with the row whose visible columns start with
 // `columns` (its "Übernehmen"), or closes it when there is none.
 void pickNext(Road& road, const QString& dialog, const QStringList& columns);

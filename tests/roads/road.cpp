@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -210,6 +211,21 @@ bool Road::toolbar(const QString& text) {
     ADD_FAILURE() << "no toolbar button " << text.toStdString() << "; the toolbars hold "
                   << offered.join(QStringLiteral(", ")).toStdString();
     return false;
+}
+
+bool Road::printThroughPreview(QWidget* form, const QString& button) {
+    QFile::remove(printed());
+    bool previewed = false;
+    whenModal(QStringLiteral("ReportPreview"), [&](QWidget* preview) {
+        previewed = true;
+        dialogs.expectPrinter(QStringLiteral("Drucken"));
+        click(preview, QStringLiteral("cmdPrint"));
+        dialogs.verifyAllConsumed();
+        click(preview, QStringLiteral("cmdClose"));
+    });
+    click(form, button);
+    settle();
+    return previewed;
 }
 
 void Road::whenModal(const QString& objectName, std::function<void(QWidget*)> drive) {

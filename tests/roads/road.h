@@ -77,6 +77,10 @@ public:
     // Runs `drive` on the modal window named `objectName` as soon as the next one shows (a
     // dialog opened by the following action); fails when none shows within a few seconds.
     void whenModal(const QString& objectName, std::function<void(QWidget*)> drive);
+    // Clicks `button` of `form`, which shows a print preview; the preview's "Drucken" prints on the
+    // road's PDF printer (`printed()`, removed first) and the preview is closed. Answers whether a
+    // preview showed.
+    bool printThroughPreview(QWidget* form, const QString& button);
     // An open form (a form of the window list, a top-level widget or a sub-window) by name.
     QWidget* form(const QString& objectName) const;
     template <class T = QWidget> T* child(QWidget* parent, const QString& name) const {

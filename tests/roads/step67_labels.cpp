@@ -6,7 +6,6 @@
 
 #include "lists/frm_etikett_print.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,18 +31,7 @@ ROAD_STEP(67, "labels of a stock sheet to PDF") {
     road.type(w->txtAbsender, sender);
 
     // "Fertig" shows the labels; its "Drucken" asks for the printer, the road's PDF printer.
-    QFile::remove(road.printed());
-    bool previewed = false;
-    road.whenModal(QStringLiteral("ReportPreview"), [&](QWidget* preview) {
-        previewed = true;
-        road.dialogs.expectPrinter(QStringLiteral("Drucken"));
-        road.click(preview, QStringLiteral("cmdPrint"));
-        road.dialogs.verifyAllConsumed();
-        road.click(preview, QStringLiteral("cmdClose"));
-    });
-    road.click(w, QStringLiteral("cmdFertig"));
-    road.settle();
-    ASSERT_TRUE(previewed) << "no preview of the labels";
+    ASSERT_TRUE(road.printThroughPreview(w, QStringLiteral("cmdFertig"))) << "no preview of the labels";
     road.click(w, QStringLiteral("cmdClose"));
 
     const int members = road.areaValue(QStringLiteral("SELECT count(*) FROM mitgl")).toInt();

@@ -17,28 +17,6 @@ namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
 
-// Picks the member `name` ("Name, Vorname") in the member list as a user clicks it.
-bool pick(road::Road& road, QTreeWidget* list, const QString& name) {
-    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (item->text(0) != name)
-            continue;
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        road.settle();
-        return list->currentItem() == item;
-    }
-    ADD_FAILURE() << "not in the member list: " << name.toStdString();
-    return false;
-}
-
-void takeOver(road::Road& road, QWidget* form, QTreeWidget* list, const QString& name, int result) {
-    ASSERT_TRUE(pick(road, list, name));
-    road.type(form, QStringLiteral("txt_ergebnis"), QString::number(result));
-    road.click(form, QStringLiteral("cmdMove"));
-    road.settle();
-}
-
 } // namespace
 
 ROAD_STEP(76, "the entries for a competition") {
@@ -83,12 +61,12 @@ ROAD_STEP(76, "the entries for a competition") {
     int result = 270;
     for (const QString& name : listed) {
         if (home.contains(name)) {
-            takeOver(road, form, list, name, ++result);
+            road::takeOver(road, form, name, ++result);
             entered << name;
         } else if (!refused) {
             // No membership marked as home club: refused with its reason, nothing entered.
             road.dialogs.expectMessage(QStringLiteral("Stammverein konnte nicht gefunden werden."), kHinweis);
-            takeOver(road, form, list, name, 287);
+            road::takeOver(road, form, name, 287);
             road.dialogs.verifyAllConsumed();
             refused = true;
         }
@@ -108,7 +86,7 @@ ROAD_STEP(76, "the entries for a competition") {
             QString::number(entered.size()));
         // The same member again: refused with its reason.
         road.dialogs.expectMessage(QStringLiteral("Schützen für Disziplin bereits erfasst."), kHinweis);
-        takeOver(road, form, list, entered.first(), 299);
+        road::takeOver(road, form, entered.first(), 299);
         road.dialogs.verifyAllConsumed();
     }
     // The tree as the secretary reads it: name, discipline and class, result, one per entry.

@@ -1,7 +1,7 @@
 // The secretary also keeps the members of a second club: a new area for it is filled from the data
 // package the association sent, and every row is as the package says. Then the club's own area is
 // opened again.
-#include "exchange/package_builder.h"
+#include "roads/club_package.h"
 #include "roads/readers.h"
 #include "roads/road.h"
 
@@ -25,8 +25,7 @@ ROAD_STEP(85, "a second area first-imported from the association's data package"
 
     // The association's package of the club: its members with memberships and sub-rows, the club
     // directory and the reference tables.
-    xtest::TestPackage package(QStringLiteral("4711"), 2026);
-    package.addMembers(40);
+    xtest::TestPackage package = road::secondClubPackage(2026);
     const QString zip = road.homeFile(QStringLiteral("Post/4711_MITGLIEDER.ZIP"));
     QDir().mkpath(road.homeFile(QStringLiteral("Post")));
     ASSERT_TRUE(package.write(zip));
@@ -68,9 +67,11 @@ ROAD_STEP(85, "a second area first-imported from the association's data package"
         road.area(QStringLiteral("SELECT mkqnr, venr, eindat, coalesce(ausdat, 'NULL'), status FROM mitglve "
                                  "ORDER BY rowid")),
         memberships);
-    EXPECT_EQ(
-        road.area(QStringLiteral("SELECT venr, kurzbez2 FROM lvve ORDER BY rowid")),
-        (QStringList{QStringLiteral("9999|Schützenverein Test"), QStringLiteral("1001|Schützengilde Nord")}));
+    EXPECT_EQ(road.area(QStringLiteral("SELECT venr, kurzbez2 FROM lvve ORDER BY rowid")),
+              (QStringList{QStringLiteral("9999|Schützenverein Test"),
+                           QStringLiteral("1001|Schützengilde Nord"), QStringLiteral("4711|Nordstern")}));
+    EXPECT_EQ(road.area(QStringLiteral("SELECT venr, kurzbez1, kurzbez2 FROM ve")),
+              QStringList{QStringLiteral("4711|SG|Nordstern")});
     EXPECT_EQ(road.global(QStringLiteral("SELECT o_wkjahr FROM user WHERE o_bid = 4711")),
               QStringList{"2026"});
     EXPECT_EQ(road.app().nwkjahr, 2026);

@@ -1,7 +1,7 @@
 // Half a year later the association sends the second club's newer package: the secretary opens
 // that area, synchronises it through "Datenbank" > "Datenabgleich", reads the protocol and goes
 // back to the club's own area.
-#include "exchange/package_builder.h"
+#include "roads/club_package.h"
 #include "roads/readers.h"
 #include "roads/road.h"
 
@@ -17,8 +17,7 @@ ROAD_STEP(86, "the second area synchronised with the association's later package
 
     // The later package: one member renamed and moved, one no longer listed, one new; a club of
     // the directory renamed; the competition year 2027.
-    xtest::TestPackage package(QStringLiteral("4711"), 2027);
-    package.addMembers(40);
+    xtest::TestPackage package = road::secondClubPackage(2027);
     QStringList& members = package.lines(QStringLiteral("mitgl"));
     const int renamed = int(members.indexOf(members.filter(QStringLiteral("KQ1000000002;")).value(0)));
     ASSERT_GT(renamed, 0);
