@@ -3,7 +3,9 @@
 // rows in the same run.
 //
 //   build/bench/altersklasse_bench [members...]   (default: 10000 100000)
+#include "age_classes.h"
 #include "bench_area.h"
+#include "bench_run.h"
 #include "engine/BatchScope.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
@@ -11,46 +13,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
 using engine::Value;
 
 namespace {
-
-bool check(const engine::Status& s, const char* what) {
-    if (!s)
-        std::fprintf(stderr, "%s: %s (%s)\n", what, qPrintable(s.error().message),
-                     qPrintable(s.error().detail));
-    return s.ok();
-}
-
-// Classes of a typical association table: youth by sex, adults with class decisions, seniors, bow.
-bool fillClasses(engine::Database& db) {
-    struct K {
-        const char *ak, *sex;
-        int from, to;
-        const char *bogen, *ent, *ake, *ake1;
-    };
-    const K ks[] = {{"10", "M", 0, 14, "0", "0", "", ""},    {"11", "W", 0, 14, "0", "0", "", ""},
-                    {"20", "M", 15, 17, "0", "0", "", ""},   {"21", "W", 15, 17, "0", "0", "", ""},
-                    {"22", "M", 18, 20, "0", "1", "30", ""}, {"23", "W", 18, 20, "0", "1", "31", ""},
-                    {"30", "M", 21, 45, "0", "1", "40", ""}, {"31", "W", 21, 45, "0", "1", "41", "42"},
-                    {"40", "M", 46, 55, "0", "0", "", ""},   {"41", "W", 46, 55, "0", "0", "", ""},
-                    {"50", "B", 56, 200, "0", "0", "", ""},  {"60", "B", 0, 200, "1", "0", "", ""}};
-    for (const K& k : ks)
-        if (!check(
-                db.exec(
-                    "INSERT INTO area.ak (ak, akgesch, akug, akog, akgrp, akbogen, akent, ake, ake1, akprim) "
-                    "VALUES (?, ?, ?, ?, '0', ?, ?, ?, ?, ?)",
-                    {Value(k.ak), Value(k.sex), Value(k.from), Value(k.to), Value(k.bogen),
-                     Value(QString(k.ent).toInt()), Value(k.ake), Value(k.ake1),
-                     Value(QString(k.ak) + "0" + k.bogen + k.sex)}),
-                "ak"))
-            return false;
-    return true;
-}
 
 struct Member {
     QString mkqnr;
@@ -69,7 +37,7 @@ std::vector<Member> members(int n) {
 
 // Milliseconds of the batch run and of the raw inserts of the rows it wrote; false on a failure.
 bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows) {
-    if (!check(db.exec("DELETE FROM area.mitglak"), "clear"))
+    if (!bench::check(db.exec("DELETE FROM area.mitglak"), "clear"))
         return false;
     const std::vector<Member> list = members(n);
     QElapsedTimer t;
@@ -79,13 +47,13 @@ bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows)
         engine::BatchScope batch(db);
         for (const Member& m : list)
             (void)calc.add_altersklassen(m.mkqnr, m.sex, m.born, 2024);
-        if (!check(batch.finish(), "batch") || !check(calc.status(), "calculator"))
+        if (!bench::check(batch.finish(), "batch") || !bench::check(calc.status(), "calculator"))
             return false;
     }
     batchMs = t.elapsed();
 
     auto written = db.query("SELECT mkqnr, akprim, hauptak, wahlak FROM area.mitglak ORDER BY rowid");
-    if (!written || !check(db.exec("DELETE FROM area.mitglak"), "clear"))
+    if (!written || !bench::check(db.exec("DELETE FROM area.mitglak"), "clear"))
         return false;
     rows = int(written->size());
     t.restart();
@@ -94,13 +62,13 @@ bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows)
         auto insert =
             db.prepare("INSERT INTO area.mitglak (mkqnr, akprim, hauptak, wahlak) VALUES (?, ?, ?, ?)");
         if (!insert)
-            return check(insert.status(), "prepare");
+            return bench::check(insert.status(), "prepare");
         for (const engine::Row& r : *written) {
             insert->reset();
-            if (!check(insert->bindAll(r), "bind") || !check(insert->run(), "insert"))
+            if (!bench::check(insert->bindAll(r), "bind") || !bench::check(insert->run(), "insert"))
                 return false;
         }
-        if (!check(tx.commit(), "commit"))
+        if (!bench::check(tx.commit(), "commit"))
             return false;
     }
     rawMs = t.elapsed();
@@ -110,18 +78,13 @@ bool run(engine::Database& db, int n, qint64& batchMs, qint64& rawMs, int& rows)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VARENO_HEADLESS", "1");
+    bench::headless();
     QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {10000, 100000};
+    const std::vector<int> sizes = bench::sizes(argc, argv, {10000, 100000});
 
-    QTemporaryDir dir;
-    engine::Database db;
-    if (!check(bench::createArea(db, dir.path()), "area") || !fillClasses(db))
+    bench::ClassArea area(true);
+    engine::Database& db = area.db;
+    if (!area.ok())
         return 1;
 
     // Three runs per size; the medians are printed.

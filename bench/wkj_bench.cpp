@@ -3,9 +3,11 @@
 // doing the same row changes in one transaction, in the same run.
 //
 //   build/bench/wkj_bench [members...]   (default: 10000 100000)
+#include "age_classes.h"
 #include "app/constants.h"
 #include "app/user_table.h"
 #include "bench_area.h"
+#include "bench_run.h"
 #include "competitions/wkj_lauf.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
@@ -14,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -22,45 +23,14 @@ using engine::Value;
 
 namespace {
 
-bool check(const engine::Status& s, const char* what) {
-    if (!s)
-        std::fprintf(stderr, "%s: %s (%s)\n", what, qPrintable(s.error().message),
-                     qPrintable(s.error().detail));
-    return s.ok();
-}
-
-bool fillClasses(engine::Database& db) {
-    struct K {
-        const char *ak, *sex;
-        int from, to;
-        const char *ent, *ake, *ake1;
-    };
-    const K ks[] = {{"10", "M", 0, 14, "0", "", ""},    {"11", "W", 0, 14, "0", "", ""},
-                    {"20", "M", 15, 17, "0", "", ""},   {"21", "W", 15, 17, "0", "", ""},
-                    {"22", "M", 18, 20, "1", "30", ""}, {"23", "W", 18, 20, "1", "31", ""},
-                    {"30", "M", 21, 45, "1", "40", ""}, {"31", "W", 21, 45, "1", "41", "42"},
-                    {"40", "M", 46, 55, "0", "", ""},   {"41", "W", 46, 55, "0", "", ""},
-                    {"50", "B", 56, 200, "0", "", ""}};
-    for (const K& k : ks)
-        if (!check(
-                db.exec(
-                    "INSERT INTO area.ak (ak, akgesch, akug, akog, akgrp, akbogen, akent, ake, ake1, akprim) "
-                    "VALUES (?, ?, ?, ?, '0', '0', ?, ?, ?, ?)",
-                    {Value(k.ak), Value(k.sex), Value(k.from), Value(k.to), Value(QString(k.ent).toInt()),
-                     Value(k.ake), Value(k.ake1), Value(QString(k.ak) + "00" + k.sex)}),
-                "ak"))
-            return false;
-    return true;
-}
-
 // n members, every tenth gone, each with competition data (every other one active), a main class
 // of last year and every twentieth a class for members with a disability.
 bool seed(engine::Database& db, int n) {
     for (const char* t : {"mitgl", "mitglwk", "mitglak", "mitglak__del", "mitglli", "mitgldz"})
-        if (!check(db.exec(QStringLiteral("DELETE FROM area.%1").arg(QLatin1String(t))), "clear"))
+        if (!bench::check(db.exec(QStringLiteral("DELETE FROM area.%1").arg(QLatin1String(t))), "clear"))
             return false;
-    if (!check(db.exec("DELETE FROM sys.tbl_prot"), "clear") ||
-        !check(db.exec("UPDATE main.user SET o_wkjahr = 2024 WHERE o_bid = 9999"), "user"))
+    if (!bench::check(db.exec("DELETE FROM sys.tbl_prot"), "clear") ||
+        !bench::check(db.exec("UPDATE main.user SET o_wkjahr = 2024 WHERE o_bid = 9999"), "user"))
         return false;
     engine::Transaction tx(db);
     auto m = db.prepare("INSERT INTO area.mitgl (mkqnr, fname, vname, geboren, geschlecht, austritt) "
@@ -76,27 +46,28 @@ bool seed(engine::Database& db, int n) {
         m->reset();
         wk->reset();
         ak->reset();
-        if (!check(m->bindAll({Value(nr), Value(QStringLiteral("Müller %1").arg(i)),
-                               Value(engine::Date::of(1930 + i % 90, 1 + i % 12, 1 + i % 28)), Value(sex),
-                               Value(i % 10 == 0 ? "2023-12-31" : "")}),
-                   "bind") ||
-            !check(m->run(), "member") ||
-            !check(wk->bindAll({Value(nr), Value(i % 2 == 0), Value(i % 7 == 0)}), "bind") ||
-            !check(wk->run(), "wk") ||
-            !check(
+        if (!bench::check(m->bindAll({Value(nr), Value(QStringLiteral("Müller %1").arg(i)),
+                                      Value(engine::Date::of(1930 + i % 90, 1 + i % 12, 1 + i % 28)),
+                                      Value(sex), Value(i % 10 == 0 ? "2023-12-31" : "")}),
+                          "bind") ||
+            !bench::check(m->run(), "member") ||
+            !bench::check(wk->bindAll({Value(nr), Value(i % 2 == 0), Value(i % 7 == 0)}), "bind") ||
+            !bench::check(wk->run(), "wk") ||
+            !bench::check(
                 ak->bindAll({Value(nr), Value(QString(i % 2 ? "3000M" : "3100W")), Value(true), Value(true)}),
                 "bind") ||
-            !check(ak->run(), "ak"))
+            !bench::check(ak->run(), "ak"))
             return false;
         if (i % 20 == 0) {
             ak->reset();
-            if (!check(ak->bindAll({Value(nr), Value(QString("9000") + sex), Value(false), Value(false)}),
-                       "bind") ||
-                !check(ak->run(), "ak"))
+            if (!bench::check(
+                    ak->bindAll({Value(nr), Value(QString("9000") + sex), Value(false), Value(false)}),
+                    "bind") ||
+                !bench::check(ak->run(), "ak"))
                 return false;
         }
     }
-    return check(tx.commit(), "seed");
+    return bench::check(tx.commit(), "seed");
 }
 
 struct Changes {
@@ -119,7 +90,7 @@ bool capture(engine::Database& db, Changes& c) {
 // The same row changes with plain prepared statements in one transaction.
 bool raw(engine::Database& db, const Changes& c) {
     engine::Transaction tx(db);
-    if (!check(db.exec("DELETE FROM area.mitglak WHERE substr(akprim, 1, 1) <> '9'"), "delete"))
+    if (!bench::check(db.exec("DELETE FROM area.mitglak WHERE substr(akprim, 1, 1) <> '9'"), "delete"))
         return false;
     auto ak =
         db.prepare("INSERT INTO area.mitglak (mkqnr, akprim, hauptak, wahlak, dateintr, datwahl, hinweis) "
@@ -133,41 +104,36 @@ bool raw(engine::Database& db, const Changes& c) {
         return false;
     for (const engine::Row& r : c.ak) {
         ak->reset();
-        if (!check(ak->bindAll(r), "bind") || !check(ak->run(), "insert"))
+        if (!bench::check(ak->bindAll(r), "bind") || !bench::check(ak->run(), "insert"))
             return false;
     }
     for (const engine::Row& r : c.wk) {
         wk->reset();
-        if (!check(wk->bindAll({r[1], r[2], r[3], r[4], r[5], r[0]}), "bind") || !check(wk->run(), "update"))
+        if (!bench::check(wk->bindAll({r[1], r[2], r[3], r[4], r[5], r[0]}), "bind") ||
+            !bench::check(wk->run(), "update"))
             return false;
     }
     for (const engine::Row& r : c.prot) {
         prot->reset();
-        if (!check(prot->bindAll(r), "bind") || !check(prot->run(), "protocol"))
+        if (!bench::check(prot->bindAll(r), "bind") || !bench::check(prot->run(), "protocol"))
             return false;
     }
-    return check(db.exec("UPDATE main.user SET o_wkjahr = 2025 WHERE o_bid = 9999"), "user") &&
-           check(tx.commit(), "commit");
+    return bench::check(db.exec("UPDATE main.user SET o_wkjahr = 2025 WHERE o_bid = 9999"), "user") &&
+           bench::check(tx.commit(), "commit");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VARENO_HEADLESS", "1");
+    bench::headless();
     QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {10000, 100000};
+    const std::vector<int> sizes = bench::sizes(argc, argv, {10000, 100000});
 
-    QTemporaryDir dir;
-    engine::Database db;
-    if (!check(bench::createArea(db, dir.path()), "area") || !fillClasses(db) ||
-        !check(forms::ensure_tbl_prot(db), "prot"))
+    bench::ClassArea area(false);
+    engine::Database& db = area.db;
+    if (!area.ok() || !bench::check(forms::ensure_tbl_prot(db), "prot"))
         return 1;
-    if (!app::user_rows::tableExists(db) && !check(app::user_rows::create(db), "user"))
+    if (!app::user_rows::tableExists(db) && !bench::check(app::user_rows::create(db), "user"))
         return 1;
     app::Bereich b;
     b.o_bid = 9999;
@@ -188,7 +154,7 @@ int main(int argc, char** argv) {
             lauf.bereich = 9999;
             lauf.altesJahr = 2024;
             lauf.neuesJahr = 2025;
-            if (!check(competitions::wkj_close_run(db, calc, lauf), "run"))
+            if (!bench::check(competitions::wkj_close_run(db, calc, lauf), "run"))
                 return 1;
             const double o = double(t.elapsed());
             Changes c;

@@ -10,11 +10,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 
 namespace competitions {
+namespace {
+
+// "...": the save dialog proposing `proposal`; a chosen path replaces the text of `target`.
+void pfadWaehlen(QLineEdit* target, const QString& proposal, const QString& filter) {
+    const auto chosen = ui::Dialogs::instance().saveFile(text::kSpeichernUnter, proposal, filter);
+    if (chosen && !chosen->trimmed().isEmpty())
+        target->setText(chosen->trimmed());
+}
+
+} // namespace
 
 void zeigeErgebnis(ExportErgebnis result, const QString& success) {
     if (result == ExportErgebnis::Geschrieben)
@@ -30,17 +41,27 @@ QPushButton* exportButton(QWidget* parent, const char* name, const QString& capt
     return b;
 }
 
-void pfadWaehlen(QLineEdit* target, const QString& proposal, const QString& filter) {
-    const auto chosen = ui::Dialogs::instance().saveFile(text::kSpeichernUnter, proposal, filter);
-    if (chosen && !chosen->trimmed().isEmpty())
-        target->setText(chosen->trimmed());
+ZielZeile zielZeile(QWidget* parent, const QString& path, std::function<QString()> proposal,
+                    const QString& filter) {
+    ZielZeile row;
+    row.label = new QLabel(text::kSpeichernUnter, parent);
+    row.label->setObjectName(QStringLiteral("lbl1"));
+    row.path = new QLineEdit(path, parent);
+    row.path->setObjectName(QStringLiteral("txt_save_as"));
+    row.path->setReadOnly(true);
+    row.choose = exportButton(parent, "cmd_GetFile", QStringLiteral("..."));
+    QLineEdit* field = row.path;
+    QObject::connect(
+        row.choose, &QPushButton::clicked, parent,
+        [field, proposal = std::move(proposal), filter] { pfadWaehlen(field, proposal(), filter); });
+    return row;
 }
 
 void dateiFehler(const QString& path, const QString& message, const QString& procedure, int line) {
     ui::showErrorBox(0, line, procedure, QDir::toNativeSeparators(path), message);
 }
 
-Ziel exportZiel(QString& path, const QString& procedure) {
+std::optional<ExportErgebnis> exportZiel(QString& path, const QString& procedure) {
     path = path.trimmed();
     const QString folder = QFileInfo(path).absolutePath();
     if (path.isEmpty() || (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))) {
@@ -48,13 +69,13 @@ Ziel exportZiel(QString& path, const QString& procedure) {
             path,
             QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)),
             procedure, __LINE__);
-        return Ziel::Fehler;
+        return ExportErgebnis::Fehler;
     }
     if (QFileInfo::exists(path) &&
         ui::messageBox(text::dateiVorhanden(path), text::kHinweis, ui::Icon::Question,
                        ui::Buttons::OkCancel) != ui::Answer::Ok)
-        return Ziel::Abgelehnt;
-    return Ziel::Bereit;
+        return ExportErgebnis::NichtsGeschrieben;
+    return std::nullopt;
 }
 
 bool dateiErsetzen(const QString& path, const QByteArray& bytes, const QString& procedure) {

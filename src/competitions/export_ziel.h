@@ -7,17 +7,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace competitions {
-
-enum class Ziel {
-    Bereit,    // the folder is there; writing may replace the file
-    Abgelehnt, // the user kept the existing file
-    Fehler,    // the folder cannot be made (the error box has been shown)
-};
 
 // What an export run came to; the form says so (nothing written: a message was given or the user
 // kept the old file).
@@ -29,11 +27,21 @@ void zeigeErgebnis(ExportErgebnis result, const QString& success);
 // A push button of the export forms, named for tests and the form's code.
 QPushButton* exportButton(QWidget* parent, const char* name, const QString& caption);
 
-// "...": the save dialog proposing `proposal`; a chosen path replaces the text of `target`.
-void pfadWaehlen(QLineEdit* target, const QString& proposal, const QString& filter);
+// The start of an export run: `path` trimmed in place, its folder made, and the question before an
+// existing file is replaced. nullopt: writing may go on; otherwise what the run came to (nothing
+// written when the user kept the file, a failure when the folder cannot be made, after the error
+// box). `procedure` names the caller in the error box.
+std::optional<ExportErgebnis> exportZiel(QString& path, const QString& procedure);
 
-// `path` is trimmed in place. `procedure` names the caller in the error box.
-Ziel exportZiel(QString& path, const QString& procedure);
+// The row "Speichern unter" of an export form: the label lbl1, the read-only path txt_save_as
+// holding `path`, and "..." (cmd_GetFile), which opens the save dialog proposing `proposal()`.
+struct ZielZeile {
+    QLabel* label = nullptr;
+    QLineEdit* path = nullptr;
+    QPushButton* choose = nullptr;
+};
+ZielZeile zielZeile(QWidget* parent, const QString& path, std::function<QString()> proposal,
+                    const QString& filter);
 
 // Writes `bytes` to `path` through a temporary file; false (after the error box) when it fails.
 bool dateiErsetzen(const QString& path, const QByteArray& bytes, const QString& procedure);

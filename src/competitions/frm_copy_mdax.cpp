@@ -20,12 +20,6 @@
 #include <QRadioButton>
 
 namespace competitions {
-namespace {
-
-const QString kProcedure = QStringLiteral("m_exp_mldg_to_txt");
-
-} // namespace
-
 QWidget* frm_copy_mdax::create(const QVariantList& args) {
     frm_wk_ergmldg* set = formSetArg(args);
     if (!set)
@@ -57,12 +51,10 @@ frm_copy_mdax::frm_copy_mdax(engine::Database& db, QString wkFolder, QString ven
     choice->addWidget(optMdb);
     choice->addWidget(optTxt);
 
-    auto* lbl1 = new QLabel(text::kSpeichernUnter, this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    txt_save_as = new QLineEdit(defaultPath(), this);
-    txt_save_as->setObjectName(QStringLiteral("txt_save_as"));
-    txt_save_as->setReadOnly(true);
-    cmd_GetFile = exportButton(this, "cmd_GetFile", QStringLiteral("..."));
+    const ZielZeile target = zielZeile(
+        this, defaultPath(), [this] { return defaultPath(); }, QStringLiteral("TXT (*.TXT *.txt)"));
+    txt_save_as = target.path;
+    cmd_GetFile = target.choose;
     cmdDo = exportButton(this, "cmdDo", QStringLiteral("Ausführen"));
     cmd_exit1 = exportButton(this, "cmd_exit1", QStringLiteral("Schließen"));
 
@@ -70,8 +62,6 @@ frm_copy_mdax::frm_copy_mdax(engine::Database& db, QString wkFolder, QString ven
         txt_save_as->setText(defaultPath());
         showChoice();
     });
-    connect(cmd_GetFile, &QPushButton::clicked, this,
-            [this] { pfadWaehlen(txt_save_as, defaultPath(), QStringLiteral("TXT (*.TXT *.txt)")); });
     connect(cmdDo, &QPushButton::clicked, this,
             [this] { zeigeErgebnis(m_exp_mldg_to_txt(), text::kMeldungenExportiert); });
     connect(cmd_exit1, &QPushButton::clicked, this, &QWidget::hide);
@@ -79,7 +69,7 @@ frm_copy_mdax::frm_copy_mdax(engine::Database& db, QString wkFolder, QString ven
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(group, 0, 1, 1, 2);
-    grid->addWidget(lbl1, 1, 0);
+    grid->addWidget(target.label, 1, 0);
     grid->addWidget(txt_save_as, 1, 1);
     grid->addWidget(cmd_GetFile, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -103,26 +93,21 @@ QString frm_copy_mdax::defaultPath() const {
 }
 
 ExportErgebnis frm_copy_mdax::m_exp_mldg_to_txt() {
+    const QString procedure = QStringLiteral("m_exp_mldg_to_txt");
     QString path = txt_save_as->text();
-    switch (exportZiel(path, kProcedure)) {
-    case Ziel::Abgelehnt:
-        return ExportErgebnis::NichtsGeschrieben;
-    case Ziel::Fehler:
-        return ExportErgebnis::Fehler;
-    case Ziel::Bereit:
-        break;
-    }
+    if (const auto stop = exportZiel(path, procedure))
+        return *stop;
     auto rows = mldgExportZeilen(db_);
     if (!rows) {
-        ui::showErrorBox(rows.error(), kProcedure);
+        ui::showErrorBox(rows.error(), procedure);
         return ExportErgebnis::Fehler;
     }
     if (rows->empty()) {
         ui::messageBox(text::kKeineGueltigenMeldungen, text::kHinweis, ui::Icon::Information);
         return ExportErgebnis::NichtsGeschrieben;
     }
-    return dateiErsetzen(path, mldgDatei(wkmeldgLayout(), *rows), kProcedure) ? ExportErgebnis::Geschrieben
-                                                                              : ExportErgebnis::Fehler;
+    return dateiErsetzen(path, mldgDatei(wkmeldgLayout(), *rows), procedure) ? ExportErgebnis::Geschrieben
+                                                                             : ExportErgebnis::Fehler;
 }
 
 } // namespace competitions

@@ -19,17 +19,9 @@
 #include <QPushButton>
 
 namespace competitions {
-namespace {
-
-const QString kProcedure = QStringLiteral("m_export_erg_to_xls");
-
-} // namespace
-
 QWidget* frmExportErgebnisse::create(const QVariantList& args) {
     frm_wk_ergmldg* set = formSetArg(args);
-    if (!set)
-        return nullptr;
-    return new frmExportErgebnisse(set->database(), datenOrdner(QStringLiteral("EXP")));
+    return set ? new frmExportErgebnisse(set->database(), datenOrdner(QStringLiteral("EXP"))) : nullptr;
 }
 
 frmExportErgebnisse::frmExportErgebnisse(engine::Database& db, QString expFolder)
@@ -51,19 +43,15 @@ frmExportErgebnisse::frmExportErgebnisse(engine::Database& db, QString expFolder
         auto* item = new QListWidgetItem(felder[i].caption, List1);
         item->setData(Qt::UserRole, int(i));
     }
-    auto* lbl1 = new QLabel(text::kSpeichernUnter, this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    txt_save_as = new QLineEdit(expFolder_ + QStringLiteral("/ERGEBNISSE.XLS"), this);
-    txt_save_as->setObjectName(QStringLiteral("txt_save_as"));
-    txt_save_as->setReadOnly(true);
-    cmd_GetFile = exportButton(this, "cmd_GetFile", QStringLiteral("..."));
+    const ZielZeile target = zielZeile(
+        this, expFolder_ + QStringLiteral("/ERGEBNISSE.XLS"),
+        [this] { return expFolder_ + QStringLiteral("/Ergebnisse.xls"); },
+        QStringLiteral("XLS (*.XLS *.xls)"));
+    txt_save_as = target.path;
+    cmd_GetFile = target.choose;
     Command2 = exportButton(this, "Command2", QStringLiteral("Ausführen"));
     Command1 = exportButton(this, "Command1", QStringLiteral("Schließen"));
 
-    connect(cmd_GetFile, &QPushButton::clicked, this, [this] {
-        pfadWaehlen(txt_save_as, expFolder_ + QStringLiteral("/Ergebnisse.xls"),
-                    QStringLiteral("XLS (*.XLS *.xls)"));
-    });
     connect(Command2, &QPushButton::clicked, this,
             [this] { zeigeErgebnis(m_export_erg_to_xls(), text::kErgebnisseExportiert); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
@@ -71,7 +59,7 @@ frmExportErgebnisse::frmExportErgebnisse(engine::Database& db, QString expFolder
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, 1, 3);
     grid->addWidget(List1, 1, 0, 1, 3);
-    grid->addWidget(lbl1, 2, 0);
+    grid->addWidget(target.label, 2, 0);
     grid->addWidget(txt_save_as, 2, 1);
     grid->addWidget(cmd_GetFile, 2, 2);
     auto* buttons = new QHBoxLayout;
@@ -120,15 +108,10 @@ std::vector<int> frmExportErgebnisse::chosen() const {
 }
 
 ExportErgebnis frmExportErgebnisse::m_export_erg_to_xls() {
+    const QString procedure = QStringLiteral("m_export_erg_to_xls");
     QString path = txt_save_as->text();
-    switch (exportZiel(path, kProcedure)) {
-    case Ziel::Abgelehnt:
-        return ExportErgebnis::NichtsGeschrieben;
-    case Ziel::Fehler:
-        return ExportErgebnis::Fehler;
-    case Ziel::Bereit:
-        break;
-    }
+    if (const auto stop = exportZiel(path, procedure))
+        return *stop;
     const std::vector<int> fields = chosen();
     if (fields.empty()) {
         ui::messageBox(text::kKeineFelder, text::kHinweis, ui::Icon::Information);
@@ -136,7 +119,7 @@ ExportErgebnis frmExportErgebnisse::m_export_erg_to_xls() {
     }
     auto table = ergTabelle(db_, fields);
     if (!table) {
-        ui::showErrorBox(table.error(), kProcedure);
+        ui::showErrorBox(table.error(), procedure);
         return ExportErgebnis::Fehler;
     }
     if (table->rows.empty()) {
@@ -148,7 +131,7 @@ ExportErgebnis frmExportErgebnisse::m_export_erg_to_xls() {
         book.addRow(row);
     QString error;
     if (!book.save(path, &error)) {
-        dateiFehler(path, error, kProcedure, __LINE__);
+        dateiFehler(path, error, procedure, __LINE__);
         return ExportErgebnis::Fehler;
     }
     return ExportErgebnis::Geschrieben;
