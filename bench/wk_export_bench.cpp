@@ -1,16 +1,20 @@
 // The two exports of the competition entries on n entries: the entries file ("Ausführen" of the
 // entries export form, m_exp_mldg_to_txt) and the result spreadsheet of the same rows with all
 // 16 columns (m_export_erg_to_xls), each against writing the same bytes raw in one write, and
-// against the raw SQLite C API reading the same rows plus that one write, in the same run.
+// against the raw SQLite C API reading the same rows plus that one write, in the same run; a
+// second pass of each round takes the steps one by one (the rows read, the file's bytes made).
 // Paired, interleaved rounds; medians.
 //
 //   build/bench/wk_export_bench [entries...]   (default: 1000 10000)
 #include "bench_area.h"
 #include "bench_run.h"
 #include "competition_area.h"
+#include "competitions/erg_export.h"
 #include "competitions/export_ziel.h"
 #include "competitions/frm_copy_mdax.h"
 #include "competitions/frm_export_ergebnisse.h"
+#include "competitions/mldg_export.h"
+#include "platform/Biff5Writer.h"
 #include "raw_sqlite.h"
 
 #include <QApplication>
@@ -26,6 +30,10 @@
 
 namespace {
 
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 // Writes `bytes` to `path` with one write() on a freshly created file; milliseconds, or -1.
 double rawWrite(const QString& path, const QByteArray& bytes) {
     QElapsedTimer t;
@@ -34,7 +42,7 @@ double rawWrite(const QString& path, const QByteArray& bytes) {
     if (fd < 0)
         return -1;
     const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && ok ? double(t.nsecsElapsed()) / 1e6 : -1;
+    return ::close(fd) == 0 && ok ? msSince(t) : -1;
 }
 
 // The raw SQLite read of the rows an export reads (every column of each row), milliseconds or -1.
@@ -46,7 +54,7 @@ double rawRead(sqlite3* db, const char* sql) {
         return -1;
     const int rows = bench::stepAllColumns(st);
     sqlite3_finalize(st);
-    return rows >= 0 ? double(t.nsecsElapsed()) / 1e6 : -1;
+    return rows >= 0 ? msSince(t) : -1;
 }
 
 // The entries file reads every column of the valid entries; the spreadsheet the joined rows in
@@ -61,9 +69,36 @@ const char* kResultsSql =
     "wkmeldg.dz_mldg COLLATE UNIQWT, wkmeldg.erge_mldg, wkmeldg.man_nr, wkmeldg.rowid";
 
 struct Figures {
-    std::vector<double> ours, write, readWrite;
+    std::vector<double> ours, write, readWrite, rows, bytesMade;
     qint64 bytes = 0;
 };
+
+// The export's steps one by one: its rows read from the area, then its file's bytes made from them.
+bool split(engine::Database& db, bool entries, const std::vector<int>& fields, Figures& f) {
+    QElapsedTimer t;
+    t.start();
+    if (entries) {
+        auto rows = competitions::mldgExportZeilen(db);
+        if (!rows)
+            return false;
+        f.rows.push_back(msSince(t));
+        t.restart();
+        const QByteArray bytes = competitions::mldgDatei(competitions::wkmeldgLayout(), *rows);
+        f.bytesMade.push_back(msSince(t));
+        return !bytes.isEmpty();
+    }
+    auto table = competitions::ergTabelle(db, fields);
+    if (!table)
+        return false;
+    f.rows.push_back(msSince(t));
+    t.restart();
+    platform::Biff5Writer book(table->header);
+    for (const QVariantList& row : table->rows)
+        book.addRow(row);
+    const QByteArray bytes = book.workbook();
+    f.bytesMade.push_back(msSince(t));
+    return !bytes.isEmpty();
+}
 
 void print(const char* what, int n, const Figures& f) {
     std::vector<double> rw, rrw;
@@ -72,9 +107,10 @@ void print(const char* what, int n, const Figures& f) {
         rrw.push_back(f.ours[i] / f.readWrite[i]);
     }
     std::printf("%-18s %6d entries %8.2f MB: ours %8.1f ms | one write %6.2f ms, ratio %7.1f | "
-                "raw read + write %7.1f ms, ratio %5.2f\n",
+                "raw read + write %7.1f ms, ratio %5.2f | steps: rows %6.1f ms, bytes %6.1f ms\n",
                 what, n, double(f.bytes) / 1e6, bench::median(f.ours), bench::median(f.write),
-                bench::median(rw), bench::median(f.readWrite), bench::median(rrw));
+                bench::median(rw), bench::median(f.readWrite), bench::median(rrw), bench::median(f.rows),
+                bench::median(f.bytesMade));
 }
 
 } // namespace
@@ -125,7 +161,7 @@ int main(int argc, char** argv) {
                 t.start();
                 const competitions::ExportErgebnis done =
                     entries ? entriesForm.m_exp_mldg_to_txt() : resultsForm.m_export_erg_to_xls();
-                const double ours = double(t.nsecsElapsed()) / 1e6;
+                const double ours = msSince(t);
                 if (done != competitions::ExportErgebnis::Geschrieben) {
                     std::fprintf(stderr, "export failed\n");
                     return 1;
@@ -145,6 +181,10 @@ int main(int argc, char** argv) {
                 f.write.push_back(write);
                 f.readWrite.push_back(readWrite);
                 f.bytes = bytes.size();
+                if (!split(db, entries, resultsForm.chosen(), f)) {
+                    std::fprintf(stderr, "export steps failed\n");
+                    return 1;
+                }
             }
         }
         sqlite3_close(raw);
