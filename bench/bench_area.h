@@ -1,10 +1,11 @@
-// Shared pieces of the benchmarks that work on a whole area: the median of repeated runs, a
-// member table filled with synthetic members (German names with umlauts), and the program's
-// first area opened on a fresh working folder as the start opens it.
+// Shared pieces of the benchmarks that work on a whole area (with the timing pieces of
+// bench_rounds.h): a member table filled with synthetic members (German names with umlauts), and the
+// program's first area opened on a fresh working folder as the start opens it.
 #pragma once
 
 #include "app/app.h"
 #include "app/constants.h"
+#include "bench_rounds.h"
 #include "datastore/gen_mv_dbc.h"
 #include "engine/Database.h"
 #include "engine/Transaction.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -38,11 +40,6 @@ inline int stepAllColumns(sqlite3_stmt* st) {
             sink += sqlite3_column_bytes(st, c);
     }
     return rc == SQLITE_DONE && sink >= 0 ? rows : -1;
-}
-
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Opens a connection in `folder` and gives it an attached area container mv9999.dbc with every
@@ -147,6 +144,18 @@ inline bool fillWithSubRows(engine::Database& db, int from, int to) {
         }
     }
     return tx.commit().ok();
+}
+
+// A fresh area in `folder` (createArea) with members 1..members and their sub-rows
+// (fillWithSubRows), then `statements` run in their order.
+inline bool createFilledArea(engine::Database& db, const QString& folder, int members,
+                             std::initializer_list<const char*> statements) {
+    if (!createArea(db, folder) || !fillWithSubRows(db, 1, members))
+        return false;
+    for (const char* statement : statements)
+        if (!db.exec(QString::fromUtf8(statement)).ok())
+            return false;
+    return true;
 }
 
 // The program as a benchmark starts it: the area procedures registered, a fresh working folder,

@@ -11,7 +11,6 @@
 #include "forms/cursotohtml.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -21,13 +20,6 @@
 #include <functional>
 
 namespace {
-
-double ms(const std::function<bool()>& f, bool& ok) {
-    QElapsedTimer t;
-    t.start();
-    ok = f() && ok;
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The statement stepped with every column read, its values bound as the engine binds them.
 int rawRun(sqlite3* db, const exchange::ExportQuery& q) {
@@ -57,18 +49,16 @@ forms::FilterField field(const char* lang, const char* kurz, const char* sub, co
 int runSize(int n) {
     QTemporaryDir dir;
     engine::Database db;
-    if (!bench::createArea(db, dir.path()) || !bench::fillWithSubRows(db, 1, n))
-        return 1;
     // Sexes, birth dates, direct debits and contact kinds that vary from member to member.
-    for (const char* statement :
-         {"UPDATE area.mitgl SET geschlecht = CASE mid % 2 WHEN 0 THEN 'M' ELSE 'W' END, "
-          "geboren = printf('19%02d-%02d-%02d', 40 + mid % 60, 1 + mid % 12, 1 + mid % 28), bankeinzug = mid "
-          "% 3 = 0",
-          "UPDATE area.mitgltel SET telbez_id = 1 + id % 3",
-          "INSERT INTO area.telbez (id, bezeichn) VALUES (1, 'Telefonnummer'), (2, 'EMailAdresse'), "
-          "(3, 'Handynummer')"})
-        if (!db.exec(QString::fromUtf8(statement)).ok())
-            return 1;
+    if (!bench::createFilledArea(
+            db, dir.path(), n,
+            {"UPDATE area.mitgl SET geschlecht = CASE mid % 2 WHEN 0 THEN 'M' ELSE 'W' END, "
+             "geboren = printf('19%02d-%02d-%02d', 40 + mid % 60, 1 + mid % 12, 1 + mid % 28), "
+             "bankeinzug = mid % 3 = 0",
+             "UPDATE area.mitgltel SET telbez_id = 1 + id % 3",
+             "INSERT INTO area.telbez (id, bezeichn) VALUES (1, 'Telefonnummer'), (2, 'EMailAdresse'), "
+             "(3, 'Handynummer')"}))
+        return 1;
 
     exchange::MitglExportChoice choice;
     choice.currentYear = 2024;
@@ -86,44 +76,39 @@ int runSize(int n) {
         return 1;
 
     bool ok = true;
-    std::vector<double> ours, queryOnly, raw, xls, html;
     exchange::ExportResult result;
     int rawRows = 0, queryRows = 0;
-    for (int r = 0; r < 5; ++r) {
-        ours.push_back(ms(
-            [&] {
-                auto built = exchange::buildExport(db, choice, nullptr);
-                if (!built)
-                    return false;
-                result = std::move(built.value());
-                return true;
-            },
-            ok));
-        queryOnly.push_back(ms(
-            [&] {
-                auto rows = exchange::runExportQuery(db, query.value());
-                queryRows = rows ? rows.value().rowCount() : -1;
-                return rows.ok();
-            },
-            ok));
-        raw.push_back(ms(
-            [&] {
-                rawRows = rawRun(db.handle(), query.value());
-                return rawRows >= 0;
-            },
-            ok));
-    }
+    const std::vector<double> times =
+        bench::interleavedMedians(5,
+                                  {[&] {
+                                       auto built = exchange::buildExport(db, choice, nullptr);
+                                       if (!built)
+                                           return false;
+                                       result = std::move(built.value());
+                                       return true;
+                                   },
+                                   [&] {
+                                       auto rows = exchange::runExportQuery(db, query.value());
+                                       queryRows = rows ? rows.value().rowCount() : -1;
+                                       return rows.ok();
+                                   },
+                                   [&] {
+                                       rawRows = rawRun(db.handle(), query.value());
+                                       return rawRows >= 0;
+                                   }},
+                                  ok);
+    std::vector<double> xls, html;
     for (int r = 0; r < 3; ++r) {
-        xls.push_back(
-            ms([&] { return exchange::writeExportXls(result, dir.filePath("m.xls"), nullptr); }, ok));
-        html.push_back(ms(
+        xls.push_back(bench::timedMs(
+            [&] { return exchange::writeExportXls(result, dir.filePath("m.xls"), nullptr); }, ok));
+        html.push_back(bench::timedMs(
             [&] {
                 return forms::Cursotohtml().createhtmlfile(exchange::exportHtml(result),
                                                            dir.filePath("m.html"));
             },
             ok));
     }
-    const double a = bench::median(ours), q = bench::median(queryOnly), b = bench::median(raw);
+    const double a = times[0], q = times[1], b = times[2];
     std::printf(
         "%7d members, %7d raw rows, %7d members exported: query + pivot %9.2f ms (query alone %9.2f ms)"
         "   raw SQLite %9.2f ms   ratio %5.2f (query alone %5.2f)\n",
@@ -138,13 +123,5 @@ int runSize(int n) {
 
 int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.empty())
-        sizes = {10000, 100000};
-    for (int n : sizes)
-        if (int rc = runSize(n); rc != 0)
-            return rc;
-    return 0;
+    return bench::runSizes(argc, argv, runSize);
 }

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <functional>
+#include <optional>
+
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -32,27 +35,40 @@ struct ResultCursor {
     ResultCursor& operator=(const ResultCursor&) = delete;
 };
 
-// Builds and runs the list query into curKurzListe; nullptr after the error box or the message
-// that nothing was found.
-engine::Cursor* runList(const FrmListenPrint& w, const QString& pool, bool forExport,
-                        const QString& procedure, ListQuery* built) {
+// The list query of the wizard's choices; nothing after the error box.
+std::optional<ListQuery> builtList(const FrmListenPrint& w, const QString& pool, bool forExport,
+                                   const QString& procedure) {
     auto choices = listChoices(w, pool, forExport);
     if (!choices) {
         ui::showErrorBox(choices.error(), procedure);
-        return nullptr;
+        return std::nullopt;
     }
     auto q = buildListQuery(*choices);
     if (!q) {
         ui::showErrorBox(q.error(), procedure);
-        return nullptr;
+        return std::nullopt;
     }
+    return std::move(*q);
+}
+
+void showNoData() {
+    ui::messageBox(kNoData, QStringLiteral("Liste"), ui::Icon::Information);
+}
+
+// Builds and runs the list query into curKurzListe; nullptr after the error box or the message
+// that nothing was found.
+engine::Cursor* runList(const FrmListenPrint& w, const QString& pool, bool forExport,
+                        const QString& procedure, ListQuery* built) {
+    auto q = builtList(w, pool, forExport, procedure);
+    if (!q)
+        return nullptr;
     auto cursor = app::oApp().datasession().openQuery(q->query, kCurKurzListe);
     if (!cursor) {
         ui::showErrorBox(cursor.error(), procedure);
         return nullptr;
     }
     if ((*cursor)->size() == 0) {
-        ui::messageBox(kNoData, QStringLiteral("Liste"), ui::Icon::Information);
+        showNoData();
         return nullptr;
     }
     *built = std::move(*q);
@@ -157,24 +173,35 @@ void m_export_mitglieder(FrmListenPrint& w, const QString& lcExportArt, const QS
                              .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    ResultCursor result(app::oApp().datasession());
-    ListQuery q;
-    engine::Cursor* rows = runList(w, lcDataPool, true, procedure, &q);
-    if (!rows)
+    const auto q = builtList(w, lcDataPool, true, procedure);
+    if (!q)
         return;
-    if (QFileInfo::exists(path)) {
-        const ui::Answer a =
-            ui::messageBox(QStringLiteral("Die Datei \n\n") + path +
-                               QStringLiteral("\n\nist bereits vorhanden.\n\nÜberschreiben?"),
-                           QStringLiteral("Export"), ui::Icon::Question, ui::Buttons::OkCancel);
-        if (a != ui::Answer::Ok)
-            return;
-    }
+    // An existing file is replaced only when the user says so, once the query has found rows.
+    std::function<bool()> askToReplace;
+    if (QFileInfo::exists(path))
+        askToReplace = [&] {
+            return ui::messageBox(QStringLiteral("Die Datei \n\n") + path +
+                                      QStringLiteral("\n\nist bereits vorhanden.\n\nÜberschreiben?"),
+                                  QStringLiteral("Export"), ui::Icon::Question,
+                                  ui::Buttons::OkCancel) == ui::Answer::Ok;
+        };
     const ExportKind kind = lcExportArt.trimmed().compare(QStringLiteral("XLS"), Qt::CaseInsensitive) == 0
                                 ? ExportKind::Xls
                                 : ExportKind::Csv;
-    if (const report::Status s = exportRows(*rows, q.columns, kind, path); !s) {
-        ui::showErrorBox(0, __LINE__, procedure, QDir::toNativeSeparators(path), s.message);
+    const ExportRun run = exportList(app::oApp().datasession().database(), *q, kind, path, askToReplace);
+    switch (run.end) {
+    case ExportRun::End::Written:
+        break;
+    case ExportRun::End::NoRows:
+        showNoData();
+        return;
+    case ExportRun::End::Stopped:
+        return;
+    case ExportRun::End::QueryFailed:
+        ui::showErrorBox(run.queryError, procedure);
+        return;
+    case ExportRun::End::WriteFailed:
+        ui::showErrorBox(0, __LINE__, procedure, QDir::toNativeSeparators(path), run.writeError.message);
         return;
     }
     ui::messageBox(QStringLiteral("Daten nach \n\n") + path + QStringLiteral("\n\nexportiert."),

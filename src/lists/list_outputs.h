@@ -1,7 +1,7 @@
 // The list wizard's last step: the print procedures of the eight data pools (preview, HTML file,
 // PDF document through the pool's list layout), the output step they share and the export of a
-// list as CSV or Excel 5.0 file. All run over `curKurzListe` in the area's data session and close
-// it again, whatever happened.
+// list as CSV or Excel 5.0 file. The print procedures run over `curKurzListe` in the area's data
+// session and close it again, whatever happened; the export writes the query's rows as they come.
 #pragma once
 
 #include "engine/EngineError.h"

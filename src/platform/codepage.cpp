@@ -38,12 +38,14 @@ QString fromWindows1252(QByteArrayView bytes) {
     return out;
 }
 
-QByteArray toWindows1252(QStringView text, bool* ok, char replacement) {
-    QByteArray out;
-    out.reserve(text.size());
+bool appendWindows1252(QByteArray& out, QStringView text, char replacement) {
     bool all = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
             QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i; // one replacement byte for the whole pair
@@ -59,6 +61,13 @@ QByteArray toWindows1252(QStringView text, bool* ok, char replacement) {
             out.append(char(b));
         }
     }
+    return all;
+}
+
+QByteArray toWindows1252(QStringView text, bool* ok, char replacement) {
+    QByteArray out;
+    out.reserve(text.size());
+    const bool all = appendWindows1252(out, text, replacement);
     if (ok)
         *ok = all;
     return out;

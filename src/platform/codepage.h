@@ -17,6 +17,9 @@ QString fromWindows1252(QByteArrayView bytes);
 // per character, also for characters outside the BMP); `ok`, when given, tells whether every
 // character had its byte.
 QByteArray toWindows1252(QStringView text, bool* ok = nullptr, char replacement = '?');
+// The same, appended to `out` (for writers that fill one buffer); true when every character had
+// its byte.
+bool appendWindows1252(QByteArray& out, QStringView text, char replacement = '?');
 
 // True when every character of the text has a Windows-1252 byte.
 bool isRepresentable(QStringView text);

@@ -36,17 +36,6 @@ void pick(QListWidget* l, const QString& text) {
     emit l->itemClicked(items.front());
 }
 
-QByteArray bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);

@@ -15,6 +15,10 @@
 
 namespace ltest {
 
+// A file's bytes (empty when it cannot be read), and a file written with these bytes.
+QByteArray bytes(const QString& path);
+void write(const QString& path, const QByteArray& data);
+
 class ListsTest : public vtest::AppTest {
 protected:
     void SetUp() override;
