@@ -1,8 +1,8 @@
 // The member records on a large area: the name search (one that finds nothing; the first member
-// of a name prefix and the next hundred, as "Ausführen" and "Weitersuchen" find them, in name and
-// in number order) at a tenth of the members and at all of them, then marking all members and
-// deleting one member with all its rows, each against raw SQLite statements doing the same in
-// the same run (median of several runs).
+// of a dense and of a sparse name prefix and the next hundred, as "Ausführen" and "Weitersuchen"
+// find them, in every order the editor offers) at a tenth of the members and at all of them,
+// then marking all members and deleting one member with all its rows, each against raw SQLite
+// statements doing the same in the same run (median of several runs).
 //
 //   build/bench/members_bench [members]   (default: 100000)
 #include "bench_area.h"
@@ -42,7 +42,7 @@ double ms(const std::function<bool()>& f, bool& ok) {
 
 void printFigures(const char* what, std::vector<double> ours, std::vector<double> raw) {
     const double a = bench::median(ours), b = bench::median(raw);
-    std::printf("%-34s ours %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
+    std::printf("%-42s ours %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
 }
 
 // The raw peer of a prefix search: the statement prepared, its first `rows` rows stepped with
@@ -81,46 +81,69 @@ bool searches(engine::Database& db, engine::Cursor& c, int n) {
             ok));
     }
     printFigures("name search, nothing found", ours, raw);
-    const std::vector<std::pair<QString, QString>> weber = {
-        {QStringLiteral("fname"), QStringLiteral("Weber*")}};
     const int fname = c.fieldIndex(QStringLiteral("fname"));
-    for (const char* order : {"fname", "mkqnr"}) {
-        if (!check(c.setOrder(QString::fromLatin1(order)), "order"))
+    // A dense prefix (every 8th member) and a sparse one (one or two members), in every order the
+    // editor offers: the name order, which the prefix's range serves, and the others.
+    struct Prefix {
+        const char* pattern;
+        const char* like;
+        const char* label;
+    };
+    const Prefix prefixes[] = {{"Weber*", "Weber%", "\"Weber*\""},
+                               {"Weber1004*", "Weber1004%", "\"Weber1004*\""}};
+    struct Order {
+        const char* tag;
+        bool descending;
+    };
+    for (const Order& o : {Order{"fname", false}, Order{"fname", true}, Order{"mkqnr", false},
+                           Order{"vname", false}, Order{"geboren", true}}) {
+        if (!check(c.setOrder(QString::fromLatin1(o.tag), o.descending), "order"))
             return false;
         (void)c.goTop();
-        ours.clear();
-        raw.clear();
-        std::vector<double> nextOurs, nextRaw;
-        for (int r = 0; r < runs; ++r) {
-            int p = -1;
-            ours.push_back(ms(
-                [&] {
-                    p = members::suche(c, weber, 0);
-                    return p >= 0 && c.valueAt(p, fname).toText().startsWith(QLatin1String("Weber"));
-                },
-                ok));
-            raw.push_back(ms(
-                [&] {
-                    return rawPrefix(db, "SELECT * FROM area.mitgl WHERE fname LIKE 'Weber%' LIMIT 1", 1);
-                },
-                ok));
-            nextOurs.push_back(ms(
-                [&] {
-                    for (int i = 0; i < 100 && p >= 0; ++i)
-                        p = members::suche(c, weber, p + 1);
-                    return p >= 0;
-                },
-                ok));
-            nextRaw.push_back(
-                ms([&] { return rawPrefix(db, "SELECT * FROM area.mitgl WHERE fname LIKE 'Weber%'", 101); },
-                   ok));
+        const QString orderName =
+            QLatin1String(o.tag) + (o.descending ? QLatin1String(" desc") : QLatin1String(""));
+        for (const Prefix& pre : prefixes) {
+            const std::vector<std::pair<QString, QString>> patterns = {
+                {QStringLiteral("fname"), QString::fromUtf8(pre.pattern)}};
+            const QByteArray firstRaw =
+                QByteArray("SELECT * FROM area.mitgl WHERE fname LIKE '") + pre.like + "' LIMIT 1";
+            const QByteArray allRaw =
+                QByteArray("SELECT * FROM area.mitgl WHERE fname LIKE '") + pre.like + "'";
+            const QString stem = QString::fromUtf8(pre.pattern).chopped(1);
+            const bool dense = pre.pattern == prefixes[0].pattern;
+            ours.clear();
+            raw.clear();
+            std::vector<double> nextOurs, nextRaw;
+            for (int r = 0; r < runs; ++r) {
+                int p = -1;
+                ours.push_back(ms(
+                    [&] {
+                        p = members::suche(c, patterns, 0);
+                        return p >= 0 && c.valueAt(p, fname).toText().startsWith(stem);
+                    },
+                    ok));
+                raw.push_back(ms([&] { return rawPrefix(db, firstRaw.constData(), 1); }, ok));
+                if (!dense)
+                    continue;
+                nextOurs.push_back(ms(
+                    [&] {
+                        for (int i = 0; i < 100 && p >= 0; ++i)
+                            p = members::suche(c, patterns, p + 1);
+                        return p >= 0;
+                    },
+                    ok));
+                nextRaw.push_back(ms([&] { return rawPrefix(db, allRaw.constData(), 101); }, ok));
+            }
+            const QByteArray first = QStringLiteral("%1, first hit, %2 order")
+                                         .arg(QString::fromUtf8(pre.label), orderName)
+                                         .toUtf8();
+            printFigures(first.constData(), ours, raw);
+            if (dense) {
+                const QByteArray further =
+                    QStringLiteral("  100 further hits, %1 order").arg(orderName).toUtf8();
+                printFigures(further.constData(), nextOurs, nextRaw);
+            }
         }
-        const QByteArray first =
-            QStringLiteral("\"Weber*\", first hit, %1 order").arg(QLatin1String(order)).toUtf8();
-        const QByteArray further =
-            QStringLiteral("  100 further hits, %1 order").arg(QLatin1String(order)).toUtf8();
-        printFigures(first.constData(), ours, raw);
-        printFigures(further.constData(), nextOurs, nextRaw);
     }
     return ok;
 }

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -688,12 +689,30 @@ Result<bool> Cursor::locate(const Filter& condition) {
     return *p >= 0;
 }
 
+namespace {
+// Rows of the list checked together against a condition, by their ids: a few first, as the
+// next hit of a frequent name is close, then more at a time.
+constexpr int kFindFirstChunk = 8;
+constexpr int kFindChunk = 128;
+// Rows of the list checked before the condition's hits are read without an order.
+constexpr int kFindNear = kFindFirstChunk * 5;
+// Rows matched without an order to tell a condition that holds for few rows (all of them are
+// then known at once) from one that holds for many.
+constexpr int kFindProbe = 256;
+// Rows of the list checked in chunks before the ordered statement takes over.
+constexpr int kFindWalk = 16 * kFindChunk;
+} // namespace
+
 Result<int> Cursor::find(const Filter& condition, int from) {
     resolveTransaction();
     if (Status s = knowsFields(condition); !s)
         return s.error();
     if (Status s = ensureList(); !s)
         return s.error();
+    from = std::max(from, 0);
+    const int size = int(ids_.size());
+    if (from >= size)
+        return -1;
     std::vector<Value> params;
     QString where = whereSql(params);
     if (!condition.isEmpty()) {
@@ -701,8 +720,113 @@ Result<int> Cursor::find(const Filter& condition, int from) {
                  u')';
         params.insert(params.end(), condition.params().begin(), condition.params().end());
     }
+    // Where the order is a plain index on a field the condition reads, SQLite walks that index in
+    // the list's order within the condition's range: the ordered statement below stops at the
+    // first hit. In any other order it would gather every hit and sort them, so there the list's
+    // own rows from `from` on are checked first, a chunk at a time (a condition that holds for
+    // many rows has one close by), and the hits of a condition that holds for few are read in
+    // one unordered statement.
+    bool served = false;
+    if (const TagDef* t = orderTag_.isEmpty() ? nullptr : def_.tag(orderTag_);
+        t && isPlainColumnTag(def_, *t) && !condition.isEmpty())
+        for (const QString& f : condition.fields())
+            served = served || f.compare(t->parts[0].field, Qt::CaseInsensitive) == 0;
+
+    int walked = from;               // the list's rows before this one are checked
+    int chunkSize = kFindFirstChunk; // each chunk four times the last, up to kFindChunk
+    const auto walk = [&](int upTo) -> Result<int> {
+        std::unordered_map<int64_t, int> chunk;
+        while (walked < upTo && walked < size) {
+            const int marks = chunkSize;
+            chunkSize = std::min(kFindChunk, chunkSize * 4);
+            chunk.clear();
+            int64_t last = 0;
+            for (int p = walked; p < size && int(chunk.size()) < marks; ++p, ++walked) {
+                if (ids_[p] > 0 && visible(p)) { // rows not yet stored match nothing
+                    chunk.emplace(ids_[p], p);
+                    last = ids_[p];
+                }
+            }
+            if (chunk.empty())
+                continue;
+            QString& sql = sqlCache_[QStringLiteral("find:%1:").arg(marks) + where];
+            if (sql.isEmpty()) {
+                QString list = QStringLiteral("?");
+                for (int i = 1; i < marks; ++i)
+                    list += QStringLiteral(",?");
+                // NOT INDEXED: the rows are looked up by their ids, never through the condition's index.
+                const QString whereWord = QStringLiteral(" WHERE ");
+                sql = QStringLiteral("SELECT rowid FROM ") + source() +
+                      QStringLiteral(" NOT INDEXED WHERE rowid IN (") + list + u')' +
+                      (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where.mid(whereWord.size()));
+            }
+            auto st = stmt(sql);
+            if (!st)
+                return st.error();
+            Statement& s = **st;
+            int n = 0;
+            for (const auto& [id, p] : chunk)
+                if (Status b = s.bind(++n, Value(id)); !b)
+                    return b.error();
+            while (n < marks)
+                if (Status b = s.bind(++n, Value(last)); !b)
+                    return b.error();
+            for (const Value& v : params)
+                if (Status b = s.bind(++n, v); !b)
+                    return b.error();
+            int hit = -1;
+            if (Status r = eachRow(s,
+                                   [&] {
+                                       const int p = chunk.at(s.columnInt(0));
+                                       hit = hit < 0 ? p : std::min(hit, p);
+                                       return true;
+                                   });
+                !r)
+                return r.error();
+            if (hit >= 0)
+                return hit;
+        }
+        return -1;
+    };
+
+    if (!served) {
+        auto near = walk(from + kFindNear);
+        if (!near || *near >= 0 || walked >= size)
+            return near;
+        auto st = stmt(QStringLiteral("SELECT rowid FROM ") + source() + where + QStringLiteral(" LIMIT ") +
+                       QString::number(kFindProbe));
+        if (!st)
+            return st.error();
+        Statement& s = **st;
+        if (Status b = s.bindAll(params); !b)
+            return b.error();
+        std::vector<int64_t> hits;
+        if (Status r = eachRow(s,
+                               [&] {
+                                   hits.push_back(s.columnInt(0));
+                                   return true;
+                               });
+            !r)
+            return r.error();
+        if (int(hits.size()) < kFindProbe) {
+            int best = -1;
+            for (int64_t id : hits)
+                if (const int p = posOf(id); p >= walked && visible(p) && (best < 0 || p < best))
+                    best = p;
+            return best;
+        }
+        auto further = walk(from + kFindWalk);
+        if (!further || *further >= 0 || walked >= size)
+            return further;
+    } else if (from > 0) {
+        // A search that goes on from a hit finds the next one among the rows that follow it.
+        auto near = walk(from + kFindNear);
+        if (!near || *near >= 0 || walked >= size)
+            return near;
+    }
+
     // The rows come in the list's own order, so the first one at or after `from` is the answer and
-    // the statement stops there (an index on the condition's fields or the order serves it).
+    // the statement stops there.
     const QString dir = descending_ ? QStringLiteral(" DESC") : QString();
     const QString sql = QStringLiteral("SELECT rowid FROM ") + source() + where +
                         QStringLiteral(" ORDER BY ") +
@@ -723,7 +847,7 @@ Result<int> Cursor::find(const Filter& condition, int from) {
         if (!*r)
             break;
         const int p = posOf(s.columnInt(0));
-        if (p >= from && visible(p)) {
+        if (p >= walked && visible(p)) {
             s.rewind();
             return p;
         }

@@ -183,10 +183,74 @@ TEST_F(SearchTest, SearchNextToTheEndAndOrderRestored) {
     EXPECT_EQ(form.c("MITGL").value("mid").toInt(), 4); // the member found stays current
 }
 
+using Patterns = std::vector<std::pair<QString, QString>>;
+
 // The name search against a plain reading of its rule: from a position on, in the table's order and
-// under its filter, the first member whose name matches the pattern letter for letter. The names
-// lie close around the prefixes, where a range of the German order could cut off a match: umlauts
-// and ß, case, blanks, a tab and a hyphen after the prefix, and the prefix itself.
+// under its filter, the first member whose names match the patterns letter for letter. Checked in
+// the orders of the editor, with and without a filter that leaves out the member `leftOut`, from
+// the positions `froms` gives for a list of that size.
+void expectTheRule(engine::Database& db, const std::vector<Patterns>& searches, int leftOut,
+                   const std::function<std::vector<int>(int)>& froms) {
+    auto glob = [](const QString& pattern) {
+        QString re;
+        for (QChar ch : pattern)
+            re += ch == u'*'   ? QStringLiteral(".*")
+                  : ch == u'?' ? QStringLiteral(".")
+                               : QRegularExpression::escape(ch);
+        return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    };
+    struct Order {
+        const char* tag;
+        bool descending;
+    };
+    for (const Order& o : {Order{"", false}, Order{"mkqnr", false}, Order{"fname", false},
+                           Order{"fname", true}, Order{"vname", false}}) {
+        for (bool filtered : {false, true}) {
+            auto opened = engine::Cursor::openTable(db, engine::kAreaSchema, "mitgl", "mitgl_suche",
+                                                    engine::Buffering::Row);
+            ASSERT_TRUE(opened.ok());
+            engine::Cursor& c = **opened;
+            ASSERT_TRUE(c.setOrder(o.tag, o.descending).ok());
+            if (filtered) {
+                ASSERT_TRUE(
+                    c.setFilter(engine::Filter::compare("mid", engine::Filter::Op::Ne, Value(leftOut))).ok());
+            }
+            const int fname = c.fieldIndex("fname"), vname = c.fieldIndex("vname");
+            for (const Patterns& patterns : searches) {
+                std::vector<std::pair<int, QRegularExpression>> rules;
+                for (const auto& [field, pattern] : patterns)
+                    rules.emplace_back(field == u"fname" ? fname : vname, glob(pattern));
+                std::vector<bool> matches;
+                for (int p = 0; p < c.size(); ++p) {
+                    bool all = true;
+                    for (const auto& [field, rule] : rules)
+                        all = all && rule.match(c.valueAt(p, field).toText()).hasMatch();
+                    matches.push_back(all);
+                }
+                for (int from : froms(c.size())) {
+                    int expected = -1;
+                    for (int p = from; p < c.size() && expected < 0; ++p)
+                        if (matches[size_t(p)])
+                            expected = p;
+                    ASSERT_EQ(members::suche(c, patterns, from), expected)
+                        << o.tag << (o.descending ? " desc" : "") << (filtered ? " filtered" : "") << " "
+                        << patterns.front().second.toStdString() << " from " << from;
+                }
+            }
+        }
+    }
+}
+
+std::vector<int> everyPosition(int size) {
+    std::vector<int> all;
+    for (int p = 0; p <= size; ++p)
+        all.push_back(p);
+    return all;
+}
+
+// The names lie close around the prefixes, where a range of the German order could cut off a
+// match: umlauts and ß, case, blanks, a tab and a hyphen after the prefix, and the prefix itself.
 TEST_F(SearchTest, NamePatternsFindTheFirstMatchFromAnyPositionInEveryOrder) {
     const char* names[] = {"Webe",   "Weber", "Weber Hans", "Weber-Ost", "Weber\tTab", "Webers",  "Webes",
                            "weber",  "WEBER", "Wéber",      " Weber",    "Müller",     "Mueller", "Mül",
@@ -200,71 +264,64 @@ TEST_F(SearchTest, NamePatternsFindTheFirstMatchFromAnyPositionInEveryOrder) {
             {Value(QString::fromUtf8(n)),
              Value(mid % 2 ? QStringLiteral("Anna") : QStringLiteral("Ännchen"))});
     }
-    auto glob = [](const QString& pattern) {
-        QString re;
-        for (QChar ch : pattern)
-            re += ch == u'*'   ? QStringLiteral(".*")
-                  : ch == u'?' ? QStringLiteral(".")
-                               : QRegularExpression::escape(ch);
-        return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    };
-    const std::vector<std::vector<std::pair<QString, QString>>> searches = {
-        {{"fname", "Weber*"}},
-        {{"fname", "Webe*"}},
-        {{"fname", "Weber *"}},
-        {{"fname", "Weber"}},
-        {{"fname", "weber*"}},
-        {{"fname", "Wéb*"}},
-        {{"fname", "Mül*"}},
-        {{"fname", "Mu*"}},
-        {{"fname", "Groß*"}},
-        {{"fname", "Gros*"}},
-        {{"fname", "W*"}},
-        {{"fname", "*ber"}},
-        {{"fname", "We?er*"}},
-        {{"fname", "Ad[m]*"}},
-        {{"fname", "Zz*"}},
-        {{"fname", "Xy*"}},
-        {{"fname", "Weber*"}, {"vname", "Än*"}},
-        {{"vname", "Anna*"}},
-    };
-    struct Order {
-        const char* tag;
-        bool descending;
-    };
-    for (const Order& o : {Order{"", false}, Order{"mkqnr", false}, Order{"fname", false},
-                           Order{"fname", true}, Order{"vname", false}}) {
-        for (bool filtered : {false, true}) {
-            auto opened = engine::Cursor::openTable(db(), engine::kAreaSchema, "mitgl", "mitgl_suche",
-                                                    engine::Buffering::Row);
-            ASSERT_TRUE(opened.ok());
-            engine::Cursor& c = **opened;
-            ASSERT_TRUE(c.setOrder(o.tag, o.descending).ok());
-            if (filtered) {
-                ASSERT_TRUE(
-                    c.setFilter(engine::Filter::compare("mid", engine::Filter::Op::Ne, Value(102))).ok());
-            }
-            const int fname = c.fieldIndex("fname"), vname = c.fieldIndex("vname");
-            for (const auto& patterns : searches) {
-                for (int from = 0; from <= c.size(); ++from) {
-                    int expected = -1;
-                    for (int p = from; p < c.size() && expected < 0; ++p) {
-                        bool all = true;
-                        for (const auto& [field, pattern] : patterns)
-                            all = all && glob(pattern)
-                                             .match(c.valueAt(p, field == u"fname" ? fname : vname).toText())
-                                             .hasMatch();
-                        if (all)
-                            expected = p;
-                    }
-                    ASSERT_EQ(members::suche(c, patterns, from), expected)
-                        << o.tag << (o.descending ? " desc" : "") << (filtered ? " filtered" : "") << " "
-                        << patterns.front().second.toStdString() << " from " << from;
-                }
-            }
-        }
+    expectTheRule(db(),
+                  {
+                      {{"fname", "Weber*"}},
+                      {{"fname", "Webe*"}},
+                      {{"fname", "Weber *"}},
+                      {{"fname", "Weber"}},
+                      {{"fname", "weber*"}},
+                      {{"fname", "Wéb*"}},
+                      {{"fname", "Mül*"}},
+                      {{"fname", "Mu*"}},
+                      {{"fname", "Groß*"}},
+                      {{"fname", "Gros*"}},
+                      {{"fname", "W*"}},
+                      {{"fname", "*ber"}},
+                      {{"fname", "We?er*"}},
+                      {{"fname", "Ad[m]*"}},
+                      {{"fname", "Zz*"}},
+                      {{"fname", "Xy*"}},
+                      {{"fname", "Weber*"}, {"vname", "Än*"}},
+                      {{"vname", "Anna*"}},
+                  },
+                  102, everyPosition);
+}
+
+// On a large list the search takes other ways depending on how often a name occurs and where its
+// holders stand in the order: a name held by every fifth member, one held by a block of members
+// at the end of the number order (numbered against it, so the name order and the number order
+// disagree), one held by three, and patterns without a leading text.
+TEST_F(SearchTest, NamePatternsOnALargeListFindTheFirstMatchHoweverRareOrBunchedTheNameIs) {
+    ASSERT_TRUE(db().exec("BEGIN").ok());
+    for (int i = 0; i < 3000; ++i) {
+        const QString fname = i % 5 == 0                          ? QStringLiteral("Weber%1").arg(i)
+                              : i >= 2600                         ? QStringLiteral("Kurz%1").arg(6000 - i)
+                              : i == 17 || i == 1401 || i == 2503 ? QStringLiteral("Selten%1").arg(i)
+                                                                  : QStringLiteral("Name%1").arg(i);
+        sql(QStringLiteral("INSERT INTO area.mitgl (mid, mkqnr, fname, vname) VALUES (%1, 'KQ%2', ?, ?)")
+                .arg(1000 + i)
+                .arg(i, 10, 10, QLatin1Char('0')),
+            {Value(fname), Value(QStringLiteral("Vorname%1").arg(i * 7 % 3000))});
     }
+    ASSERT_TRUE(db().exec("COMMIT").ok());
+    const auto froms = [](int size) {
+        std::vector<int> some = {1, 2, 127, 128, 129, 2175, 2176, 2177, 2600, size - 2, size - 1, size};
+        for (int p = 0; p < size; p += 97)
+            some.push_back(p);
+        return some;
+    };
+    expectTheRule(db(),
+                  {
+                      {{"fname", "Weber*"}},
+                      {{"fname", "Kurz*"}},
+                      {{"fname", "Kurz3?5*"}},
+                      {{"fname", "Selten*"}},
+                      {{"fname", "*1"}},
+                      {{"fname", "Weber*"}, {"vname", "Vorname1*"}},
+                      {{"vname", "Vorname29*"}},
+                  },
+                  1000 + 2605, froms);
 }
 
 TEST_F(SearchTest, MemberPickerWithAndWithoutClub) {
