@@ -7,7 +7,7 @@ PACKAGES=(
   # build tools
   build-essential cmake ninja-build ccache pkg-config
   # libraries
-  qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libcairo2-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev libfreetype-dev
   unixodbc-dev odbc-mdbtools libsqliteodbc
   # tests
   libgtest-dev libgmock-dev

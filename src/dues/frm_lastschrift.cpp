@@ -1,11 +1,9 @@
 #include "dues/frm_lastschrift.h"
 
+#include "dues/begleitlisten.h"
+
 #include "app/app.h"
-#include "engine/Cursor.h"
-#include "engine/DataSession.h"
-#include "forms/list_output.h"
 #include "forms/money_picture.h"
-#include "report/CursorSource.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
@@ -380,37 +378,8 @@ void FrmLastschrift::showResult(int result) {
 void FrmLastschrift::_do_dtaus_prot() {
     if (_nid_asatz == 0)
         return;
-    // Every debit of the run, as the file holds them: the bank's name comes from the bank table
-    // where it knows the code (its first row of that code) and stays empty where it does not.
-    engine::Query q;
-    q.sql =
-        QStringLiteral(
-            "SELECT a.id AS id_a, a.a_lang, a.a_art, a.a_kz, a.a_blz_hb, a.a_empf, a.a_datum, a.a_kto_hb, "
-            "a.a_refnr, a.a_wkz, c.*, c.id AS id_b, coalesce(b.blz, '') AS blz, coalesce(b.bank, '') AS "
-            "bank, "
-            "CAST(trim(c.c_betr_eur) AS INTEGER) * 100 AS betrag FROM area.a_satz AS a "
-            "JOIN area.c_satz AS c ON c.a_id = a.id LEFT JOIN (SELECT blz, bank, min(rowid) FROM area.blz "
-            "GROUP BY blz) AS b ON b.blz = c.c_blz_za WHERE a.id = ? ORDER BY c.%1, c.id")
-            .arg(optBlz_->isChecked() ? QStringLiteral("c_blz_za") : QStringLiteral("c_name_za"));
-    q.params = {engine::Value(_nid_asatz)};
-    q.fields = {engine::C("blz", 8), engine::C("bank", 30), engine::Y("betrag")};
-    engine::DataSession session(db_);
-    auto cursor = session.openQuery(q, QStringLiteral("vDTAUS_PROT"));
-    if (!cursor) {
-        ui::showErrorBox(cursor.error(), QStringLiteral("frm_lastschrift._do_dtaus_prot"));
-        return;
-    }
-    report::ReportContext context = forms::clubContext(db_);
-    context.setValue(QStringLiteral("_name_dtaus_file"),
-                     app::hasOApp() ? app::oApp()._name_dtaus_file : QString());
-    {
-        report::CursorSource rows(**cursor);
-        forms::printList(QStringLiteral("begleit_liste"), QStringLiteral("begleit_liste.pdf"), rows, context);
-    }
-    if (!(*cursor)->goTop().ok())
-        return;
-    report::CursorSource rows(**cursor);
-    forms::printList(QStringLiteral("begleit_zettel"), QStringLiteral("begleit_zettel.pdf"), rows, context);
+    printBegleitlisten(db_, _nid_asatz, optBlz_->isChecked(),
+                       app::hasOApp() ? app::oApp()._name_dtaus_file : QString());
 }
 
 } // namespace dues

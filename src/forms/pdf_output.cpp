@@ -18,6 +18,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <filesystem>
 
 namespace forms {
 namespace {
@@ -31,6 +32,14 @@ QString withSlash(QString folder) {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// Renames over an existing target in one step, so a good older file is never missing in between.
+bool renameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), ec);
+    return !ec;
 }
 
 void removeFile(const QString& path, bool toTrash) {
@@ -57,7 +66,6 @@ struct PDFListener::Entry {
     const report::DataSource* data = nullptr;
     const report::ReportContext* context = nullptr;
     report::Document document;
-    QString tempFile; // the PostScript file of this entry
 };
 
 PDFListener::PDFListener() : timeoutMs(platform::Ghostscript::kDefaultTimeoutMs) {}
@@ -90,13 +98,6 @@ void PDFListener::AddDocument(report::Document document) {
 
 int PDFListener::queueSize() const {
     return int(queue_.size());
-}
-
-QStringList PDFListener::reporttempfiles() const {
-    QStringList files;
-    for (const Entry& e : queue_)
-        files << e.tempFile;
-    return files;
 }
 
 void PDFListener::setError(const QString& message) {
@@ -135,40 +136,33 @@ bool PDFListener::LoadPrinterInfo() {
     return true;
 }
 
-bool PDFListener::printQueued() {
-    for (Entry& e : queue_) {
-        report::Document pages;
-        const report::Document* document = &e.document;
-        if (!e.layoutPath.isEmpty()) {
-            report::Layout layout;
-            report::Status s = layout.load(e.layoutPath);
-            if (s)
-                s = report::paginate(layout, *e.data, *e.context, pages);
-            if (!s) {
-                engineError_ = EngineError{kPdfListenerError, s.message, s.detail};
-                return false;
-            }
-            document = &pages;
+bool PDFListener::feed(platform::Ghostscript::Feed& gs, const std::vector<report::Layout>& layouts) {
+    report::PostScriptStream ps([&gs](const char* data, qsizetype size) { return gs.write(data, size); });
+    bool fed = true;
+    const report::PageSink toGs = [&](const report::Page& page, const report::Document& document) {
+        fed = ps.addPage(page, document);
+        return fed;
+    };
+    for (size_t i = 0; i < queue_.size() && fed; ++i) {
+        const Entry& e = queue_[i];
+        if (e.layoutPath.isEmpty()) {
+            for (const report::Page& page : e.document.pages)
+                fed = fed && ps.addPage(page, e.document);
+            continue;
         }
-        QString name;
-        do {
-            name = QStringLiteral("PS") + uniqueName() + QStringLiteral(".PS");
-        } while (QFileInfo::exists(gslocation_ + name));
-        e.tempFile = gslocation_ + name;
-        const report::Status s = report::writePostScript(*document, e.tempFile);
+        report::Document pages;
+        const report::Status s = report::paginate(layouts[i], *e.data, *e.context, pages, toGs);
         if (!s) {
             engineError_ = EngineError{kPdfListenerError, s.message, s.detail};
             return false;
         }
     }
-    return true;
+    return fed && ps.finish();
 }
 
 bool PDFListener::MakeGSCommandFile() {
-    QStringList names;
-    for (const Entry& e : queue_)
-        names << QFileInfo(e.tempFile).fileName();
-    const std::optional<QString> line = commandLine(targetFileName, names);
+    // Ghostscript reads the PostScript from its standard input in blocks ("-_") and writes beside the target.
+    const std::optional<QString> line = commandLine(tempPdf_, {QStringLiteral("-_")});
     if (!line) {
         setError(QStringLiteral("Konnte PDF Datei nicht erstellen. ") + targetFileName);
         return false;
@@ -186,35 +180,40 @@ bool PDFListener::MakeGSCommandFile() {
     return true;
 }
 
-bool PDFListener::ProcessPDF(bool removeAfterRun) {
-    bool started = false;
-    if (MakeGSCommandFile()) {
-        const platform::Ghostscript::Result run = platform::Ghostscript::runCommandFile(
-            gsProgram_, gslocation_, QFileInfo(commandFile_).fileName(), timeoutMs);
-        started = run.started;
-        if (!run.started) {
-            setError(QStringLiteral("Fehler beim Aufruf der Windows API: ") + QString::number(run.errorCode));
-        } else if (!run.ok()) {
-            // A file Ghostscript left behind after a failure or a time-out is no valid document.
-            QFile::remove(targetFileName);
-            setError(QStringLiteral("Konnte PDF Datei nicht erstellen. ") + targetFileName);
-        } else if (!QFileInfo(targetFileName).isFile()) {
-            setError(QStringLiteral("Konnte PDF Datei nicht erstellen. ") + targetFileName);
-        }
+bool PDFListener::ProcessPDF(const std::vector<report::Layout>& layouts) {
+    const QString failed = QStringLiteral("Konnte PDF Datei nicht erstellen. ") + targetFileName;
+    do {
+        tempPdf_ = targetFileName + uniqueName() + QStringLiteral(".tmp");
+    } while (QFileInfo::exists(tempPdf_));
+    if (!MakeGSCommandFile())
+        return false;
+    platform::Ghostscript::Feed gs(gsProgram_, gslocation_, QFileInfo(commandFile_).fileName(), timeoutMs);
+    if (!gs.started()) {
+        setError(QStringLiteral("Fehler beim Aufruf der Windows API: ") +
+                 QString::number(gs.finish().errorCode));
+        return false;
     }
-    CleanupTempFiles();
-    if (removeAfterRun)
-        queue_.clear();
-    return started;
+    const bool fed = feed(gs, layouts);
+    if (engineError_) {
+        gs.abort();
+        setError(engineError_->message);
+        return false;
+    }
+    // The PDF takes the target's place only when Ghostscript ended well: a failure or a time-out
+    // leaves an older file of that name as it was.
+    const platform::Ghostscript::Result run = gs.finish();
+    if (!fed || !run.ok() || !QFileInfo(tempPdf_).isFile() || !renameOver(tempPdf_, targetFileName))
+        setError(failed);
+    return true;
 }
 
 void PDFListener::CleanupTempFiles() {
-    for (Entry& e : queue_) {
-        removeFile(e.tempFile, retaintempfiles);
-        e.tempFile.clear();
-    }
     removeFile(commandFile_, retaintempfiles);
     commandFile_.clear();
+    // A PDF that did not take the target's place is no valid document.
+    if (!tempPdf_.isEmpty())
+        QFile::remove(tempPdf_);
+    tempPdf_.clear();
 }
 
 bool PDFListener::RunReports(bool removeAfterRun) {
@@ -225,20 +224,27 @@ bool PDFListener::RunReports(bool removeAfterRun) {
     if (QFileInfo(targetFileName).suffix().isEmpty())
         targetFileName += QStringLiteral(".PDF");
     targetFileName = QDir::fromNativeSeparators(targetFileName);
-    // An older file of that name must not pass for the result of this run.
-    const QFileInfo target(targetFileName);
-    if (!target.absoluteDir().exists() || (target.exists() && !QFile::remove(targetFileName))) {
+    bool started = false;
+    if (!QFileInfo(targetFileName).absoluteDir().exists()) {
         setError(QStringLiteral("Konnte PDF Datei nicht erstellen. ") + targetFileName);
-        return false;
+    } else {
+        // The layouts are read before Ghostscript starts: a broken one stops the run at once.
+        std::vector<report::Layout> layouts(queue_.size());
+        for (size_t i = 0; i < queue_.size() && !engineError_; ++i) {
+            if (queue_[i].layoutPath.isEmpty())
+                continue;
+            const report::Status s = layouts[i].load(queue_[i].layoutPath);
+            if (!s) {
+                engineError_ = EngineError{kPdfListenerError, s.message, s.detail};
+                setError(s.message);
+            }
+        }
+        started = !engineError_ && ProcessPDF(layouts);
     }
-    if (!printQueued()) {
-        setError(engineError_->message);
-        CleanupTempFiles();
-        if (removeAfterRun)
-            queue_.clear();
-        return false;
-    }
-    return ProcessPDF(removeAfterRun);
+    CleanupTempFiles();
+    if (removeAfterRun)
+        queue_.clear();
+    return started;
 }
 
 bool printpdf(const std::optional<QString>& report, const QString& pdffile, bool nomsg,

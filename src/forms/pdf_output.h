@@ -1,17 +1,20 @@
 // PDF output: a report becomes a PostScript file through the report engine's PostScript back end,
 // and Ghostscript's pdfwrite device turns that file into the PDF.
 //
-// PDFListener runs one such conversion: it keeps a queue of reports, prints each into a temporary
-// PostScript file in the Ghostscript folder, writes Ghostscript's command file beside them, runs
-// Ghostscript (with -dSAFER, waiting at most timeoutMs), checks the result and removes its temporary
-// files again, whether the conversion succeeded or not.
+// PDFListener runs one such conversion: it keeps a queue of reports, writes Ghostscript's command
+// file into the Ghostscript folder, starts Ghostscript (with -dSAFER) and streams the PostScript of
+// the reports into it while their pages are laid out. Ghostscript writes beside the target, and its
+// PDF replaces the target only when it ended well (a run that takes no input for timeoutMs counts
+// as failed); the temporary files are removed again, whether the conversion succeeded or not.
 //
 // printpdf is the entry point the forms use (env.printpdf): it checks its arguments and the layout,
 // runs a listener and opens the finished PDF through platform::Shell.
 #pragma once
 
+#include "platform/Ghostscript.h"
 #include "report/DataSource.h"
 #include "report/Document.h"
+#include "report/Layout.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +51,7 @@ public:
     QString targetFileName;
     // true: temporary files go to the recycle bin instead of being deleted.
     bool retaintempfiles = false;
-    // Upper bound for one Ghostscript run.
+    // How long Ghostscript may take no input, and take to finish after the last byte.
     int timeoutMs;
 
     // Queues a layout file to be run over `data` with `context`; both must outlive the run.
@@ -74,20 +77,18 @@ public:
     };
     const std::optional<EngineError>& engineError() const { return engineError_; }
 
-    // The temporary PostScript files of the queued reports and the command file, as last recorded
-    // (all of them removed after a run).
-    QStringList reporttempfiles() const;
+    // The command file of the run, as last recorded (removed after a run).
     const QString& commandFile() const { return commandFile_; }
 
-    // The line of the command file for `target` and the PostScript files (names without folder);
-    // nullopt when a path cannot be written into a command file.
+    // The line of the command file for `target` and the PostScript inputs (names without folder,
+    // "-_" for standard input read in blocks); nullopt when a path cannot be written into a command file.
     static std::optional<QString> commandLine(const QString& target, const QStringList& inputNames);
 
 private:
     struct Entry;
     bool LoadPrinterInfo();
-    bool printQueued();
-    bool ProcessPDF(bool removeAfterRun);
+    bool feed(platform::Ghostscript::Feed& gs, const std::vector<report::Layout>& layouts);
+    bool ProcessPDF(const std::vector<report::Layout>& layouts);
     bool MakeGSCommandFile();
     void CleanupTempFiles();
     void setError(const QString& message);
@@ -96,6 +97,7 @@ private:
     QString gsProgram_;
     std::vector<Entry> queue_;
     QString commandFile_;
+    QString tempPdf_; // Ghostscript's output, beside the target
     QString lastError_;
     std::optional<EngineError> engineError_;
 };

@@ -70,21 +70,36 @@ std::optional<QString> Ghostscript::commandFilePath(const QString& path) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-Ghostscript::Result Ghostscript::runCommandFile(const QString& program, const QString& workingFolder,
-                                                const QString& commandFileName, int timeoutMs) {
-    Result result;
-    QProcess process;
+namespace {
+
+// Starts the program on the command file; answers whether it runs.
+bool startOn(QProcess& process, Ghostscript::Result& result, const QString& program,
+             const QString& workingFolder, const QString& commandFileName) {
     process.setProgram(program);
     process.setArguments({QStringLiteral("-dSAFER"), QLatin1Char('@') + commandFileName});
     process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted()) {
         result.errorCode = int(process.error());
-        return result;
+        return false;
     }
     result.started = true;
+    return true;
+}
+
+// Ghostscript may lag this many bytes behind the writer before write() waits for it.
+constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
+
+} // namespace
+
+Ghostscript::Result Ghostscript::runCommandFile(const QString& program, const QString& workingFolder,
+                                                const QString& commandFileName, int timeoutMs) {
+    Result result;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!startOn(process, result, program, workingFolder, commandFileName))
+        return result;
     if (!process.waitForFinished(timeoutMs)) {
         result.timedOut = true;
         process.kill();
@@ -95,6 +110,64 @@ Ghostscript::Result Ghostscript::runCommandFile(const QString& program, const QS
     result.output = process.readAll();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
+}
+
+Ghostscript::Feed::Feed(const QString& program, const QString& workingFolder, const QString& commandFileName,
+                        int timeoutMs)
+    : process_(std::make_unique<QProcess>()), timeoutMs_(timeoutMs) {
+    if (!startOn(*process_, result_, program, workingFolder, commandFileName))
+        process_.reset();
+}
+
+Ghostscript::Feed::~Feed() {
+    if (process_)
+        end(true);
+}
+
+bool Ghostscript::Feed::write(const char* data, qsizetype size) {
+    if (!process_ || process_->state() != QProcess::Running)
+        return false;
+    if (process_->write(data, size) != size)
+        return false;
+    while (process_->bytesToWrite() > kMaxBehind) {
+        if (!process_->waitForBytesWritten(timeoutMs_)) {
+            // Ghostscript ended (it reads no more) or took nothing within the time limit.
+            if (process_->state() == QProcess::Running) {
+                result_.timedOut = true;
+                end(true);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+Ghostscript::Result Ghostscript::Feed::finish() {
+    if (!process_)
+        return result_;
+    process_->closeWriteChannel(); // what is still buffered is written first
+    return end(false);
+}
+
+Ghostscript::Result Ghostscript::Feed::abort() {
+    if (!process_)
+        return result_;
+    return end(true);
+}
+
+Ghostscript::Result Ghostscript::Feed::end(bool kill) {
+    if (!kill && !process_->waitForFinished(timeoutMs_) && process_->state() != QProcess::NotRunning) {
+        result_.timedOut = true;
+        kill = true;
+    }
+    if (kill && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished();
+    }
+    result_.exitCode = !kill && process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+    result_.output += process_->readAll();
+    process_.reset();
+    return result_;
 }
 
 } // namespace platform

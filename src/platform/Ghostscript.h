@@ -8,14 +8,18 @@
 // On Windows the console program is gswin64c.exe or gswin32c.exe, elsewhere gs.
 //
 // Ghostscript always runs with -dSAFER and an argument list (no shell line); the rest of its
-// arguments stand in a command file ("@file") whose paths are written with commandFilePath().
+// arguments stand in a command file ("@file") whose paths are written with commandFilePath(). Its
+// input is a file named there, or standard input ("-_"), fed by a Feed while it is being made.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QProcess;
 
 namespace platform {
 
@@ -49,6 +53,33 @@ public:
     // `timeoutMs`; a process still running then is killed and the run counts as timed out.
     static Result runCommandFile(const QString& program, const QString& workingFolder,
                                  const QString& commandFileName, int timeoutMs = kDefaultTimeoutMs);
+
+    // `program -dSAFER @<commandFileName>` in `workingFolder`, reading its standard input from
+    // write() while the caller makes it. Ghostscript works on the first pages while later ones are
+    // still being written; write() waits only while it lags a few megabytes behind.
+    class Feed {
+    public:
+        Feed(const QString& program, const QString& workingFolder, const QString& commandFileName,
+             int timeoutMs = kDefaultTimeoutMs);
+        ~Feed(); // ends a process still running
+        Feed(const Feed&) = delete;
+        Feed& operator=(const Feed&) = delete;
+
+        bool started() const { return result_.started; }
+        // false once Ghostscript takes no more input: it ended, or it took nothing for timeoutMs
+        // (then it is ended and the run counts as timed out).
+        bool write(const char* data, qsizetype size);
+        // Closes the input and waits for the end, at most timeoutMs.
+        Result finish();
+        // Ends Ghostscript with its input incomplete.
+        Result abort();
+
+    private:
+        Result end(bool kill);
+        std::unique_ptr<QProcess> process_;
+        Result result_;
+        int timeoutMs_;
+    };
 };
 
 } // namespace platform

@@ -13,8 +13,6 @@
 #include <mutex>
 #include <vector>
 
-#include <cairo-ft.h>
-#include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -61,7 +59,6 @@ struct Face {
     double ascender = 0;       // font units
     double descender = 0;      // font units, positive
     std::vector<int> advances; // per BMP code point, -1 while unknown
-    cairo_font_face_t* cairo = nullptr;
     bool qtTried = false;
     QString qtFamily;
 };
@@ -111,8 +108,7 @@ Fonts::Fonts() : d(std::make_unique<Impl>()) {
     FT_Init_FreeType(&d->library);
 }
 
-// The fonts live as long as the process: Cairo's font caches may still refer to the FreeType
-// faces when static objects are destroyed, so they are left to the end of the process.
+// The fonts live as long as the process: the FreeType faces are left to the end of the process.
 Fonts::~Fonts() = default;
 
 Fonts& Fonts::instance() {
@@ -198,14 +194,22 @@ QString Fonts::qtFamily(FontFamily family, int style) {
     return f.qtFamily;
 }
 
-cairo_font_face_t* Fonts::cairoFace(FontFamily family, int style) {
-    if (!load(family, style))
-        return nullptr;
+QString Fonts::loadedFile(FontFamily family, int style) {
     std::lock_guard lock(d->mutex);
-    Face& f = d->face(family, style);
-    if (!f.cairo)
-        f.cairo = cairo_ft_font_face_create_for_ft_face(f.ft, 0);
-    return f.cairo;
+    return d->face(family, style).path;
+}
+
+QByteArray Fonts::postScriptName(FontFamily family, int style) {
+    std::lock_guard lock(d->mutex);
+    const Face& f = d->face(family, style);
+    const char* name = f.ft ? FT_Get_Postscript_Name(f.ft) : nullptr;
+    return name ? QByteArray(name) : QByteArray("ReportFont");
+}
+
+unsigned Fonts::glyphIndex(FontFamily family, int style, char32_t cp) {
+    std::lock_guard lock(d->mutex);
+    const Face& f = d->face(family, style);
+    return f.ft ? FT_Get_Char_Index(f.ft, cp) : 0;
 }
 
 } // namespace report

@@ -1,6 +1,6 @@
 // The report fonts: one font file per family and style, used by pagination (metrics), the
-// QPainter back end (as an application font) and the PostScript back end (as a Cairo FreeType
-// face) alike, so that every output breaks lines and pages the same way.
+// QPainter back end (as an application font) and the PostScript back end (embedded from the same
+// file) alike, so that every output breaks lines and pages the same way.
 //
 // Layout face names map onto metric-compatible files: Arial -> Liberation Sans, Times New Roman
 // -> Liberation Serif, Courier New -> Liberation Mono, Verdana -> DejaVu Sans. Unknown names
@@ -11,12 +11,11 @@
 
 #include "report/Status.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <memory>
-
-typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace report {
 
@@ -51,8 +50,11 @@ public:
     // The family name under which Qt knows the file (registered on first use; needs a
     // QGuiApplication). Empty when the file cannot be registered.
     QString qtFamily(FontFamily family, int style);
-    // The Cairo face of the file; owned by Fonts.
-    cairo_font_face_t* cairoFace(FontFamily family, int style);
+    // For embedding the face: the file it was loaded from, its PostScript name and the glyph of a
+    // character (0 when the face has none). The font must be loaded.
+    QString loadedFile(FontFamily family, int style);
+    QByteArray postScriptName(FontFamily family, int style);
+    unsigned glyphIndex(FontFamily family, int style, char32_t cp);
 
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;

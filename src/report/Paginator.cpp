@@ -147,7 +147,7 @@ public:
         : layout_(layout), data_(data), context_(context) {}
 
     Status compile();
-    void run(int pageTotal, Document& out);
+    void run(int pageTotal, Document& out, const PageSink* sink = nullptr);
     bool needsPageTotal() const { return needsPageTotal_; }
 
 private:
@@ -173,6 +173,8 @@ private:
 
     // Run state.
     Document* doc_ = nullptr;
+    const PageSink* sink_ = nullptr; // takes each finished page, when set
+    bool stopped_ = false;           // the sink asked to stop
     EvalEnv env_;
     int col_ = 0;
     double y_ = 0, colTop_ = 0, rowHeight_ = 0;
@@ -458,6 +460,11 @@ void Runner::endPage() {
         if (t.reset == -1)
             t.clear();
     }
+    if (sink_ && !stopped_) {
+        Page& page = doc_->pages.back();
+        stopped_ = !(*sink_)(page, *doc_);
+        page.items = {};
+    }
 }
 
 void Runner::finishRow() {
@@ -588,8 +595,10 @@ QString Runner::groupKey(int level, int row) {
     return format::defaultText(bands_[groupHeaders_[level]].group.eval(env_));
 }
 
-void Runner::run(int pageTotal, Document& out) {
+void Runner::run(int pageTotal, Document& out, const PageSink* sink) {
     doc_ = &out;
+    sink_ = sink;
+    stopped_ = false;
     out.pages.clear();
     out.pageWidth = paperW_;
     out.pageHeight = paperH_;
@@ -609,7 +618,7 @@ void Runner::run(int pageTotal, Document& out) {
     const int levels = int(groupHeaders_.size());
     beginPage(rows > 0 ? 0 : -1);
     std::vector<QString> keys(levels);
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && !stopped_; ++row) {
         int changed = row == 0 ? 0 : -1;
         std::vector<QString> now(levels);
         for (int k = 0; k < levels; ++k) {
@@ -655,11 +664,15 @@ void Runner::run(int pageTotal, Document& out) {
     }
     endPage();
     doc_ = nullptr;
+    sink_ = nullptr;
 }
 
 } // namespace
 
-Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out) {
+namespace {
+
+Status paginateInto(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out,
+                    const PageSink* sink) {
     Status valid = layout.validate();
     if (!valid)
         return valid;
@@ -669,12 +682,25 @@ Status paginate(const Layout& layout, const DataSource& data, const ReportContex
         return s;
     out = Document();
     out.title = QFileInfo(layout.path()).completeBaseName();
-    runner.run(0, out);
-    if (runner.needsPageTotal()) {
-        const int total = int(out.pages.size());
-        runner.run(total, out);
+    if (!runner.needsPageTotal()) {
+        runner.run(0, out, sink);
+        return Status::success();
     }
+    runner.run(0, out);
+    const int total = int(out.pages.size());
+    runner.run(total, out, sink);
     return Status::success();
+}
+
+} // namespace
+
+Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out) {
+    return paginateInto(layout, data, context, out, nullptr);
+}
+
+Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out,
+                const PageSink& sink) {
+    return paginateInto(layout, data, context, out, &sink);
 }
 
 } // namespace report

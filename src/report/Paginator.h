@@ -19,8 +19,17 @@
 #include "report/Layout.h"
 #include "report/Status.h"
 
+#include <functional>
+
 namespace report {
 
 Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out);
+
+// The same, handing each page to `sink` as soon as it is laid out (where the layout needs the page
+// count, in the second of its two runs); a page handed out keeps its place in `out` but not its
+// items. A sink that answers false stops the run: the rows after it are not laid out.
+using PageSink = std::function<bool(const Page& page, const Document& document)>;
+Status paginate(const Layout& layout, const DataSource& data, const ReportContext& context, Document& out,
+                const PageSink& sink);
 
 } // namespace report

@@ -70,6 +70,39 @@ TEST_F(PdfOutputTest, ReportBecomesPdfWithAllPagesAndGermanTextAndIsOpened) {
     EXPECT_THAT(text.toStdString(), HasSubstr("Müller-Lüdenscheidt Jürgen 100 Straße"));
 }
 
+// Two queued reports, one laid out by the run and one already laid out, stream into one PDF that
+// replaces an older one: the pages of both, in queue order, with their text.
+TEST_F(PdfOutputTest, QueuedReportsBecomeOnePdfInPlaceOfTheOlderOne) {
+    const QString target = homeFile("Listen/beide.pdf");
+    {
+        QFile older(target);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("%PDF-1.4 alt");
+    }
+    report::Layout layout;
+    ASSERT_TRUE(layout.load(homeFile("reports/mitgl.json")).ok());
+    report::Document first;
+    ASSERT_TRUE(report::paginate(layout, rows, context, first).ok());
+    report::TableSource other({QStringLiteral("name")});
+    other.appendRow({QStringLiteral("Zweiter Bericht: Größe ändern")});
+    forms::PDFListener listener;
+    listener.setGslocation(settings.gsFolder);
+    listener.targetFileName = target;
+    listener.AddReport(homeFile("reports/mitgl.json"), rows, context);
+    report::Document second;
+    ASSERT_TRUE(report::paginate(layout, other, context, second).ok());
+    listener.AddDocument(second);
+    EXPECT_TRUE(listener.RunReports());
+    EXPECT_EQ(listener.lastErrorText(), "");
+    EXPECT_EQ(ftest::pdfPages(target), int(first.pages.size() + second.pages.size()));
+    const QString text = ftest::pdfText(target);
+    EXPECT_THAT(text.toStdString(), HasSubstr("Müller-Lüdenscheidt Jürgen 100 Straße"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Zweiter Bericht: Größe ändern"));
+    EXPECT_LT(text.indexOf("Jürgen 100 Straße"), text.indexOf("Zweiter Bericht"));
+    EXPECT_EQ(ftest::filesIn(homeFile("Listen")), QStringList{"beide.pdf"});
+    EXPECT_TRUE(ftest::filesIn(settings.gsFolder).isEmpty());
+}
+
 TEST_F(PdfOutputTest, NoTemporaryFileRemainsAfterTwoRuns) {
     EXPECT_TRUE(run(QStringLiteral("mitgl"), homeFile("Listen/a.pdf")));
     EXPECT_TRUE(ftest::filesIn(settings.gsFolder).isEmpty())
@@ -140,21 +173,39 @@ TEST_F(PdfOutputTest, FailedOrHangingConversionLeavesNoPdfAndNoTemporaryFiles) {
     const struct {
         const char* name;
         QByteArray body;
-    } cases[] = {{"exit code 1 after writing", writeAndFail}, {"time limit", "exec sleep 30"}};
+    } cases[] = {{"exit code 1 after writing", writeAndFail},
+                 {"ends without reading its input", "exit 0"},
+                 {"time limit", "exec sleep 30"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString fake = homeFile("fake-gs");
-        QFile::remove(fake);
-        ASSERT_TRUE(ftest::writeScript(fake, c.body));
-        ftest::ScopedEnv gs("GS", fake.toLocal8Bit());
-        settings.timeoutMs = 1500;
-        const QString target = homeFile("Listen/fehler.pdf");
-        dialogs.expectMessage("", "ZORV Mitgliederverwaltung")
-            .textContaining("Konnte PDF Datei nicht erstellen. " + target);
-        EXPECT_TRUE(run(QStringLiteral("mitgl"), target));
-        EXPECT_FALSE(QFileInfo::exists(target));
-        EXPECT_TRUE(opened.isEmpty());
-        EXPECT_TRUE(ftest::filesIn(settings.gsFolder).isEmpty());
+        // Without an older PDF of that name, and with one that must stay as it was.
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (older ? ", older PDF" : ""));
+            const QString fake = homeFile("fake-gs");
+            QFile::remove(fake);
+            ASSERT_TRUE(ftest::writeScript(fake, c.body));
+            ftest::ScopedEnv gs("GS", fake.toLocal8Bit());
+            settings.timeoutMs = 1500;
+            const QString target = homeFile("Listen/fehler.pdf");
+            QFile::remove(target);
+            if (older) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("%PDF-1.4 alt");
+            }
+            dialogs.expectMessage("", "ZORV Mitgliederverwaltung")
+                .textContaining("Konnte PDF Datei nicht erstellen. " + target);
+            EXPECT_TRUE(run(QStringLiteral("mitgl"), target));
+            if (older) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), "%PDF-1.4 alt");
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(target));
+            }
+            EXPECT_EQ(ftest::filesIn(homeFile("Listen")), older ? QStringList{"fehler.pdf"} : QStringList());
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(ftest::filesIn(settings.gsFolder).isEmpty());
+        }
     }
 }
 
@@ -181,9 +232,10 @@ TEST_F(PdfOutputTest, GhostscriptGetsSaferAndTheCommandFile) {
     EXPECT_TRUE(QRegularExpression("^@C_[0-9A-Z]{9}\\.TXT$").match(lines[1]).hasMatch())
         << lines[1].toStdString();
     EXPECT_EQ(QDir(lines[2]).canonicalPath(), QDir(settings.gsFolder).canonicalPath());
+    // The PDF is written beside the target, the PostScript comes through standard input.
     EXPECT_TRUE(QRegularExpression("^ -q -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=\"" +
                                    QRegularExpression::escape(target) +
-                                   "\" -dBATCH   \"PS_[0-9A-Z]{9}\\.PS\" \r$")
+                                   "_[0-9A-Z]{9}\\.tmp\" -dBATCH   \"-_\" \r$")
                     .match(lines[3])
                     .hasMatch())
         << lines[3].toStdString();

@@ -5,6 +5,7 @@
 #include "report/PainterBackend.h"
 #include "report/PostScriptWriter.h"
 #include "report/ReportPreview.h"
+#include "report/Units.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,6 +73,46 @@ TEST(Backends, PostScriptThroughGhostscriptGivesTheGermanTextBack) {
     const QString fonts = runTool("pdffonts", {pdf});
     EXPECT_TRUE(fonts.contains("Liberation") || fonts.contains("LiberationSans")) << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(" no  ")) << fonts.toStdString();
+}
+
+// Names from beyond the Windows code page: Polish, Turkish, Czech, and over 255 further characters
+// on one page (Latin Extended-A and Cyrillic), each line read back from the PDF as it was.
+TEST(Backends, TextBeyondTheCodePageComesBackFromThePdf) {
+    QStringList lines = {QStringLiteral("Łukasz Wąsowicz, Şahin Öztürk, Dvořák – 5 € ‰")};
+    QString all;
+    for (char32_t cp = 0x100; cp < 0x180; ++cp)
+        all += QChar(cp);
+    for (char32_t cp = 0x410; cp < 0x450; ++cp)
+        all += QChar(cp);
+    for (char32_t cp = 0x391; cp < 0x3AA; ++cp) {
+        if (cp != 0x3A2)
+            all += QChar(cp);
+    }
+    for (qsizetype i = 0; i < all.size(); i += 40)
+        lines << all.mid(i, 40);
+    Document doc;
+    doc.pageWidth = units::a4Width;
+    doc.pageHeight = units::a4Height;
+    doc.pages.resize(2);
+    for (Page& page : doc.pages) {
+        for (int i = 0; i < lines.size(); ++i) {
+            TextItem t;
+            t.text = lines[i];
+            t.font = FontSpec{i % 2 ? FontFamily::Serif : FontFamily::Sans, 0, 10};
+            t.x = 5000;
+            t.baseline = 5000 + i * 2000;
+            page.items.push_back(t);
+        }
+    }
+    QTemporaryDir dir;
+    const QString pdf = toPdf(doc, dir.path(), "namen");
+    ASSERT_FALSE(pdf.isEmpty());
+    const QStringList back = runTool("pdftotext", {"-enc", "UTF-8", "-layout", pdf, "-"})
+                                 .split(QRegularExpression(QStringLiteral("[\\n\\f]")), Qt::SkipEmptyParts);
+    QStringList trimmed;
+    for (const QString& line : back)
+        trimmed << line.trimmed();
+    EXPECT_EQ(trimmed, lines + lines);
 }
 
 TEST(Backends, PageRendersToPngWithTextPixelsWhereTheTextIs) {
