@@ -108,7 +108,7 @@ bool rawSync(const QString& container, const std::vector<exchange::ImptblRow>& r
         updateByKey("mitglve", {"eindat", "ausdat", "status", "stve", "mibuch"},
                     "p.mkqnr = mitglve.mkqnr AND p.venr = mitglve.venr"),
         insertMissing("mitglve", {"mkqnr", "venr", "eindat", "ausdat", "status", "stve", "mibuch"},
-                      "mitglve.mkqnr = p.mkqnr AND mitglve.venr = p.venr"),
+                      "mitglve.mkqnr = p.mkqnr AND +mitglve.venr = p.venr"),
         "DELETE FROM mitglve WHERE venr <> '9999' AND NOT EXISTS (SELECT 1 FROM p_mitglve p WHERE p.mkqnr = "
         "mitglve.mkqnr AND p.venr = mitglve.venr)",
         // Competition data: the 23 fields of every row.
@@ -125,7 +125,7 @@ bool rawSync(const QString& container, const std::vector<exchange::ImptblRow>& r
                     "p.mkqnr = mitgldz.mkqnr AND p.venr = mitgldz.venr AND p.dz = mitgldz.dz"),
         insertMissing("mitgldz",
                       {"mkqnr", "venr", "dz", "vnameext", "dzpass", "dzfreigabe", "dzwk", "werttyp"},
-                      "mitgldz.mkqnr = p.mkqnr AND mitgldz.venr = p.venr AND mitgldz.dz = p.dz"),
+                      "mitgldz.mkqnr = p.mkqnr AND +mitgldz.venr = p.venr AND +mitgldz.dz = p.dz"),
         "DELETE FROM mitgldz WHERE NOT EXISTS (SELECT 1 FROM p_mitgldz p WHERE p.mkqnr = mitgldz.mkqnr AND "
         "p.venr "
         "= mitgldz.venr AND p.dz = mitgldz.dz)",
@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
         const double o = bench::median(ours), r = bench::median(raw);
         std::printf("%10d %12.1f %12.1f %8.2f %12.1f %12.1f %10d\n", members, o, r, o / r,
                     bench::median(backup), bench::median(print), lines);
+        std::fflush(stdout);
         if (!firstSize) {
             firstSize = members;
             firstOurs = o;

@@ -116,9 +116,13 @@ Status CompareTable_MITGLVE(SyncRun& run) {
             QStringLiteral("SELECT %1, %2 FROM temp.r_mitglve p ORDER BY p.rowid")
                 .arg(quoted(kVeFields, QStringLiteral("p.")), kPackageNames),
             [&](const Row& p) -> Status {
+                // The member number finds the rows through its index. The club, discipline,
+                // honour and office codes have few values each (most rows are of the own club),
+                // so the other keys are written "+key": SQLite, without statistics, would
+                // otherwise walk one of their indexes and read most of the table for every row.
                 auto area = run.select(
                     QStringLiteral("SELECT rowid, status, stve FROM area.mitglve WHERE mkqnr = ? AND "
-                                   "venr = ? ORDER BY +rowid LIMIT 1"),
+                                   "+venr = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1]});
                 if (!area)
                     return area.error();
@@ -262,7 +266,7 @@ Status CompareTable_MITGLDZ(SyncRun& run) {
             [&](const Row& p) -> Status {
                 auto area = run.select(
                     QStringLiteral("SELECT rowid, dzfreigabe FROM area.mitgldz WHERE mkqnr = ? AND "
-                                   "venr = ? AND dz = ? ORDER BY +rowid LIMIT 1"),
+                                   "+venr = ? AND +dz = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1], p[2]});
                 if (!area)
                     return area.error();
@@ -348,7 +352,7 @@ Status CompareTable_MITGLEH(SyncRun& run) {
             [&](const Row& p) -> Status {
                 auto area = run.select(
                     QStringLiteral(
-                        "SELECT rowid FROM area.mitgleh WHERE mkqnr = ? AND eh = ? ORDER BY +rowid LIMIT 1"),
+                        "SELECT rowid FROM area.mitgleh WHERE mkqnr = ? AND +eh = ? ORDER BY +rowid LIMIT 1"),
                     {p[0], p[1]});
                 if (!area)
                     return area.error();
@@ -388,8 +392,8 @@ Status CompareTable_MitglFKT(SyncRun& run) {
                                 [&](const Row& p) -> Status {
                                     auto there = run.select(
                                         QStringLiteral(
-                                            "SELECT 1 FROM area.mitglfkt WHERE venr IS ? AND mkqnr IS ? AND "
-                                            "fkt IS ? LIMIT 1"),
+                                            "SELECT 1 FROM area.mitglfkt WHERE +venr IS ? AND mkqnr IS ? AND "
+                                            "+fkt IS ? LIMIT 1"),
                                         {p[0], p[2], p[1]});
                                     if (!there)
                                         return there.error();
@@ -430,7 +434,7 @@ Status CompareTable_MitglFKT(SyncRun& run) {
                 compare(QStringLiteral("SELECT venr, fkt, mkqnr FROM temp.r_mitglfkt WHERE venr IS NOT NULL "
                                        "OR fkt IS NOT NULL OR mkqnr IS NOT NULL ORDER BY rowid"),
                         QStringLiteral("SELECT mkqnr FROM area.mitglfkt WHERE venr = ? AND fkt = ? ORDER BY "
-                                       "rowid LIMIT 1"),
+                                       "+rowid LIMIT 1"),
                         QStringLiteral("Funktion nicht in Datenbestand gefunden."));
             !s)
             return s;
@@ -438,7 +442,7 @@ Status CompareTable_MitglFKT(SyncRun& run) {
                 QStringLiteral("SELECT venr, fkt, mkqnr FROM area.mitglfkt WHERE fkt IN (10, 20, 30, "
                                "40, 50) AND (venr IS NOT NULL OR mkqnr IS NOT NULL) ORDER BY rowid"),
                 QStringLiteral("SELECT mkqnr FROM temp.r_mitglfkt WHERE venr = ? AND fkt = ? ORDER BY "
-                               "rowid LIMIT 1"),
+                               "+rowid LIMIT 1"),
                 QStringLiteral("Funktion nicht in ZORV-Bestand gefunden."));
             !s)
             return s;
