@@ -71,6 +71,7 @@ const std::vector<std::pair<QString, QString>>& stagingKeys() {
         {"mitgleh", "mkqnr, eh"},
         {"mitglfkt", "venr, fkt"},
         {"mitglak", "mkqnr"},
+        {"lvve", "venr"},
     };
     return keys;
 }

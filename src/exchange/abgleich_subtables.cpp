@@ -338,6 +338,11 @@ Status CompareTable_MITGLEH(SyncRun& run) {
             "CREATE TEMP TABLE abgl_mitgleh_vorher AS SELECT DISTINCT mkqnr, eh FROM area.mitgleh"));
         !s)
         return s;
+    // Looked up once for every honour of the package.
+    if (Status s = run.db.exec(
+            QStringLiteral("CREATE INDEX temp.abgl_mitgleh_vorher__k ON abgl_mitgleh_vorher (mkqnr, eh)"));
+        !s)
+        return s;
     if (Status s = run.db.exec(QStringLiteral("DELETE FROM area.mitgleh WHERE eh < 300")); !s)
         return s;
     if (Status s = packed(run, QStringLiteral("mitgleh")); !s)
@@ -430,12 +435,20 @@ Status CompareTable_MitglFKT(SyncRun& run) {
                 return s;
             return {};
         };
-        if (Status s =
-                compare(QStringLiteral("SELECT venr, fkt, mkqnr FROM temp.r_mitglfkt WHERE venr IS NOT NULL "
-                                       "OR fkt IS NOT NULL OR mkqnr IS NOT NULL ORDER BY rowid"),
-                        QStringLiteral("SELECT mkqnr FROM area.mitglfkt WHERE venr = ? AND fkt = ? ORDER BY "
-                                       "+rowid LIMIT 1"),
-                        QStringLiteral("Funktion nicht in Datenbestand gefunden."));
+        // The area's offices by club and office, looked up once for every office of the package: a
+        // copy with an index of its own (the area's table has none on both).
+        if (Status s = run.db.exec(QStringLiteral(
+                "DROP TABLE IF EXISTS temp.abgl_mitglfkt; CREATE TEMP TABLE abgl_mitglfkt AS SELECT rowid "
+                "AS rid, venr, fkt, mkqnr FROM area.mitglfkt; CREATE INDEX temp.abgl_mitglfkt__k ON "
+                "abgl_mitglfkt (venr, fkt, rid)"));
+            !s)
+            return s;
+        if (Status s = compare(
+                QStringLiteral("SELECT venr, fkt, mkqnr FROM temp.r_mitglfkt WHERE venr IS NOT NULL "
+                               "OR fkt IS NOT NULL OR mkqnr IS NOT NULL ORDER BY rowid"),
+                QStringLiteral("SELECT mkqnr FROM temp.abgl_mitglfkt WHERE venr = ? AND fkt = ? ORDER "
+                               "BY rid LIMIT 1"),
+                QStringLiteral("Funktion nicht in Datenbestand gefunden."));
             !s)
             return s;
         if (Status s = compare(
@@ -445,6 +458,8 @@ Status CompareTable_MitglFKT(SyncRun& run) {
                                "+rowid LIMIT 1"),
                 QStringLiteral("Funktion nicht in ZORV-Bestand gefunden."));
             !s)
+            return s;
+        if (Status s = run.db.exec(QStringLiteral("DROP TABLE temp.abgl_mitglfkt")); !s)
             return s;
     }
     return run.db.exec(QStringLiteral("UPDATE area.mitglfkt SET orgebene = 'VE' WHERE fkt BETWEEN 9 AND 59"));
