@@ -1,25 +1,22 @@
-// Opening an area at start, the whole way (the check of the container, the system copy, the
-// reorganisation and the structure update), against one raw "PRAGMA quick_check; REINDEX;" on the
-// same file through a plain SQLite connection, at 10 000 and 100 000 members with their sub-rows.
+// Opening an area at start (the check of the container, the system copy, the reorganisation and
+// the structure update, without the rest of the start), against the sqlite3 shell running
+// "PRAGMA quick_check; REINDEX;" on the same file, at 10 000 and 100 000 members with their sub-rows.
 //
 //   build/bench/reorg_bench [members ...] (default 10000 100000; median of 3 runs each)
 #include "app/app.h"
 #include "app/constants.h"
-#include "engine/SqlFunctions.h"
 #include "engine/Transaction.h"
 #include "platform/AppPaths.h"
 #include "platform/WorkingFolder.h"
 #include "program/start.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include "bench_area.h"
+#include "shell_peer.h"
 
 #include <cstdio>
 #include <vector>
@@ -80,23 +77,10 @@ double opening(const platform::AppPaths& paths) {
     return answer == app::DB_OK ? ms : -1;
 }
 
-// sqlite3 mv.dbc 'PRAGMA quick_check; REINDEX;' (the German collation registered, as the indexes
-// on names need it).
+// sqlite3 mv.dbc 'PRAGMA quick_check; REINDEX;' (the shell with the German collation loaded, as
+// the indexes on names need it).
 double raw(const QString& container) {
-    QElapsedTimer t;
-    t.start();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QDir::toNativeSeparators(container).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK)
-        return -1;
-    engine::registerGermanFunctions(db);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, "PRAGMA quick_check; REINDEX;", nullptr, nullptr, &err);
-    if (rc != SQLITE_OK)
-        std::fprintf(stderr, "raw: %s\n", err ? err : "?");
-    sqlite3_free(err);
-    sqlite3_close(db);
-    return rc == SQLITE_OK ? t.nsecsElapsed() / 1e6 : -1;
+    return bench::timedShell(container, QStringLiteral("PRAGMA quick_check; REINDEX;"), QStringLiteral("ok"));
 }
 
 bool measure(int members) {
@@ -126,7 +110,7 @@ bool measure(int members) {
             return false;
     }
     const double open = bench::median(opens), r = bench::median(raws);
-    std::printf("members %d (%.1f MB): opening %.0f ms, raw quick_check + REINDEX %.0f ms, ratio %.2f\n",
+    std::printf("members %d (%.1f MB): opening %.0f ms, sqlite3 quick_check + REINDEX %.0f ms, ratio %.2f\n",
                 members, QFileInfo(container).size() / 1e6, open, r, r > 0 ? open / r : 0.0);
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace datastore {
 
 using namespace engine;
@@ -280,14 +282,41 @@ bool* MvUpdate::pdfFlag() const {
 }
 
 namespace {
+bool sameView(const ViewDef& a, const ViewDef& b) {
+    auto sameParams = [](const std::vector<ViewParam>& x, const std::vector<ViewParam>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ViewParam& p, const ViewParam& q) {
+            return p.name == q.name && p.condition == q.condition;
+        });
+    };
+    return a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.select == b.select &&
+           sameParams(a.params, b.params) && a.orderBy == b.orderBy && a.updatable == b.updatable &&
+           a.updateTable == b.updateTable && a.keyFields == b.keyFields &&
+           a.updatableFields == b.updatableFields;
+}
+
+// Whether the area holds the view as `v` defines it: its catalogue row and the SQLite view with the
+// same select.
+bool viewIsCurrent(const Database& db, const QString& schema, const ViewDef& v) {
+    auto stored = db.viewDef(schema, v.name);
+    if (!stored || !sameView(*stored, v))
+        return false;
+    auto sql = db.queryValue(
+        QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE")
+            .arg(quoteIdent(schema)),
+        {Value(v.name)});
+    return sql && sql->toText().endsWith(QStringLiteral(" AS ") + v.select);
+}
+
 // Renews a view from its definition; a view whose definition the program does not have yet is
-// left alone.
+// left alone. A view that is as defined already is not written again: renewing it would change
+// the file (and the schema every prepared statement depends on) at every start for nothing.
 void renewView(Database* db, const QString& schema, const QString& name) {
     if (!db)
         return;
     for (const ViewDef& v : area_views())
         if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            report(db->createView(schema, v), QStringLiteral("mv_update.m_update_view"));
+            if (!viewIsCurrent(*db, schema, v))
+                report(db->createView(schema, v), QStringLiteral("mv_update.m_update_view"));
             return;
         }
 }

@@ -8,6 +8,14 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -51,46 +59,147 @@ bool removeIfPresent(const QString& path) {
     return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
-// Copies `schema` of `source` into `targetPath` through "<target>.part".
-Status runBackup(sqlite3* source, const QString& schema, const QString& targetPath,
+// Copies `schema` of `source` page by page through SQLite's online backup into `part`.
+Status onlineBackup(sqlite3* source, const QString& schema, const QString& part, int busyWaitMs) {
+    OwnConnection target;
+    Status result = target.open(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!result)
+        return result;
+    const QByteArray name = schema.toUtf8();
+    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source, name.constData());
+    if (!backup)
+        return withFile(sqliteError(target.get(), sqlite3_errcode(target.get())), schema);
+    int rc = SQLITE_OK;
+    int waited = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < busyWaitMs) {
+            sqlite3_sleep(kBusyStepMs);
+            waited += kBusyStepMs;
+            continue;
+        }
+        if (rc == SQLITE_OK)
+            continue;
+        break;
+    }
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return withFile(sqliteError(nullptr, rc), part);
+    if (finish != SQLITE_OK)
+        return withFile(sqliteError(target.get(), finish), part);
+    return {};
+}
+
+// Writes what the system buffers hold of `file` to the disk.
+bool syncToDisk(QFile& file) {
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// SQLite locks a byte range at 1 GiB; a file reaching it is copied through the online backup,
+// which leaves that page out.
+constexpr sqlite3_int64 kLockBytesOffset = 0x40000000;
+constexpr int kCopyChunk = 1 << 20;
+
+enum class Copied { Done, NotPossible };
+
+// Copies the file of `holder`'s main database byte for byte into `part` while a read transaction
+// of `holder` keeps every writer from committing, so the file holds one committed state
+// throughout. The bytes are read through SQLite's own handle of the file: a second handle that is
+// closed would drop the locks this process holds on the file. NotPossible when the file is kept
+// in write-ahead mode (its newest pages may be in the log) or is too large for this way.
+Result<Copied> copyUnderReadLock(sqlite3* holder, const QString& part) {
+    auto fail = [&](int rc) { return withFile(sqliteError(holder, rc), part); };
+    char* message = nullptr;
+    if (const int rc = sqlite3_exec(holder, "BEGIN", nullptr, nullptr, &message); rc != SQLITE_OK) {
+        sqlite3_free(message);
+        return fail(rc);
+    }
+    auto end = [&] { sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr); };
+    // The first read takes the shared lock (waiting for a writer that commits) and rolls back what
+    // a crashed writer left; the lock stays until the transaction ends. The journal mode says
+    // whether the file alone holds the database.
+    bool wal = false;
+    {
+        auto read = Statement::prepare(holder, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        auto row = read ? read->step() : Result<bool>(read.error());
+        auto mode = row ? Statement::prepare(holder, QStringLiteral("PRAGMA journal_mode"))
+                        : Result<Statement>(row.error());
+        auto modeRow = mode ? mode->step() : Result<bool>(mode.error());
+        if (!modeRow) {
+            end();
+            return withFile(modeRow.error(), part);
+        }
+        wal = modeRow.value() && mode->columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    if (wal) {
+        end();
+        return Copied::NotPossible;
+    }
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(holder, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size >= kLockBytesOffset) {
+        end();
+        return Copied::NotPossible;
+    }
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        end();
+        return EngineError{ErrWrite, QStringLiteral("Fehler beim Schreiben der Datei."), part};
+    }
+    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(kCopyChunk, size - at));
+        if (const int rc = file->pMethods->xRead(file, chunk.data(), n, at); rc != SQLITE_OK) {
+            end();
+            return fail(rc);
+        }
+        if (out.write(chunk.constData(), n) != n) {
+            end();
+            return EngineError{ErrWrite, QStringLiteral("Fehler beim Schreiben der Datei."), part};
+        }
+        at += n;
+    }
+    const bool synced = syncToDisk(out);
+    out.close();
+    end();
+    if (!synced)
+        return EngineError{ErrWrite, QStringLiteral("Fehler beim Schreiben der Datei."), part};
+    return Copied::Done;
+}
+
+// Copies the database of `source` (its schema `schema`, kept in the file `sourcePath`) into
+// `targetPath` through "<target>.part". With `reader`, a connection of this copy alone whose main
+// database is that file, the file is copied as it stands while the reader's lock holds it still;
+// else (or when that is not possible) through the online backup.
+Status runBackup(sqlite3* source, const QString& schema, const QString& targetPath, sqlite3* reader,
                  int busyWaitMs = kCopyBusyWaitMs) {
     const QString part = targetPath + QStringLiteral(".part");
     if (!removeIfPresent(part) || !removeIfPresent(part + QStringLiteral("-journal")))
         return EngineError{ErrWrite, QStringLiteral("Fehler beim Schreiben der Datei."), part};
 
     Status result;
-    {
-        OwnConnection target;
-        result = target.open(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (result) {
-            const QByteArray name = schema.toUtf8();
-            sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source, name.constData());
-            if (!backup) {
-                result = withFile(sqliteError(target.get(), sqlite3_errcode(target.get())), schema);
-            } else {
-                int rc = SQLITE_OK;
-                int waited = 0;
-                for (;;) {
-                    rc = sqlite3_backup_step(backup, -1);
-                    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < busyWaitMs) {
-                        sqlite3_sleep(kBusyStepMs);
-                        waited += kBusyStepMs;
-                        continue;
-                    }
-                    if (rc == SQLITE_OK)
-                        continue;
-                    break;
-                }
-                const int finish = sqlite3_backup_finish(backup);
-                if (rc != SQLITE_DONE)
-                    result = withFile(sqliteError(nullptr, rc), targetPath);
-                else if (finish != SQLITE_OK)
-                    result = withFile(sqliteError(target.get(), finish), targetPath);
-            }
-        }
+    bool copied = false;
+    if (reader) {
+        auto raw = copyUnderReadLock(reader, part);
+        if (!raw)
+            result = raw.status();
+        else
+            copied = raw.value() == Copied::Done;
+    }
+    if (result && !copied) {
+        removeIfPresent(part);
+        result = onlineBackup(source, schema, part, busyWaitMs);
     }
     if (!result) {
         QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
         return result;
     }
     if (!removeIfPresent(targetPath) || !QFile::rename(part, targetPath)) {
@@ -113,7 +222,12 @@ Status backupSchema(const Database& db, const QString& schema, const QString& ta
         return EngineError{ErrFileInUse,
                            QStringLiteral("Während einer Transaktion kann keine Sicherung erstellt werden."),
                            targetPath};
-    return runBackup(db.handle(), schema, targetPath);
+    // The file is copied over a connection of its own, whose lock holds it still meanwhile.
+    const QString file = db.schemaPath(schema);
+    OwnConnection reader;
+    const bool ownReader =
+        !file.isEmpty() && QFileInfo(file).isFile() && reader.open(file, SQLITE_OPEN_READONLY).ok();
+    return runBackup(db.handle(), schema, targetPath, ownReader ? reader.get() : nullptr);
 }
 
 Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath, int busyWaitMs) {
@@ -123,7 +237,7 @@ Status copyDatabaseFile(const QString& sourcePath, const QString& targetPath, in
     OwnConnection source;
     if (Status s = source.open(sourcePath, SQLITE_OPEN_READONLY, busyWaitMs); !s)
         return s;
-    return runBackup(source.get(), QStringLiteral("main"), targetPath, busyWaitMs);
+    return runBackup(source.get(), QStringLiteral("main"), targetPath, source.get(), busyWaitMs);
 }
 
 Status verifyDatabaseFile(const QString& path) {

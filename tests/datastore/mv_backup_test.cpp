@@ -1,5 +1,6 @@
 // Rotating backups: folder rotation, MV.INI log entries, folder contents, refusals and errors.
 #include "backup_fixture.h"
+#include "common/OtherProgram.h"
 #include "engine/Backup.h"
 #include "ui/Status.h"
 
@@ -206,6 +207,39 @@ TEST_F(MvBackup, WritesNothingWhileBackupsAreSwitchedOff) {
     EXPECT_FALSE(mv_backup("x"));
     EXPECT_FALSE(app->_backupok);
     EXPECT_FALSE(QFileInfo::exists(inData("Backup1")));
+}
+
+} // namespace
+
+namespace {
+
+// Another program writes into the area while this one makes its backup and still reads the area
+// in a transaction of its own.
+TEST_F(MvBackup, ABackupBesideAnotherProgramHoldsWhatIsCommittedAndKeepsThisProgramsLocks) {
+    const QString container = inData(QStringLiteral("mv9999.dbc"));
+    engine::Database reader;
+    ASSERT_TRUE(reader.open(homeFile("r_glb.db"), homeFile("r_sys.db")).ok());
+    ASSERT_TRUE(reader.attachArea(container).ok());
+    ASSERT_TRUE(reader.exec(QStringLiteral("BEGIN")).ok());
+    ASSERT_EQ(reader.queryValue(QStringLiteral("SELECT count(*) FROM area.probe"))->toInt(), 1);
+
+    vtest::OtherProgram other;
+    ASSERT_TRUE(other.ok());
+    ASSERT_EQ(other.send("db " + container), "ok");
+    ASSERT_EQ(other.send("sql BEGIN IMMEDIATE; INSERT INTO probe VALUES ('ungespeichert')"), "ok");
+    backup(QStringLiteral("neben einem anderen Programm"));
+    const QString copy = inData(QStringLiteral("Backup1/mv9999.dbc"));
+    EXPECT_TRUE(engine::verifyDatabaseFile(copy).ok());
+    ASSERT_TRUE(app->db().attachFile(copy, QStringLiteral("kopie")).ok());
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(v) FROM kopie.probe")), QStringLiteral("vorher"));
+    ASSERT_TRUE(app->db().detachFile(QStringLiteral("kopie")).ok());
+
+    // The read transaction of this program still holds the area: the other program cannot commit
+    // before it ends.
+    EXPECT_TRUE(other.send("sql COMMIT").startsWith("error")) << "the reader's lock was lost";
+    ASSERT_TRUE(reader.exec(QStringLiteral("COMMIT")).ok());
+    EXPECT_EQ(other.send("sql COMMIT"), "ok");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM area.probe")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "datastore/mv_update.h"
 #include "reorg_fixture.h"
 
+#include <QFile>
+
 using namespace datastore;
 using engine::Value;
 
@@ -41,6 +43,11 @@ protected:
         exec("DELETE FROM area._fields WHERE tbl = ?", {Value(table)});
         exec("DELETE FROM area._tags WHERE tbl = ?", {Value(table)});
     }
+    // The area file's change counter, which every commit that changes the file advances.
+    QByteArray changeCounter() const {
+        QFile file(db.schemaPath("area"));
+        return file.open(QIODevice::ReadOnly) && file.seek(24) ? file.read(4) : QByteArray();
+    }
     bool pdfOk = true;
 };
 
@@ -60,9 +67,25 @@ TEST_F(MvUpdateTest, ANewDatabaseGetsTheAdditionsAndASecondStartChangesNothing) 
     EXPECT_TRUE(dialogs.shown().empty());
 
     const QString once = schemaSnapshot();
+    const QByteArray counter = changeCounter();
     startSequence();
     EXPECT_EQ(schemaSnapshot(), once);
+    EXPECT_EQ(changeCounter(), counter) << "a second start wrote into the area";
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(MvUpdateTest, AViewThatDiffersFromItsDefinitionOrIsMissingIsRenewed) {
+    startSequence();
+    const QString once = schemaSnapshot();
+    const char* damage[] = {"UPDATE area._views SET sel = 'SELECT 1 AS x' WHERE name = 'v_wkmitgl'",
+                            "DROP VIEW area.v_vevorstand",
+                            "DELETE FROM area._views WHERE name = 'v_vevorstand'"};
+    for (const char* sql : damage) {
+        exec(sql);
+        startSequence();
+        EXPECT_EQ(schemaSnapshot(), once) << sql;
+        EXPECT_TRUE(db.viewDef("area", "v_wkmitgl").ok() && db.viewDef("area", "v_vevorstand").ok()) << sql;
+    }
 }
 
 TEST_F(MvUpdateTest, AnOlderDatabaseIsReconciledAndExistingRowsHoldBlankValues) {

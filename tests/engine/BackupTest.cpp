@@ -69,6 +69,37 @@ TEST_F(BackupTest, CopiesWhileAnotherConnectionHoldsTheFileOpen) {
     EXPECT_EQ(names(path("copy.dbc"), "SELECT name FROM copy.t ORDER BY id").size(), 2);
 }
 
+TEST_F(BackupTest, ACopyHoldsWhatIsCommittedAndWaitsForAWriterThatIsCommitting) {
+    engine::Database other;
+    ASSERT_OK(other.open(path("o_glb.db"), path("o_sys.db")));
+    ASSERT_OK(other.attachArea(path("mv9999.dbc")));
+    // A writer with rows not yet committed: both kinds of copy take the committed state.
+    ASSERT_OK(other.exec("BEGIN IMMEDIATE"));
+    ASSERT_OK(other.exec("INSERT INTO area.t(name) VALUES ('ungespeichert')"));
+    ASSERT_OK(engine::backupSchema(db, "area", path("copy.dbc")));
+    ASSERT_OK(engine::copyDatabaseFile(path("mv9999.dbc"), path("closed.dbc"), 200));
+    for (const char* copy : {"copy.dbc", "closed.dbc"}) {
+        EXPECT_OK(engine::verifyDatabaseFile(path(copy)));
+        EXPECT_EQ(names(path(copy), "SELECT name FROM copy.t ORDER BY id"),
+                  (QStringList{"Müller", "Schäfer"}))
+            << copy;
+    }
+    // The copies let go of the file: the writer commits at once.
+    ASSERT_OK(other.exec("COMMIT"));
+
+    // A writer that holds the file for its commit is waited for, then the copy gives up as busy
+    // and leaves nothing behind.
+    ASSERT_OK(other.exec("BEGIN EXCLUSIVE"));
+    ASSERT_OK(other.exec("INSERT INTO area.t(name) VALUES ('halb')"));
+    EXPECT_EQ(engine::copyDatabaseFile(path("mv9999.dbc"), path("busy.dbc"), 200).number(),
+              engine::ErrFileInUse);
+    EXPECT_FALSE(QFileInfo::exists(path("busy.dbc")));
+    EXPECT_FALSE(QFileInfo::exists(path("busy.dbc.part")));
+    ASSERT_OK(other.exec("COMMIT"));
+    ASSERT_OK(engine::copyDatabaseFile(path("mv9999.dbc"), path("busy.dbc"), 200));
+    EXPECT_EQ(names(path("busy.dbc"), "SELECT name FROM copy.t ORDER BY id").size(), 4);
+}
+
 TEST_F(BackupTest, ReplacesAnExistingTargetAndLeavesNoPartOnFailure) {
     QFile old(path("copy.dbc"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
