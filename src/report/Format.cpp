@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report::format {
@@ -145,7 +146,10 @@ QString defaultText(const QVariant& v) {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(static_cast<long long>(d));
-        QString s = QString::number(d, 'f', 10);
+        // At most ten decimals and no more digits than a double holds (15), so that a stored
+        // 123456789.987 reads back as written and not with the binary rest of its last digits.
+        const double whole = std::fabs(d) < 1 ? 1 : std::floor(std::log10(std::fabs(d))) + 1;
+        QString s = QString::number(d, 'f', int(std::clamp(15.0 - whole, 0.0, 10.0)));
         while (s.endsWith(u'0'))
             s.chop(1);
         if (s.endsWith(u'.'))
