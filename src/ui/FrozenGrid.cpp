@@ -4,35 +4,99 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 
 namespace ui {
 
-namespace {
-
 // The row numbers left of the grid. Its width follows the number of digits of the last row, so
 // it is known without measuring the texts of the first and last hundred rows, which the standard
-// header does on every change of the row count.
-class RowNumbers : public QHeaderView {
+// header does on every change of the row count. It asks for the frozen columns' width besides, so
+// that the table leaves room for them left of its cells; the grid then narrows it to its numbers.
+class FrozenGrid::RowNumbers : public QHeaderView {
 public:
     explicit RowNumbers(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
         setSectionsClickable(true);
         setHighlightSections(true);
     }
+    void setReserve(int width) { reserve_ = width; }
     QSize sizeHint() const override {
         const int rows = model() ? model()->rowCount(rootIndex()) : 0;
         const int digits = int(QString::number(std::max(rows, 1)).size());
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        return {fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))) + 4 * margin,
+        return {fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))) + 4 * margin + reserve_,
                 defaultSectionSize()};
     }
+
+private:
+    int reserve_ = 0;
+};
+
+namespace {
+
+// The column headers of a grid that selects one whole row: every column meets the selected row,
+// so the headers' highlight changes when a row comes to be selected or none is, never when the
+// selection goes from one row to another; such a move does not draw the headers again.
+class ColumnHeaders : public QHeaderView {
+public:
+    explicit ColumnHeaders(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        if (selected.isEmpty() || deselected.isEmpty())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+};
+
+// A scroll bar that is drawn again only when its slider moves by a pixel or its ends become
+// reachable or not: over a long list a move by one row mostly leaves it as it is.
+class SteadyScrollBar : public QScrollBar {
+public:
+    SteadyScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderValueChange && !isSliderDown() && shown_ == looks())
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        shown_ = looks();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    struct Looks {
+        QRect slider;
+        bool atStart = false;
+        bool atEnd = false;
+        bool operator==(const Looks&) const = default;
+    };
+    Looks looks() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    Looks shown_;
 };
 
 } // namespace
 
-FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
-    setVerticalHeader(new RowNumbers(this));
+FrozenGrid::FrozenGrid(QWidget* parent)
+    : QTableView(parent), rows_(new RowNumbers(this)), frozen_(new QTableView(this)) {
+    setVerticalHeader(rows_);
+    setHorizontalHeader(new ColumnHeaders(this));
+    frozen_->setHorizontalHeader(new ColumnHeaders(frozen_));
+    auto* down = new SteadyScrollBar(Qt::Vertical, this);
+    setVerticalScrollBar(down);
+    // The table's own links to its first scroll bar, made again for this one.
+    connect(down, &QScrollBar::actionTriggered, this, &FrozenGrid::verticalScrollbarAction);
+    connect(down, &QScrollBar::valueChanged, this, &FrozenGrid::verticalScrollbarValueChanged);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -43,8 +107,7 @@ FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTable
     frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
     frozen_->setFrameShape(QFrame::NoFrame);
-    viewport()->stackUnder(frozen_);
-    // The grid's own cells under the frozen part are covered by it: they are never painted.
+    // The grid's own cells of the frozen columns lie left of its scrolled part: never painted.
     setItemDelegate(new GridCellDelegate(this));
     frozen_->setItemDelegate(itemDelegate());
     for (int c = 0; c < kFrozenColumns; ++c)
@@ -53,12 +116,18 @@ FrozenGrid::FrozenGrid(QWidget* parent) : QTableView(parent), frozen_(new QTable
             &QScrollBar::setValue);
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
+    // A frozen column keeps one width in both views, whichever header it is dragged in.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section < frozenCount()) {
             frozen_->setColumnWidth(section, size);
-            placeFrozen();
+            updateGeometries();
         }
     });
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (section < frozenCount())
+                    setColumnWidth(section, size);
+            });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) { frozen_->setRowHeight(section, size); });
     // A click on a header of the frozen part is a click on the grid's header.
@@ -97,7 +166,7 @@ void FrozenGrid::fitFrozenColumns() {
         if (c < frozenCount())
             frozen_->setColumnWidth(c, columnWidth(c));
     }
-    placeFrozen();
+    updateGeometries();
 }
 
 void FrozenGrid::setColumnDelegate(int column, QAbstractItemDelegate* delegate) {
@@ -137,29 +206,36 @@ void FrozenGrid::selectCursorRow() {
     }
 }
 
-void FrozenGrid::placeFrozen() {
+int FrozenGrid::frozenWidth() const {
     int width = 0;
     for (int c = 0; c < frozenCount(); ++c)
         width += columnWidth(c);
-    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
-                         viewport()->height() + horizontalHeader()->height());
+    return width;
 }
 
-void FrozenGrid::resizeEvent(QResizeEvent* e) {
-    QTableView::resizeEvent(e);
-    placeFrozen();
-}
-
-QModelIndex FrozenGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    QModelIndex current = QTableView::moveCursor(action, modifiers);
-    // Keep a cell moved to by keyboard out from under the frozen columns.
-    if (action == MoveLeft && current.column() >= frozenCount() &&
-        visualRect(current).topLeft().x() < frozen_->width()) {
-        const int newValue =
-            horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozen_->width();
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
+void FrozenGrid::updateGeometries() {
+    // The frozen view must not lie over the scrolled cells: Qt moves the drawn pixels of a scrolled
+    // widget only where no other widget covers it, and else draws it anew, so a move by one row
+    // would draw every row in sight. The table leaves room for it with the row numbers' band,
+    // which then keeps only the numbers' width.
+    const int width = frozenWidth();
+    rows_->setReserve(width);
+    QTableView::updateGeometries();
+    const int band =
+        std::min(std::max(rows_->minimumWidth(), rows_->sizeHint().width()), rows_->maximumWidth());
+    const QRect numbers = rows_->geometry();
+    rows_->setGeometry(numbers.x(), numbers.y(), std::max(0, band - width), numbers.height());
+    // The scrolled part begins with the first column after the frozen ones.
+    QScrollBar* across = horizontalScrollBar();
+    across->setRange(width, std::max(width, across->maximum()));
+    if (placing_) // placing the frozen view lays the table out again
+        return;
+    placing_ = true;
+    const QRect header = horizontalHeader()->geometry();
+    const QRect cells = viewport()->geometry();
+    const int top = header.isValid() ? header.y() : cells.y();
+    frozen_->setGeometry(cells.x() - width, top, width, cells.bottom() + 1 - top);
+    placing_ = false;
 }
 
 void FrozenGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {

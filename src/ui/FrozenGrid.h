@@ -1,6 +1,7 @@
-// A grid over a cursor whose first two columns stay in place while it scrolls sideways (a second
-// view over the same model and selection lies on top of them). Rows marked deleted are hidden, and
-// the cursor's current row is the grid's selected row.
+// A grid over a cursor whose first two columns stay in place while it scrolls sideways: a second
+// view over the same model and selection shows them between the row numbers and the scrolled
+// cells, which begin with the third column. Rows marked deleted are hidden, and the cursor's
+// current row is the grid's selected row.
 #pragma once
 
 #include "ui/CursorModel.h"
@@ -30,19 +31,21 @@ public:
     bool followingCursor() const { return following_; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    class RowNumbers;
     static constexpr int kFrozenColumns = 2;
-    void placeFrozen();
     void fitFrozenColumns();
     int frozenCount() const;
+    int frozenWidth() const;
 
     CursorModel* model_ = nullptr;
+    RowNumbers* rows_;
     QTableView* frozen_;
     bool following_ = false;
+    bool placing_ = false;
 };
 
 } // namespace ui

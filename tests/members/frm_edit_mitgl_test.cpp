@@ -21,12 +21,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -524,22 +527,37 @@ TEST_F(EditorTest, OpensOnAnAreaWithoutMembers) {
     EXPECT_EQ(f->grdMitgl->model()->rowCount(), 1);
 }
 
-// Counts the paint events of the widgets it watches.
+// Counts the paint events of the widgets it watches and gathers what they paint.
 class PaintCounter : public QObject {
 public:
     void watch(QWidget* w) {
         counts[w] = 0;
         w->installEventFilter(this);
     }
+    void clear() {
+        for (auto& [w, n] : counts)
+            n = 0;
+        painted.clear();
+    }
     std::map<QObject*, int> counts;
+    std::map<QObject*, QRegion> painted;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             ++counts[o];
+            painted[o] += static_cast<QPaintEvent*>(e)->region();
+        }
         return false;
     }
 };
+
+int paintedArea(const QRegion& r) {
+    int a = 0;
+    for (const QRect& rect : r)
+        a += rect.width() * rect.height();
+    return a;
+}
 
 TEST_F(EditorTest, AMoveRepaintsTheOverviewRowsAndNotTheWholeForm) {
     frm_edit_mitgl* f = open();
@@ -560,6 +578,92 @@ TEST_F(EditorTest, AMoveRepaintsTheOverviewRowsAndNotTheWholeForm) {
     // The grid shows the new current row; the page frame's tabs did not change and are not drawn.
     EXPECT_GT(painted.counts[f->grdMitgl->viewport()], 0);
     EXPECT_EQ(painted.counts[tabs], 0);
+}
+
+// The overview's first two columns stand between the row numbers and the scrolled cells, never over
+// them, so a move that scrolls the overview by a row shifts what is drawn and draws only the rows
+// that changed (and the scroll bar where its slider moved); the frozen columns follow the rows,
+// the bar's moves and the keyboard alike, and stay in place when the cells scroll sideways.
+TEST_F(EditorTest, TheOverviewScrollsByARowDrawingOnlyTheRowsThatChanged) {
+    for (int i = 0; i < 60; ++i)
+        sql(QStringLiteral("INSERT INTO area.mitgl (mid, mkqnr, fname, vname, \"straße\", ort) VALUES "
+                           "(%1, 'KQ%2', 'Name%1', 'Vorname%1', 'Lange Straße %1', 'Rosenheim')")
+                .arg(100 + i)
+                .arg(100 + i, 10, 10, QLatin1Char('0')));
+    frm_edit_mitgl* f = open();
+    ASSERT_NE(f, nullptr);
+    f->window()->resize(900, 700);
+    f->window()->show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(560, 440);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ui::FrozenGrid* grid = f->grdMitgl;
+    QTableView* frozen = grid->frozenView();
+    QWidget* cells = grid->viewport();
+    ASSERT_GT(grid->model()->rowCount(), 60);
+    EXPECT_EQ(frozen->geometry().right() + 1, cells->geometry().left());
+    EXPECT_GE(frozen->geometry().left(), grid->verticalHeader()->geometry().right() + 1);
+    EXPECT_EQ(frozen->width(), grid->columnWidth(0) + grid->columnWidth(1));
+    EXPECT_EQ(frozen->indexAt(QPoint(1, 1)).column(), 0);
+    EXPECT_EQ(grid->indexAt(QPoint(1, 1)).column(), 2); // the scrolled cells begin after them
+
+    PaintCounter painted;
+    painted.watch(cells);
+    painted.watch(frozen->viewport());
+    painted.watch(grid->horizontalHeader()->viewport());
+    painted.watch(frozen->horizontalHeader()->viewport());
+    painted.watch(grid->verticalScrollBar());
+    QAbstractButton* next = f->findChild<QWidget*>("Nav_mitgl1")->findChild<QAbstractButton*>("cmdNext");
+    const int rowHeight = grid->rowHeight(0);
+    bool scrolled = false;
+    for (int move = 0; move < 40 && !scrolled; ++move) {
+        const int top = grid->verticalScrollBar()->value();
+        painted.clear();
+        next->click();
+        QApplication::processEvents();
+        scrolled = grid->verticalScrollBar()->value() != top;
+        if (scrolled) {
+            EXPECT_EQ(grid->verticalScrollBar()->value(), top + 1);
+            // The row come into sight and the two whose selection changed, nothing else.
+            EXPECT_GT(painted.counts[cells], 0);
+            EXPECT_LE(paintedArea(painted.painted[cells]), 3 * rowHeight * cells->width()) << move;
+            EXPECT_LE(paintedArea(painted.painted[frozen->viewport()]),
+                      3 * rowHeight * frozen->viewport()->width());
+            // The column headers look the same; the slider (a few pixels a row on this short
+            // list) moved and is drawn where it now stands.
+            EXPECT_EQ(painted.counts[grid->horizontalHeader()->viewport()], 0);
+            EXPECT_EQ(painted.counts[frozen->horizontalHeader()->viewport()], 0);
+            EXPECT_GT(painted.counts[grid->verticalScrollBar()], 0);
+        }
+    }
+    ASSERT_TRUE(scrolled);
+    const int row = grid->currentIndex().row();
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    EXPECT_EQ(frozen->indexAt(frozen->visualRect(frozen->model()->index(row, 0)).center()).row(), row);
+    EXPECT_TRUE(cells->rect().contains(grid->visualRect(grid->model()->index(row, 2)).center()));
+
+    // The keyboard moves the selection in the grid; the frozen view follows.
+    grid->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(grid, &down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), row + 1);
+    EXPECT_TRUE(frozen->selectionModel()->isRowSelected(row + 1, {}));
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+
+    // Sideways the cells scroll under nothing, and the frozen columns stay.
+    QScrollBar* across = grid->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), across->minimum());
+    across->setValue(across->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->geometry().right() + 1, cells->geometry().left());
+    EXPECT_EQ(frozen->indexAt(QPoint(1, 1)).column(), 0);
+    EXPECT_GT(grid->indexAt(QPoint(1, 1)).column(), 2);
+    across->setValue(across->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->indexAt(QPoint(1, 1)).column(), 2);
 }
 
 } // namespace
