@@ -3,7 +3,9 @@
 // numbers, scanning all rows, and single-row writes through an unbuffered cursor in a batch; then
 // the write paths of every buffering mode (engine_bench_buffered.h).
 // Usage: engine_bench [members] [members for the buffered modes] [runs of the buffered modes]
-// (default 100000 each, one run; 0 skips that part; of several runs each row shows the best)
+// (default 100000, 40000 and 3; 0 skips that part; of several runs each row shows the best). Each
+// part runs at a tenth of its size first and then at the size, and shows both ratios and how
+// engine and raw grow between them.
 #include "engine/BatchScope.h"
 #include "engine/Cursor.h"
 #include "engine/Database.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #ifdef __GLIBC__
@@ -301,13 +304,23 @@ Q_NEVER_INLINE void rawWrites(sqlite3* h, const QString& nameKey) {
     checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
 }
 
-} // namespace
+// The figures of one size: every part's pair, and the cursor's memory.
+struct Figures {
+    int members = 0;
+    std::vector<Pair> pairs;
+    long rssBefore = 0, rssCursor = 0;
+};
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int nBuffered = argc > 2 ? std::atoi(argv[2]) : n;
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The timed parts on a fresh area of `n` members; the scan runs `rounds` paired rounds (engine,
+// then raw) and each side shows its median.
+Figures runMembers(int n, int rounds) {
+    Figures out;
+    out.members = n;
     QTemporaryDir dir;
     Database db;
     check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
@@ -322,144 +335,190 @@ int main(int argc, char** argv) {
         check(db.createTable("raw", t), "create raw");
     }
     sqlite3* h = db.handle();
-    std::vector<Pair> pairs;
+    std::vector<Pair>& pairs = out.pairs;
     QElapsedTimer timer;
 
     // Generated in chunks outside the timed parts, the same rows for both sides.
     constexpr int kChunk = 10000;
     auto chunk = [](QRandomGenerator& rng, int from, int to) {
-        std::vector<Member> out;
-        out.reserve(to - from);
+        std::vector<Member> members;
+        members.reserve(to - from);
         for (int i = from; i < to; ++i)
-            out.push_back(makeMember(i + 1, rng));
-        return out;
+            members.push_back(makeMember(i + 1, rng));
+        return members;
     };
 
-    long rssBefore = 0, rssCursor = 0;
-    if (n > 0) {
-        // 1. Bulk insert in one transaction.
+    // 1. Bulk insert in one transaction.
+    {
+        qint64 engineNs = 0, rawNs = 0;
+        QRandomGenerator rng(4711);
+        auto m = Cursor::openTable(db, kAreaSchema, "mitgl");
+        auto ve = Cursor::openTable(db, kAreaSchema, "mitglve");
+        auto tel = Cursor::openTable(db, kAreaSchema, "mitgltel");
+        check(m.status(), "cursor");
         {
-            qint64 engineNs = 0, rawNs = 0;
-            QRandomGenerator rng(4711);
-            auto m = Cursor::openTable(db, kAreaSchema, "mitgl");
-            auto ve = Cursor::openTable(db, kAreaSchema, "mitglve");
-            auto tel = Cursor::openTable(db, kAreaSchema, "mitgltel");
-            check(m.status(), "cursor");
-            {
-                Transaction tx(db);
-                for (int from = 0; from < n; from += kChunk) {
-                    const auto members = chunk(rng, from, std::min(n, from + kChunk));
-                    timer.start();
-                    engineInsert(**m, **ve, **tel, members);
-                    engineNs += timer.nsecsElapsed();
-                }
+            Transaction tx(db);
+            for (int from = 0; from < n; from += kChunk) {
+                const auto members = chunk(rng, from, std::min(n, from + kChunk));
                 timer.start();
-                check(tx.commit(), "commit");
+                engineInsert(**m, **ve, **tel, members);
                 engineNs += timer.nsecsElapsed();
             }
-            QRandomGenerator rng2(4711);
-            RawStmt st[] = {{h, insertSql("raw", layouts[0])},
-                            {h, insertSql("raw", layouts[1])},
-                            {h, insertSql("raw", layouts[2])}};
-            checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
-            for (int from = 0; from < n; from += kChunk) {
-                const auto members = chunk(rng2, from, std::min(n, from + kChunk));
-                timer.start();
-                rawInsertAll(h, st, layouts, members);
-                rawNs += timer.nsecsElapsed();
-            }
             timer.start();
-            checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+            check(tx.commit(), "commit");
+            engineNs += timer.nsecsElapsed();
+        }
+        QRandomGenerator rng2(4711);
+        RawStmt st[] = {{h, insertSql("raw", layouts[0])},
+                        {h, insertSql("raw", layouts[1])},
+                        {h, insertSql("raw", layouts[2])}};
+        checkRc(h, sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        for (int from = 0; from < n; from += kChunk) {
+            const auto members = chunk(rng2, from, std::min(n, from + kChunk));
+            timer.start();
+            rawInsertAll(h, st, layouts, members);
             rawNs += timer.nsecsElapsed();
-            pairs.push_back({"bulk insert (members + sub-rows, one transaction)", double(engineNs) / 1e6,
-                             double(rawNs) / 1e6});
         }
-        const QString nameKey = tagKeySql(layouts[0], *layouts[0].tag("fname")).value();
+        timer.start();
+        checkRc(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+        rawNs += timer.nsecsElapsed();
+        pairs.push_back({"bulk insert (members + sub-rows, one transaction)", double(engineNs) / 1e6,
+                         double(rawNs) / 1e6});
+    }
+    const QString nameKey = tagKeySql(layouts[0], *layouts[0].tag("fname")).value();
 
-        // 2. Opening a cursor ordered by the name tag.
-        rssBefore = rssKb();
-        std::unique_ptr<Cursor> cur;
-        {
-            timer.start();
-            auto c = Cursor::openTable(db, kAreaSchema, "mitgl");
-            check(c.status(), "open");
-            cur = std::move(c.value());
-            check(cur->setOrder("fname"), "order");
-            check(cur->goTop(), "top");
-            const double e = double(timer.nsecsElapsed()) / 1e6;
-            timer.start();
-            std::vector<int64_t> ids;
-            RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
-            while (sqlite3_step(st.s) == SQLITE_ROW)
-                ids.push_back(sqlite3_column_int64(st.s, 0));
-            pairs.push_back({"open cursor ordered by name tag", e, double(timer.nsecsElapsed()) / 1e6});
-            if (int(ids.size()) != cur->rowCount())
-                std::fprintf(stderr, "row counts differ: %zu / %d\n", ids.size(), cur->rowCount());
-        }
+    // 2. Opening a cursor ordered by the name tag.
+    out.rssBefore = rssKb();
+    std::unique_ptr<Cursor> cur;
+    {
+        timer.start();
+        auto c = Cursor::openTable(db, kAreaSchema, "mitgl");
+        check(c.status(), "open");
+        cur = std::move(c.value());
+        check(cur->setOrder("fname"), "order");
+        check(cur->goTop(), "top");
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        std::vector<int64_t> ids;
+        RawStmt st(h, QStringLiteral("SELECT rowid FROM raw.mitgl ORDER BY %1, rowid").arg(nameKey));
+        while (sqlite3_step(st.s) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st.s, 0));
+        pairs.push_back({"open cursor ordered by name tag", e, double(timer.nsecsElapsed()) / 1e6});
+        if (int(ids.size()) != cur->rowCount())
+            std::fprintf(stderr, "row counts differ: %zu / %d\n", ids.size(), cur->rowCount());
+    }
 
-        // 3. Seeking 10 000 random member numbers (and reading the row).
-        {
-            std::vector<QString> keys;
-            QRandomGenerator r(99);
-            for (int i = 0; i < 10000; ++i)
-                keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
-            timer.start();
-            const qint64 found = engineSeek(*cur, keys);
-            const double e = double(timer.nsecsElapsed()) / 1e6;
-            timer.start();
-            const qint64 foundRaw = rawSeek(h, keys);
-            pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
-            if (found != foundRaw)
-                std::fprintf(stderr, "seek results differ\n");
-        }
+    // 3. Seeking 10 000 random member numbers (and reading the row).
+    {
+        std::vector<QString> keys;
+        QRandomGenerator r(99);
+        for (int i = 0; i < 10000; ++i)
+            keys.push_back(QStringLiteral("KQ%1").arg(1 + int(r.bounded(n)), 10, 10, QChar(u'0')));
+        timer.start();
+        const qint64 found = engineSeek(*cur, keys);
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        const qint64 foundRaw = rawSeek(h, keys);
+        pairs.push_back({"seek 10 000 random member numbers", e, double(timer.nsecsElapsed()) / 1e6});
+        if (found != foundRaw)
+            std::fprintf(stderr, "seek results differ\n");
+    }
 
-        // 4. Scanning all rows in name order.
-        {
+    // 4. Scanning all rows in name order, in paired rounds.
+    {
+        std::vector<double> engineMs, rawMs;
+        for (int r = 0; r < rounds; ++r) {
             timer.start();
             const qint64 chars = engineScan(*cur);
-            const double e = double(timer.nsecsElapsed()) / 1e6;
+            engineMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             timer.start();
             const qint64 charsRaw = rawScan(h, nameKey);
-            pairs.push_back({"scan all rows", e, double(timer.nsecsElapsed()) / 1e6});
+            rawMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (chars != charsRaw)
                 std::fprintf(stderr, "scan results differ\n");
         }
-        rssCursor = rssKb();
-
-        // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
-        {
-            timer.start();
-            engineWrites(db, *cur);
-            const double e = double(timer.nsecsElapsed()) / 1e6;
-            timer.start();
-            rawWrites(h, nameKey);
-            pairs.push_back(
-                {"100 000 single-row writes, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
-        }
+        pairs.push_back({"scan all rows (median of the rounds)", median(engineMs), median(rawMs)});
     }
+    out.rssCursor = rssKb();
+
+    // 5. Single-row writes through an unbuffered cursor in a batch (a step per 10 000 rows).
+    {
+        timer.start();
+        engineWrites(db, *cur);
+        const double e = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        rawWrites(h, nameKey);
+        pairs.push_back(
+            {"single-row writes of every row, unbuffered, batch", e, double(timer.nsecsElapsed()) / 1e6});
+    }
+    return out;
+}
+
+// The buffering modes on `n` members, the best of `runs` runs per row.
+std::vector<bufferedbench::Row> runBuffered(int n, int runs) {
+    QTemporaryDir dir;
+    Database db;
+    check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
+    for (const char* file : {"mv_engine.dbc", "mv_raw.dbc"})
+        check(db.createContainer(dir.filePath(file)), "container");
+    check(db.attachArea(dir.filePath("mv_engine.dbc")), "attach");
+    check(db.attachFile(dir.filePath("mv_raw.dbc"), "raw"), "attach raw");
+    check(db.ensureCatalogue("raw"), "catalogue");
+    QRandomGenerator rng(815);
+    std::vector<bufferedbench::Fields> members;
+    members.reserve(n);
+    for (int i = 0; i < n; ++i)
+        members.push_back(makeMember(i + 1, rng).fields);
+    std::vector<bufferedbench::Row> rows;
+    for (int r = 0; r < runs; ++r)
+        bufferedbench::keepBest(rows, bufferedbench::run(db, memberLayout(), members));
+    return rows;
+}
+
+// One line per part: both sizes with their ratios, and how engine and raw grow from the small
+// size to the full one.
+void printSizes(const char* name, double e1, double r1, double e2, double r2) {
+    std::printf("%-52s %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f | %6.2f %6.2f\n", name, e1, r1, e1 / r1, e2, r2,
+                e2 / r2, e2 / e1, r2 / r1);
+}
+
+void printHeader(int small, int full) {
+    std::printf("%-52s %9s %9s %6s | %9s %9s %6s | %13s\n", "", "", QByteArray::number(small).constData(), "",
+                "", QByteArray::number(full).constData(), "", "growth");
+    std::printf("%-52s %9s %9s %6s | %9s %9s %6s | %6s %6s\n", "operation", "engine ms", "raw ms", "ratio",
+                "engine ms", "raw ms", "ratio", "engine", "raw");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int nBuffered = argc > 2 ? std::atoi(argv[2]) : 40000;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     if (n > 0) {
-        std::printf("members: %d\n", n);
-        std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
-        for (const Pair& p : pairs)
-            std::printf("%-52s %12.1f %12.1f %7.2f\n", p.name, p.engineMs, p.rawMs, p.engineMs / p.rawMs);
+        const Figures small = runMembers(std::max(1, n / 10), std::max(5, runs));
+        const Figures full = runMembers(n, std::max(5, runs));
+        std::printf("members: %d and %d (growth x%.0f)\n", small.members, full.members,
+                    double(full.members) / small.members);
+        printHeader(small.members, full.members);
+        for (size_t i = 0; i < full.pairs.size(); ++i)
+            printSizes(full.pairs[i].name, small.pairs[i].engineMs, small.pairs[i].rawMs,
+                       full.pairs[i].engineMs, full.pairs[i].rawMs);
         std::printf(
             "RSS before the cursor: %ld KB, with the cursor after the scan: %ld KB (cursor %+.1f MB)\n",
-            rssBefore, rssCursor, double(rssCursor - rssBefore) / 1024.0);
+            full.rssBefore, full.rssCursor, double(full.rssCursor - full.rssBefore) / 1024.0);
     }
     if (nBuffered > 0) {
-        QRandomGenerator rng(815);
-        std::vector<bufferedbench::Fields> members;
-        members.reserve(nBuffered);
-        for (int i = 0; i < nBuffered; ++i)
-            members.push_back(makeMember(i + 1, rng).fields);
-        std::vector<bufferedbench::Row> rows;
-        for (int r = 0; r < runs; ++r)
-            bufferedbench::keepBest(rows, bufferedbench::run(db, layouts[0], members));
-        std::printf("buffering modes, members: %d, best of %d run(s)\n", nBuffered, runs);
-        std::printf("%-52s %12s %12s %7s\n", "operation", "engine ms", "raw ms", "ratio");
-        for (const auto& r : rows)
-            std::printf("%-52s %12.1f %12.1f %7.2f\n", qPrintable(r.name), r.engineMs, r.rawMs,
-                        r.engineMs / r.rawMs);
+        const int smallBuffered = std::max(1, nBuffered / 10);
+        const auto small = runBuffered(smallBuffered, runs);
+        const auto full = runBuffered(nBuffered, runs);
+        std::printf("buffering modes, members: %d and %d, best of %d run(s)\n", smallBuffered, nBuffered,
+                    runs);
+        printHeader(smallBuffered, nBuffered);
+        for (size_t i = 0; i < full.size() && i < small.size(); ++i)
+            printSizes(qPrintable(full[i].name), small[i].engineMs, small[i].rawMs, full[i].engineMs,
+                       full[i].rawMs);
     }
     return 0;
 }
