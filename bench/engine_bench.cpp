@@ -311,6 +311,16 @@ struct Figures {
     long rssBefore = 0, rssCursor = 0;
 };
 
+// The engine's area and the raw side's file, both on the one connection.
+void openAreas(const QTemporaryDir& dir, Database& db) {
+    check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
+    for (const char* file : {"mv_engine.dbc", "mv_raw.dbc"})
+        check(db.createContainer(dir.filePath(file)), "container");
+    check(db.attachArea(dir.filePath("mv_engine.dbc")), "attach");
+    check(db.attachFile(dir.filePath("mv_raw.dbc"), "raw"), "attach raw");
+    check(db.ensureCatalogue("raw"), "catalogue");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -323,12 +333,7 @@ Figures runMembers(int n, int rounds) {
     out.members = n;
     QTemporaryDir dir;
     Database db;
-    check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
-    for (const char* file : {"mv_engine.dbc", "mv_raw.dbc"})
-        check(db.createContainer(dir.filePath(file)), "container");
-    check(db.attachArea(dir.filePath("mv_engine.dbc")), "attach");
-    check(db.attachFile(dir.filePath("mv_raw.dbc"), "raw"), "attach raw");
-    check(db.ensureCatalogue("raw"), "catalogue");
+    openAreas(dir, db);
     const TableDef layouts[] = {memberLayout(), membershipLayout(), contactLayout()};
     for (const TableDef& t : layouts) {
         check(db.createTable(kAreaSchema, t), "create");
@@ -458,12 +463,7 @@ Figures runMembers(int n, int rounds) {
 std::vector<bufferedbench::Row> runBuffered(int n, int runs) {
     QTemporaryDir dir;
     Database db;
-    check(db.open(dir.filePath("tblglb.db"), dir.filePath("tblsys.db")), "open");
-    for (const char* file : {"mv_engine.dbc", "mv_raw.dbc"})
-        check(db.createContainer(dir.filePath(file)), "container");
-    check(db.attachArea(dir.filePath("mv_engine.dbc")), "attach");
-    check(db.attachFile(dir.filePath("mv_raw.dbc"), "raw"), "attach raw");
-    check(db.ensureCatalogue("raw"), "catalogue");
+    openAreas(dir, db);
     QRandomGenerator rng(815);
     std::vector<bufferedbench::Fields> members;
     members.reserve(n);

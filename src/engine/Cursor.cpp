@@ -91,6 +91,7 @@ void Cursor::close() {
     stmts_.clear();
     seekStmts_.clear();
     insertStmts_.clear();
+    updateStmts_.clear();
     if (!tempName_.isEmpty() && db_.isOpen())
         (void)db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(tempName_)));
     open_ = false;
@@ -950,18 +951,23 @@ Status Cursor::fetchAround(int pos) const {
         clearCache();
     if (cache_.bucket_count() < size_t(kCacheRows + kBlock))
         cache_.reserve(size_t(kCacheRows + kBlock)); // no rehashing while the cache fills
-    // One statement per size class (1, 2, 4, … kBlock ids), the list filled up with the last id:
-    // SQLite builds a temporary index over the IN list, so a few rows cost a short list only.
+    // One statement per size class (1, 2, 4, … kBlock ids), the marks left over bound to NULL (no
+    // row). The ids come as a list of values that SQLite walks row by row, each looked up by its
+    // row id: an IN list would build a temporary index on every run.
     int marks = 1;
     while (marks < int(want.size()))
         marks *= 2;
     QString& sql = sqlCache_[QStringLiteral("fetch:") + QString::number(marks)];
     if (sql.isEmpty()) {
-        QString list = QStringLiteral("?");
+        QString list = QStringLiteral("(?)");
         for (int i = 1; i < marks; ++i)
-            list += QStringLiteral(",?");
-        sql = QStringLiteral("SELECT rowid, ") + columnList(def_) + QStringLiteral(" FROM ") + source() +
-              QStringLiteral(" WHERE rowid IN (") + list + u')';
+            list += QStringLiteral(",(?)");
+        QStringList cols;
+        for (const FieldDef& f : def_.fields)
+            cols << QStringLiteral("t.") + quoteIdent(f.name);
+        sql = QStringLiteral("WITH wanted(id) AS (VALUES ") + list + QStringLiteral(") SELECT t.rowid, ") +
+              cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM wanted CROSS JOIN ") + source() +
+              QStringLiteral(" AS t ON t.rowid = wanted.id");
     }
     auto st = stmt(sql);
     if (!st)
@@ -969,7 +975,7 @@ Status Cursor::fetchAround(int pos) const {
     noteCacheFill();
     Statement& s = **st;
     for (int i = 0; i < marks; ++i)
-        if (Status b = s.bind(i + 1, Value(want[std::min(i, int(want.size()) - 1)])); !b)
+        if (Status b = s.bind(i + 1, i < int(want.size()) ? Value(want[i]) : Value()); !b)
             return b;
     return eachRow(s, [&] {
         readRow(s, cache_[s.columnInt(0)]);
@@ -1059,13 +1065,19 @@ Result<std::vector<Value>> Cursor::readStored(int64_t id) const {
     return vals;
 }
 
+int64_t Cursor::ownSoFar() const {
+    // Inside the cursor's own write the rows it has changed so far are its own already, so that
+    // the rows of a commit of several are not taken for changed by another writer.
+    return ownChanges_ + (ownWriteDepth_ > 0 ? db_.totalChanges() - ownWritesFrom_ : 0);
+}
+
 Cursor::ReadStamp Cursor::readStamp() const {
-    return {db_.writeTransaction(), db_.rollbackCount(), db_.totalChanges() - ownChanges_};
+    return {db_.writeTransaction(), db_.rollbackCount(), db_.totalChanges() - ownSoFar()};
 }
 
 bool Cursor::storedAsRead(const ReadStamp& stamp) const {
     return stamp.tx != 0 && stamp.tx == db_.writeTransaction() && stamp.rollbacks == db_.rollbackCount() &&
-           stamp.foreign == db_.totalChanges() - ownChanges_;
+           stamp.foreign == db_.totalChanges() - ownSoFar();
 }
 
 void Cursor::rereadRows() const {
@@ -1093,7 +1105,10 @@ void Cursor::noteCacheFill() const {
 }
 
 Cursor::OwnWrites::OwnWrites(Cursor& c)
-    : c_(c), before_(c.db_.totalChanges()), outer_(c.ownWriteDepth_++ == 0) {}
+    : c_(c), before_(c.db_.totalChanges()), outer_(c.ownWriteDepth_++ == 0) {
+    if (outer_)
+        c_.ownWritesFrom_ = before_;
+}
 
 Cursor::OwnWrites::~OwnWrites() {
     --c_.ownWriteDepth_;

@@ -259,6 +259,11 @@ private:
         QVarLengthArray<int, 4> skipped;
         std::shared_ptr<Statement> st;
     };
+    struct UpdateStmt {            // the prepared UPDATE of the `changed` fields by row id
+        std::vector<char> changed; // 1 per field set
+        bool match = false;        // only while the stored row holds the values read
+        std::shared_ptr<Statement> st;
+    };
     struct Link {
         Cursor* child;
         int parentField;
@@ -390,6 +395,8 @@ private:
     mutable bool cacheStamped_ = false;
     int64_t ownChanges_ = 0; // rows changed by this cursor's statements
     int ownWriteDepth_ = 0;
+    int64_t ownWritesFrom_ = 0;                // the connection's changes when the outermost own write began
+    int64_t ownSoFar() const;                  // ownChanges_ with those of the write under way
     mutable std::unordered_set<int64_t> gone_; // removed by unbuffered deletes, skipped by moves
     mutable int pos_ = -1;
     mutable int64_t posId_ = 0; // id at pos_, to find the row again after a re-read
@@ -409,6 +416,7 @@ private:
     mutable QHash<QString, QString> sqlCache_;   // statement texts by purpose (seek per tag, inserts…)
     mutable QHash<QString, SeekStmt> seekStmts_; // by tag name
     std::vector<InsertStmt> insertStmts_;
+    std::vector<UpdateStmt> updateStmts_;
     mutable QString sourceSql_; // source() once known
     mutable ListSql listSql_;
     mutable QString shadowSql_;        // shadowSql() once known

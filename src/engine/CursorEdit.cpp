@@ -120,8 +120,10 @@ Status Cursor::appendRow(const std::vector<std::pair<QString, Value>>& values) {
         row.orig.push_back(Value::initial(f));
     row.changed.assign(def_.fields.size(), 0);
     row.cur = row.orig;
+    int next = 0; // the values mostly come in layout order
     for (const auto& [name, v] : values) {
-        const int i = def_.fieldIndex(name);
+        const int i = def_.fieldIndex(name, next);
+        next = i + 1;
         if (i < 0)
             return EngineError{ErrNotFound, QStringLiteral("Das Feld %1 ist nicht vorhanden.").arg(name),
                                alias_};
@@ -742,40 +744,51 @@ Status Cursor::deleteStored(int64_t id, const BufferRow& row, bool check) {
 }
 
 Status Cursor::updateChangedFields(int64_t id, const BufferRow& row, bool match) {
-    // One statement text per set of changed fields, built once.
-    QString mask(qsizetype(def_.fields.size()) + 1, u'0');
-    std::vector<size_t> fields;
+    // One prepared statement per set of changed fields, found again by that set.
+    QVarLengthArray<size_t, 8> fields;
     for (size_t i = 0; i < def_.fields.size(); ++i)
-        if (row.changed[i]) {
-            mask[qsizetype(i)] = u'1';
-            fields.push_back(i);
-        }
+        if (row.changed[i])
+            fields.append(i);
     if (fields.empty())
         return {};
-    mask.back() = match ? u'm' : u'-';
-    QString& sql = sqlCache_[QStringLiteral("update:") + mask];
-    if (sql.isEmpty()) {
+    auto sameSet = [&](const UpdateStmt& e) {
+        if (e.match != match || e.changed.size() != row.changed.size())
+            return false;
+        for (size_t i = 0; i < e.changed.size(); ++i)
+            if ((e.changed[i] != 0) != (row.changed[i] != 0))
+                return false;
+        return true;
+    };
+    auto found = std::find_if(updateStmts_.begin(), updateStmts_.end(), sameSet);
+    if (found == updateStmts_.end()) {
         QStringList sets;
         for (size_t i : fields)
             sets << quoteIdent(def_.fields[i].name) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                  .arg(source(), sets.join(QStringLiteral(", "))) +
-              (match ? matchSql() : QString());
+        auto prepared = db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                        .arg(source(), sets.join(QStringLiteral(", "))) +
+                                    (match ? matchSql() : QString()));
+        if (!prepared)
+            return prepared.error();
+        UpdateStmt e;
+        for (char c : row.changed)
+            e.changed.push_back(c != 0 ? 1 : 0);
+        e.match = match;
+        e.st = std::make_shared<Statement>(std::move(prepared.value()));
+        found = updateStmts_.insert(updateStmts_.end(), std::move(e));
     }
-    auto st = stmt(sql);
-    if (!st)
-        return st.error();
+    Statement& st = *found->st;
+    st.rewind();
     int n = 0;
     for (size_t i : fields)
-        if (Status s = (*st)->bind(++n, row.cur[i]); !s)
+        if (Status s = st.bind(++n, row.cur[i]); !s)
             return s;
-    if (Status s = (*st)->bind(++n, Value(id)); !s)
+    if (Status s = st.bind(++n, Value(id)); !s)
         return s;
     if (match)
-        if (Status s = bindMatch(**st, n + 1, row); !s)
+        if (Status s = bindMatch(st, n + 1, row); !s)
             return s;
-    Status s = (*st)->run();
-    (*st)->rewind();
+    Status s = st.run();
+    st.rewind();
     return s;
 }
 

@@ -201,6 +201,7 @@ private:
     };
     struct AutoInc {                          // the prepared reservation of one table's auto-increment values
         std::shared_ptr<Statement> next;      // the counter raised above everything it must pass
+        std::shared_ptr<Statement> read;      // the counter's value
         std::shared_ptr<Statement> shadowMax; // the largest number in the shadow from a row id on
         std::shared_ptr<Statement> create;    // the counter row, when the table has none yet
         std::shared_ptr<Statement> version;   // the file's data version

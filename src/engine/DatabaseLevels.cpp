@@ -230,22 +230,27 @@ Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& t
                 ErrGeneric, QStringLiteral("Ungültige Definition: Tabelle %1 ohne Autowert").arg(table), {}};
         const QString seq = qualified(schema, QStringLiteral("sqlite_sequence"));
         const QString shadow = qualified(schema, shadowTableName(def->name));
+        // The counter is raised, then read: a RETURNING clause would gather its one row in a
+        // temporary table on every reservation.
         auto next = prepare(QStringLiteral("UPDATE %1 SET seq = max(seq, ?, ?, (SELECT coalesce(max(%2), 0)"
-                                           " FROM %3)) + 1 WHERE name = ? RETURNING seq")
+                                           " FROM %3)) + 1 WHERE name = ?")
                                 .arg(seq, field, qualified(schema, def->name)));
+        auto read = prepare(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(seq));
         auto shadowMax = prepare(
             QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE rowid >= ?").arg(field, shadow));
         auto create = prepare(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?, 0 WHERE NOT EXISTS"
                                              " (SELECT 1 FROM %1 WHERE name = ?)")
                                   .arg(seq));
         auto version = prepare(QStringLiteral("PRAGMA %1.data_version").arg(quoteIdent(schema)));
-        if (!next || !shadowMax || !create || !version)
+        if (!next || !read || !shadowMax || !create || !version)
             return !next        ? next.error()
+                   : !read      ? read.error()
                    : !shadowMax ? shadowMax.error()
                    : !create    ? create.error()
                                 : version.error();
         AutoInc a;
         a.next = std::make_shared<Statement>(std::move(next.value()));
+        a.read = std::make_shared<Statement>(std::move(read.value()));
         a.shadowMax = std::make_shared<Statement>(std::move(shadowMax.value()));
         a.create = std::make_shared<Statement>(std::move(create.value()));
         a.version = std::make_shared<Statement>(std::move(version.value()));
@@ -287,18 +292,24 @@ Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& t
         (void)st.bind(1, Value(reserved_.value(a.key, 0)));
         (void)st.bind(2, Value(a.shadowFloor));
         (void)st.bind(3, a.name);
-        auto r = st.step();
-        if (!r)
-            return r.error();
-        if (*r) {
-            const int64_t v = st.columnInt(0);
-            st.rewind();
+        if (Status s = st.run(); !s)
+            return s.error();
+        if (sqlite3_changes(handle()) != 0) {
+            Statement& rd = *a.read;
+            rd.rewind();
+            (void)rd.bind(1, a.name);
+            auto r = rd.step();
+            if (!r)
+                return r.error();
+            if (!*r)
+                break;
+            const int64_t v = rd.columnInt(0);
+            rd.rewind();
             reserved_.insert(a.key, v);
             for (Level& l : levels_)
                 l.reserved = true;
             return v;
         }
-        st.rewind();
         // The table has no counter row yet.
         a.create->rewind();
         (void)a.create->bind(1, a.name);

@@ -47,6 +47,12 @@ int TableDef::fieldIndex(const QString& fieldName) const {
     return -1;
 }
 
+int TableDef::fieldIndex(const QString& fieldName, int hint) const {
+    if (hint >= 0 && size_t(hint) < fields.size() && sameName(fields[size_t(hint)].name, fieldName))
+        return hint;
+    return fieldIndex(fieldName);
+}
+
 QString TableDef::autoIncField() const {
     for (const auto& f : fields)
         if (f.autoInc)
@@ -64,10 +70,14 @@ FieldDef make(const QString& name, FieldType type, int width, int decimals, bool
     f.nullable = nullable;
     return f;
 }
-}  // namespace
+} // namespace
 
-FieldDef C(const QString& name, int width, bool nullable) { return make(name, FieldType::Char, width, 0, nullable); }
-FieldDef I(const QString& name, bool nullable) { return make(name, FieldType::Integer, 0, 0, nullable); }
+FieldDef C(const QString& name, int width, bool nullable) {
+    return make(name, FieldType::Char, width, 0, nullable);
+}
+FieldDef I(const QString& name, bool nullable) {
+    return make(name, FieldType::Integer, 0, 0, nullable);
+}
 FieldDef IAuto(const QString& name) {
     FieldDef f = make(name, FieldType::Integer, 0, 0, false);
     f.autoInc = true;
@@ -76,11 +86,21 @@ FieldDef IAuto(const QString& name) {
 FieldDef N(const QString& name, int precision, int decimals, bool nullable) {
     return make(name, FieldType::Numeric, precision, decimals, nullable);
 }
-FieldDef Y(const QString& name, bool nullable) { return make(name, FieldType::Currency, 0, 0, nullable); }
-FieldDef D(const QString& name, bool nullable) { return make(name, FieldType::Date, 0, 0, nullable); }
-FieldDef T(const QString& name, bool nullable) { return make(name, FieldType::DateTime, 0, 0, nullable); }
-FieldDef L(const QString& name, bool nullable) { return make(name, FieldType::Logical, 0, 0, nullable); }
-FieldDef M(const QString& name, bool nullable) { return make(name, FieldType::Memo, 0, 0, nullable); }
+FieldDef Y(const QString& name, bool nullable) {
+    return make(name, FieldType::Currency, 0, 0, nullable);
+}
+FieldDef D(const QString& name, bool nullable) {
+    return make(name, FieldType::Date, 0, 0, nullable);
+}
+FieldDef T(const QString& name, bool nullable) {
+    return make(name, FieldType::DateTime, 0, 0, nullable);
+}
+FieldDef L(const QString& name, bool nullable) {
+    return make(name, FieldType::Logical, 0, 0, nullable);
+}
+FieldDef M(const QString& name, bool nullable) {
+    return make(name, FieldType::Memo, 0, 0, nullable);
+}
 
 FieldDef withDefault(FieldDef f, const QVariant& value) {
     f.defaultValue = value;
@@ -92,17 +112,31 @@ FieldDef withComment(FieldDef f, const QString& comment) {
     return f;
 }
 
-TagPart part(const QString& field) { return {TagPart::Kind::Field, field, 0}; }
-TagPart trimmed(const QString& field) { return {TagPart::Kind::Trim, field, 0}; }
-TagPart left(const QString& field, int n) { return {TagPart::Kind::Left, field, n}; }
-TagPart digits(const QString& field, int n) { return {TagPart::Kind::Digits, field, n}; }
-TagPart str(const QString& field, int n) { return {TagPart::Kind::Str, field, n}; }
-TagPart upper(const QString& field) { return {TagPart::Kind::Upper, field, 0}; }
+TagPart part(const QString& field) {
+    return {TagPart::Kind::Field, field, 0};
+}
+TagPart trimmed(const QString& field) {
+    return {TagPart::Kind::Trim, field, 0};
+}
+TagPart left(const QString& field, int n) {
+    return {TagPart::Kind::Left, field, n};
+}
+TagPart digits(const QString& field, int n) {
+    return {TagPart::Kind::Digits, field, n};
+}
+TagPart str(const QString& field, int n) {
+    return {TagPart::Kind::Str, field, n};
+}
+TagPart upper(const QString& field) {
+    return {TagPart::Kind::Upper, field, 0};
+}
 
-TagDef tag(const QString& field, Collation c, TagKind k) { return TagDef{field, {part(field)}, c, k}; }
+TagDef tag(const QString& field, Collation c, TagKind k) {
+    return TagDef{field, {part(field)}, c, k};
+}
 
 TagDef tag(const QString& name, std::vector<TagPart> parts, Collation c, TagKind k) {
     return TagDef{name, std::move(parts), c, k};
 }
 
-}  // namespace engine
+} // namespace engine

@@ -68,7 +68,9 @@ struct TableDef {
     const FieldDef* field(const QString& fieldName) const; // case-insensitive, nullptr when unknown
     const TagDef* tag(const QString& tagName) const;       // case-insensitive, nullptr when unknown
     int fieldIndex(const QString& fieldName) const;        // -1 when unknown
-    QString autoIncField() const;                          // empty when the table has none
+    // The same, looking at position `hint` first: for names that mostly come in layout order.
+    int fieldIndex(const QString& fieldName, int hint) const;
+    QString autoIncField() const; // empty when the table has none
 };
 
 // Short builders so that layouts read like the tables they transcribe.
