@@ -4,10 +4,9 @@
 
 #include "engine/CursorSql.h"
 #include "engine/Database.h"
+#include "engine/ResultLayout.h"
 #include "engine/TagSql.h"
 
-#include <QMap>
-#include <QSet>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -111,56 +110,17 @@ Status Cursor::inferLayout(const QString& selectSql, const std::vector<FieldDef>
     auto st = db_.prepare(selectSql);
     if (!st)
         return st.error();
-    sqlite3_stmt* h = st->handle();
-    QMap<QString, TableDef> defs;
-    QSet<QString> names;
     def_ = TableDef{};
     listSql_ = {};
     std::vector<int> unknown;
-    for (int i = 0; i < sqlite3_column_count(h); ++i) {
-        QString name = QString::fromUtf8(sqlite3_column_name(h, i)).toLower();
-        for (int n = 2; names.contains(name); ++n)
-            name = QString::fromUtf8(sqlite3_column_name(h, i)).toLower() + u'_' + QString::number(n);
-        names.insert(name);
-        FieldDef f;
-        bool known = false;
-        for (const FieldDef& given : fields)
-            if (given.name.compare(name, Qt::CaseInsensitive) == 0) {
-                f = given;
-                known = true;
-            }
-        const char* dbn = sqlite3_column_database_name(h, i);
-        const char* tbl = sqlite3_column_table_name(h, i);
-        const char* org = sqlite3_column_origin_name(h, i);
-        if (!known && dbn && tbl && org) {
-            const QString key = QString::fromUtf8(dbn) + u'.' + QString::fromUtf8(tbl);
-            if (!defs.contains(key)) {
-                auto d = db_.tableDef(QString::fromUtf8(dbn), QString::fromUtf8(tbl));
-                defs.insert(key, d ? d.value() : TableDef{});
-            }
-            if (const FieldDef* src = defs[key].field(QString::fromUtf8(org))) {
-                f = *src;
-                known = true;
-            }
-        }
-        if (!known) {
-            const QString decl = QString::fromUtf8(sqlite3_column_decltype(h, i)).toUpper();
-            if (decl.contains(QStringLiteral("INT")))
-                f = I(name);
-            else if (decl.contains(QStringLiteral("REAL")) || decl.contains(QStringLiteral("FLOA")) ||
-                     decl.contains(QStringLiteral("DOUB")))
-                f = N(name, 20, 6);
-            else if (decl.contains(QStringLiteral("TEXT")) || decl.contains(QStringLiteral("CHAR")))
-                f = M(name);
-            else {
-                f = M(name);
-                unknown.push_back(i);
-            }
-        }
-        f.name = name;
+    const std::vector<ResultColumn> columns = resultLayout(db_, st->handle(), fields);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        FieldDef f = columns[i].field;
         f.autoInc = false;
         f.nullable = true;
         def_.fields.push_back(f);
+        if (columns[i].untyped)
+            unknown.push_back(int(i));
     }
     if (tempName_.isEmpty())
         tempName_ = QStringLiteral("_cur%1").arg(++tempCounter);
