@@ -232,7 +232,7 @@ struct PostScriptStream::Impl {
         Fonts& all = Fonts::instance();
         for (const auto& [key, chars] : fonts) {
             const auto [index, font] = key;
-            const FontSpec spec{FontFamily(index / 4), index % 4, 0};
+            const FontSpec typeface{FontFamily(index / 4), index % 4, 0};
             const QByteArray n = QByteArray::number(index);
             QByteArray glyphs;
             extraDefs += fontDict(faces[index].psName);
@@ -240,7 +240,8 @@ struct PostScriptStream::Impl {
                 const QByteArray name = type42::glyphName(chars[i]);
                 extraDefs += "Encoding " + QByteArray::number(i + 1) + " /" + name + " put\n";
                 glyphs += '/' + name + ' ' +
-                          QByteArray::number(all.glyphIndex(spec.family, spec.style, chars[i])) + " def\n";
+                          QByteArray::number(all.glyphIndex(typeface.family, typeface.style, chars[i])) +
+                          " def\n";
             }
             extraDefs += "/CharStrings " + QByteArray::number(chars.size() + 1) +
                          " dict dup begin\n/.notdef 0 def\n" + glyphs + "end readonly def\n/sfnts SF" + n +
