@@ -3,6 +3,7 @@
 #include "app/procedures.h"
 #include "engine/Backup.h"
 #include "platform/PathLookup.h"
+#include "platform/RenameOver.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -34,14 +35,6 @@ bool isTransient(const QString& name) {
     return name.contains(QLatin1String(".defekt-"), Qt::CaseInsensitive);
 }
 
-// Renames over an existing target in one step, so the target is never missing in between.
-bool renameOver(const QString& from, const QString& to) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), ec);
-    return !ec;
-}
-
 // A name beside `target` of this program alone: several programs refresh one copy at the same
 // time when they open the area together, and each renames only its own checked file into place.
 QString ownTemp(const QString& target, const char* suffix) {
@@ -55,7 +48,7 @@ bool replaceFile(const QString& source, const QString& target) {
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
-    if (!renameOver(temp, target)) {
+    if (!platform::renameOver(temp, target)) {
         QFile::remove(temp);
         return false;
     }
@@ -111,7 +104,7 @@ Verdict inspectAndRefresh(const QString& containerPath, bool* refreshed, int bus
         const QString copy = copyOf(containerPath).value_or(QDir(target).filePath(container.fileName()));
         const QString fresh = ownTemp(copy, ".neu");
         if (engine::copyDatabaseFile(containerPath, fresh, busyWaitMs)) {
-            if (const Verdict v = inspect(fresh); v.sound() && renameOver(fresh, copy)) {
+            if (const Verdict v = inspect(fresh); v.sound() && platform::renameOver(fresh, copy)) {
                 bool ok = true;
                 for (const QFileInfo& file :
                      folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {

@@ -9,13 +9,13 @@
 #include "engine/DataSession.h"
 #include "engine/Database.h"
 #include "forms/printtools.h"
+#include "frame/form_window.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,8 +96,7 @@ frm_print* frm_print::create(const QVariantList& args) {
 
 void frm_print::showEvent(QShowEvent* event) {
     // Shown in the main window's work area: its window there has no control box either.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    frame::form_window::hideCloseButton(this);
     QWidget::showEvent(event);
 }
 

@@ -32,11 +32,11 @@ struct MitgliedZeile {
 MitgliedZeile platzhalter();
 bool istPlatzhalter(const QString& mkqnr);
 
+// The statement of the member list below, with the number of times the class key is bound.
+QString mitgliederSql(Anzeige anzeige, const QString& dz, const QString& dzkenn, int& keys);
 // The members for the chosen discipline and class (class key `akprim`), in German order of family
 // and first name. The discipline's code and marker choose between the cases of a bow discipline,
 // the marker "3" and the others; "alle Klassen" lists every member.
-// The list's statement, with the number of times the class key is bound.
-QString mitgliederSql(Anzeige anzeige, const QString& dz, const QString& dzkenn, int& keys);
 engine::Result<std::vector<MitgliedZeile>> mitglieder(const engine::Database& db, Anzeige anzeige,
                                                       const QString& dz, const QString& dzkenn,
                                                       const QString& akprim);

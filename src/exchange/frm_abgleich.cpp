@@ -381,8 +381,13 @@ void CompareFromInet(FrmAbgleich& form, const QString& action) {
     step->setVisible(false);
     if (!result) {
         ui::showErrorBox(result.error(), QStringLiteral("CompareFromInet"));
-        info(QStringLiteral("Abgleich fehlerhaft, bitte Funktion Wiederherstellen ausführen."),
-             kDatenabgleich);
+        // The run is one transaction: a file another workstation held kept it from starting or
+        // committing, and rolled back nothing is damaged, so there is nothing to restore.
+        if (result.number() == engine::ErrFileInUse)
+            info(app::kBereichAndererArbeitsplatz, kHinweis);
+        else
+            info(QStringLiteral("Abgleich fehlerhaft, bitte Funktion Wiederherstellen ausführen."),
+                 kDatenabgleich);
         form.setStatus(QString());
         return;
     }

@@ -4,6 +4,7 @@
 #include "forms/env.h"
 #include "platform/Ghostscript.h"
 #include "platform/PathLookup.h"
+#include "platform/RenameOver.h"
 #include "platform/Shell.h"
 #include "report/Layout.h"
 #include "report/Paginator.h"
@@ -17,8 +18,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
 
 namespace forms {
 namespace {
@@ -34,12 +35,13 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// Renames over an existing target in one step, so a good older file is never missing in between.
-bool renameOver(const QString& from, const QString& to) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), ec);
-    return !ec;
+// Whether Ghostscript left a PDF there: an empty or cut-off file must not replace a good one.
+bool isPdf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("%PDF-"))
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 1024));
+    return f.read(1024).contains("%%EOF");
 }
 
 void removeFile(const QString& path, bool toTrash) {
@@ -202,7 +204,7 @@ bool PDFListener::ProcessPDF(const std::vector<report::Layout>& layouts) {
     // The PDF takes the target's place only when Ghostscript ended well: a failure or a time-out
     // leaves an older file of that name as it was.
     const platform::Ghostscript::Result run = gs.finish();
-    if (!fed || !run.ok() || !QFileInfo(tempPdf_).isFile() || !renameOver(tempPdf_, targetFileName))
+    if (!fed || !run.ok() || !isPdf(tempPdf_) || !platform::renameOver(tempPdf_, targetFileName))
         setError(failed);
     return true;
 }

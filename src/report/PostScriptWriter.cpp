@@ -275,8 +275,12 @@ struct PostScriptStream::Impl {
         if (t.text.isEmpty())
             return;
         const int index = int(t.font.family) * 4 + (t.font.style & 3);
-        if (!face(index, t.font))
+        // A text the pagination measured but the file cannot show fails the document: a PDF
+        // with words missing must not pass for a good one.
+        if (!face(index, t.font)) {
+            ok = false;
             return;
+        }
         const double size = t.font.size;
         bool first = true;
         int runFont = -1;
