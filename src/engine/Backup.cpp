@@ -121,8 +121,8 @@ Result<Copied> copyUnderReadLock(sqlite3* holder, const QString& part) {
         return fail(rc);
     }
     auto end = [&] { sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr); };
-    // The first read takes the shared lock (waiting for a writer that commits) and rolls back what
-    // a crashed writer left; the lock stays until the transaction ends. The journal mode says
+    // The first read takes the shared lock (waiting for a writer that commits); the lock stays
+    // until the transaction ends. The journal mode says
     // whether the file alone holds the database.
     bool wal = false;
     {
@@ -187,11 +187,14 @@ Status runBackup(sqlite3* source, const QString& schema, const QString& targetPa
     Status result;
     bool copied = false;
     if (reader) {
+        // A file another program holds is reported as in use. Any other refusal of the copy's own
+        // read-only connection (a journal a crashed writer left, which it may not roll back) leaves
+        // the copy to the online backup over `source`.
         auto raw = copyUnderReadLock(reader, part);
-        if (!raw)
+        if (!raw && raw.status().number() == ErrFileInUse)
             result = raw.status();
         else
-            copied = raw.value() == Copied::Done;
+            copied = raw && raw.value() == Copied::Done;
     }
     if (result && !copied) {
         removeIfPresent(part);

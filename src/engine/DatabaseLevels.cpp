@@ -286,39 +286,58 @@ Result<int64_t> Database::reserveAutoInc(const QString& schema, const QString& t
         a.shadowMax->rewind();
         a.touchedFrom = AutoInc::kNone;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Statement& st = *a.next;
-        st.rewind();
-        (void)st.bind(1, Value(reserved_.value(a.key, 0)));
-        (void)st.bind(2, Value(a.shadowFloor));
-        (void)st.bind(3, a.name);
-        if (Status s = st.run(); !s)
-            return s.error();
-        if (sqlite3_changes(handle()) != 0) {
-            Statement& rd = *a.read;
-            rd.rewind();
-            (void)rd.bind(1, a.name);
-            auto r = rd.step();
-            if (!r)
-                return r.error();
-            if (!*r)
-                break;
-            const int64_t v = rd.columnInt(0);
-            rd.rewind();
-            reserved_.insert(a.key, v);
-            for (Level& l : levels_)
-                l.reserved = true;
-            return v;
+    auto raise = [&]() -> Result<int64_t> {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Statement& st = *a.next;
+            st.rewind();
+            (void)st.bind(1, Value(reserved_.value(a.key, 0)));
+            (void)st.bind(2, Value(a.shadowFloor));
+            (void)st.bind(3, a.name);
+            if (Status s = st.run(); !s)
+                return s.error();
+            if (sqlite3_changes(handle()) != 0) {
+                Statement& rd = *a.read;
+                rd.rewind();
+                (void)rd.bind(1, a.name);
+                auto r = rd.step();
+                if (!r)
+                    return r.error();
+                if (!*r)
+                    break;
+                const int64_t v = rd.columnInt(0);
+                rd.rewind();
+                reserved_.insert(a.key, v);
+                for (Level& l : levels_)
+                    l.reserved = true;
+                return v;
+            }
+            // The table has no counter row yet.
+            a.create->rewind();
+            (void)a.create->bind(1, a.name);
+            (void)a.create->bind(2, a.name);
+            if (Status s = a.create->run(); !s)
+                return s.error();
         }
-        // The table has no counter row yet.
-        a.create->rewind();
-        (void)a.create->bind(1, a.name);
-        (void)a.create->bind(2, a.name);
-        if (Status s = a.create->run(); !s)
+        return EngineError{
+            ErrGeneric, QStringLiteral("Der Autowert von %1 kann nicht vergeben werden.").arg(table), {}};
+    };
+    if (!sqlite3_get_autocommit(handle()))
+        return raise();
+    // Outside a transaction the raise and its read back are one unit: another program raising the
+    // counter in between would otherwise give both programs its number.
+    if (Status s = exec(QStringLiteral("SAVEPOINT vareno_autoinc")); !s)
+        return s.error();
+    Result<int64_t> v = raise();
+    if (v) {
+        if (Status s = exec(QStringLiteral("RELEASE vareno_autoinc")); !s) {
+            (void)exec(QStringLiteral("ROLLBACK"));
             return s.error();
+        }
+        return v;
     }
-    return EngineError{
-        ErrGeneric, QStringLiteral("Der Autowert von %1 kann nicht vergeben werden.").arg(table), {}};
+    (void)exec(QStringLiteral("ROLLBACK TO vareno_autoinc"));
+    (void)exec(QStringLiteral("RELEASE vareno_autoinc"));
+    return v;
 }
 
 void Database::rowChanged(void* self, int op, const char* schema, const char* table, int64_t rowid) {
