@@ -170,12 +170,19 @@ TEST_F(PdfOutputTest, FailedOrHangingConversionLeavesNoPdfAndNoTemporaryFiles) {
                                     "out=$(sed -n 's/.*-sOutputFile=\"\\([^\"]*\\)\".*/\\1/p' \"$f\")\n"
                                     "printf '%%PDF-1.4\\n' > \"$out\"\n"
                                     "exit 1";
+    // Or it reads all its input and ends well, but leaves an empty file or a PDF cut off before its end.
+    const QByteArray readAll = "f=\"${2#@}\"\n"
+                               "out=$(sed -n 's/.*-sOutputFile=\"\\([^\"]*\\)\".*/\\1/p' \"$f\")\n"
+                               "cat > /dev/null\n";
     const struct {
         const char* name;
         QByteArray body;
-    } cases[] = {{"exit code 1 after writing", writeAndFail},
-                 {"ends without reading its input", "exit 0"},
-                 {"time limit", "exec sleep 30"}};
+    } cases[] = {
+        {"exit code 1 after writing", writeAndFail},
+        {"ends well, leaving an empty file", readAll + ": > \"$out\"\nexit 0"},
+        {"ends well, leaving a cut-off PDF", readAll + "printf '%%PDF-1.4\\n1 0 obj' > \"$out\"\nexit 0"},
+        {"ends without reading its input", "exit 0"},
+        {"time limit", "exec sleep 30"}};
     for (const auto& c : cases) {
         // Without an older PDF of that name, and with one that must stay as it was.
         for (const bool older : {false, true}) {
